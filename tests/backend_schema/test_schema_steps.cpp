@@ -279,6 +279,8 @@ private Q_SLOTS:
         row("party_payment_month_totals", { "company_id", "month" });
         row("expense_month_totals", { "company_id", "month" });
         row("fund_entry_month_totals", { "company_id", "month" });
+        // The day book's entries added by hand, newest first.
+        row("company_fund_entries", { "company_id", "source_type", "created_at" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
         row("purchase_return_items", { "return_id" });
