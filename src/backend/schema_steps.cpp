@@ -387,6 +387,23 @@ SchemaStep lineShareTotalsStep()
     return step;
 }
 
+// Step 20: what the cash reports add up over payments, expenses and cash
+// and bank entries, kept per month, so a period's cash figures and a
+// balance carried forward over the whole history read a few totals rows.
+// And the entries by source and date: the day book lists those added by
+// hand, newest first, which are few among a shop's many payment entries.
+SchemaStep cashReportTotalsStep()
+{
+    SchemaStep step { 20, {} };
+    for (const RunningTotals &totals : schema::cashReportTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::cashReportTotals())
+        step.changes.append(totals);
+    step.changes.append(AddIndex { QStringLiteral("company_fund_entries"),
+        { QStringLiteral("company_id"), QStringLiteral("source_type"), QStringLiteral("created_at") } });
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -396,7 +413,7 @@ const QList<SchemaStep> &schemaSteps()
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
         keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
-        lineShareTotalsStep() };
+        lineShareTotalsStep(), cashReportTotalsStep() };
     return steps;
 }
 

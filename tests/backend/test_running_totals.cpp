@@ -3,8 +3,8 @@
 // deletes and rolled-back transactions they equal a recomputation from the
 // rows, and a database that had rows before the totals existed starts right.
 // Sales and purchases keep their report totals per month (and party) the
-// same way. Items and batches keep their stock value (stock times purchase
-// price, in paise) the same way, on both backends.
+// same way, and payments, expenses and fund entries theirs per month. Items and batches keep their stock
+// value (stock times purchase price, in paise) the same way, on both backends.
 #include "backend_fixture.h"
 
 #include "backend/schema.h"
@@ -59,16 +59,19 @@ public:
     {
     }
 
-    // One random write to fund entries or payments through `from`.
+    // One random write to fund entries, payments or expenses through `from`.
     template <typename From> QCoro::Task<void> write(From from)
     {
-        const bool funds = m_random.bounded(2) == 0;
-        const QString table
-            = funds ? QStringLiteral("company_fund_entries") : QStringLiteral("party_payments");
-        QStringList &ids = funds ? m_fundIds : m_paymentIds;
+        const int kind = int(m_random.bounded(3));
+        const bool funds = kind == 0;
+        const bool expenses = kind == 2;
+        const QString table = funds ? QStringLiteral("company_fund_entries")
+            : expenses              ? QStringLiteral("expenses")
+                                    : QStringLiteral("party_payments");
+        QStringList &ids = funds ? m_fundIds : expenses ? m_expenseIds : m_paymentIds;
         const int action = ids.isEmpty() ? 0 : int(m_random.bounded(10));
         if (action < 5) {
-            Record row = freshValues(funds);
+            Record row = freshValues(kind);
             row.insert(QStringLiteral("company_id"),
                 m_companies.at(int(m_random.bounded(quint32(m_companies.size())))));
             Query query = from(table);
@@ -80,8 +83,8 @@ public:
             // Now the keys and amount, now a column outside them.
             Record changes = m_random.bounded(3) == 0
                 ? Record { { QStringLiteral("note"), QStringLiteral("edited") } }
-                : freshValues(funds);
-            if (!funds)
+                : freshValues(kind);
+            if (kind == 1)
                 changes.remove(QStringLiteral("note"));
             Query query = from(table);
             query.update(changes).eq(QStringLiteral("id"), id);
@@ -94,9 +97,12 @@ public:
         } else {
             // Several rows in one statement.
             const QString company = m_companies.at(int(m_random.bounded(quint32(m_companies.size()))));
-            const QString column = funds ? QStringLiteral("account") : QStringLiteral("payment_status");
-            const QJsonValue value
-                = funds ? QJsonValue(QStringLiteral("bank")) : QJsonValue(QStringLiteral("Pending"));
+            const QString column = funds ? QStringLiteral("account")
+                : expenses               ? QStringLiteral("category")
+                                         : QStringLiteral("payment_status");
+            const QJsonValue value = funds ? QJsonValue(QStringLiteral("bank"))
+                : expenses                 ? QJsonValue(QStringLiteral("Rent"))
+                                           : QJsonValue(QStringLiteral("Pending"));
             Query query = from(table);
             query.remove()
                 .eq(QStringLiteral("company_id"), company)
@@ -110,25 +116,53 @@ public:
 
     QStringList fundIds() const { return m_fundIds; }
     QStringList paymentIds() const { return m_paymentIds; }
-    void restore(QStringList fundIds, QStringList paymentIds)
+    QStringList expenseIds() const { return m_expenseIds; }
+    void restore(QStringList fundIds, QStringList paymentIds, QStringList expenseIds)
     {
         m_fundIds = std::move(fundIds);
         m_paymentIds = std::move(paymentIds);
+        m_expenseIds = std::move(expenseIds);
     }
 
 private:
-    Record freshValues(bool funds)
+    // A date on either side of a month's end, or none; for a fund entry
+    // none leaves created_at to the server.
+    QJsonValue randomMoment()
+    {
+        return pick(m_random,
+            { QStringLiteral("2025-03-31T23:59:59.999Z"), QStringLiteral("2025-04-01T00:00:00.000Z"),
+                QStringLiteral("2024-12-15T10:30:00.000"), QStringLiteral("2026-01-02T08:00:00.000Z"),
+                QJsonValue() });
+    }
+
+    // kind: 0 a fund entry, 1 a payment, 2 an expense.
+    Record freshValues(int kind)
     {
         Record row;
         row.insert(
             QStringLiteral("amount"), m_random.bounded(15) == 0 ? QJsonValue() : randomAmount(m_random));
-        if (funds) {
+        if (kind == 2) {
+            row.insert(QStringLiteral("expense_date"), randomMoment());
+            row.insert(QStringLiteral("category"),
+                pick(m_random, { QStringLiteral("Rent"), QStringLiteral("Tea"), QJsonValue(), QString() }));
+            row.insert(QStringLiteral("note"), QStringLiteral("random"));
+            return row;
+        }
+        if (kind == 0) {
+            if (const QJsonValue moment = randomMoment(); !moment.isNull())
+                row.insert(QStringLiteral("created_at"), moment);
+            row.insert(QStringLiteral("source_type"),
+                pick(m_random, { QStringLiteral("party_payment"), QStringLiteral("expense"), QJsonValue() }));
             row.insert(QStringLiteral("account"),
                 pick(m_random, { QStringLiteral("cash"), QStringLiteral("bank"), QJsonValue(), QString() }));
             row.insert(QStringLiteral("type"),
                 pick(m_random, { QStringLiteral("in"), QStringLiteral("out"), QJsonValue() }));
             row.insert(QStringLiteral("note"), QStringLiteral("random"));
         } else {
+            row.insert(QStringLiteral("payment_date"), randomMoment());
+            row.insert(QStringLiteral("payment_type"),
+                pick(
+                    m_random, { QStringLiteral("Payment In"), QStringLiteral("Payment Out"), QJsonValue() }));
             row.insert(QStringLiteral("payment_status"),
                 pick(m_random,
                     { QStringLiteral("Pending"), QStringLiteral("pending transfer"),
@@ -151,6 +185,7 @@ private:
     QStringList m_companies;
     QStringList m_fundIds;
     QStringList m_paymentIds;
+    QStringList m_expenseIds;
 };
 
 // Where one kind of sale document (invoices or credit notes) and its lines live.
@@ -553,6 +588,7 @@ private Q_SLOTS:
             const bool keep = round % 3 != 0;
             const QStringList fundIds = writer.fundIds();
             const QStringList paymentIds = writer.paymentIds();
+            const QStringList expenseIds = writer.expenseIds();
             std::unique_ptr<Transaction> transaction = await(client->begin());
             Transaction *open = transaction.get();
             const auto inside = [open](const QString &table) { return open->from(table); };
@@ -562,12 +598,13 @@ private Q_SLOTS:
                 await(transaction->commit());
             } else {
                 await(transaction->rollback());
-                writer.restore(fundIds, paymentIds);
+                writer.restore(fundIds, paymentIds, expenseIds);
             }
 
             const QString when = QStringLiteral("round %1").arg(round);
             VERIFY_IN_STEP(*client, "company_fund_entries", when);
             VERIFY_IN_STEP(*client, "party_payments", when);
+            VERIFY_IN_STEP(*client, "expenses", when);
         }
         // Deleting a company takes its rows and their totals.
         await(client->from(QStringLiteral("companies"))
@@ -576,6 +613,7 @@ private Q_SLOTS:
                   .execute());
         VERIFY_IN_STEP(*client, "company_fund_entries", QStringLiteral("the company's delete"));
         VERIFY_IN_STEP(*client, "party_payments", QStringLiteral("the company's delete"));
+        VERIFY_IN_STEP(*client, "expenses", QStringLiteral("the company's delete"));
     }
 
     // The sale lines' totals (all time, per month, and their tax shares per
@@ -707,6 +745,38 @@ private Q_SLOTS:
         VERIFY_IN_STEP(*current, "purchase_returns", QStringLiteral("writes after the step"));
     }
 
+    // Payments, expenses and cash and bank entries saved before their month
+    // totals existed are counted when the step runs, and later writes move
+    // them from there, on both backends.
+    void existingCashRowsAreCountedWhenTheStepRuns()
+    {
+        const QList<SchemaStep> before = stepsBeforeFirst([](const SchemaChange &change) {
+            const auto *totals = std::get_if<RunningTotals>(&change);
+            return totals && totals->source == QLatin1String("expenses");
+        });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        QRandomGenerator random(19);
+        RandomWriter writer(random, twoCompanies(*older));
+        for (int i = 0; i < 150; ++i)
+            await(writer.write([&](const QString &table) { return older->from(table); }));
+        older.reset();
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        for (const char *source : { "company_fund_entries", "party_payments", "expenses" }) {
+            const QString problem
+                = outOfStep(*current, QString::fromLatin1(source), QStringLiteral("the step"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        for (int i = 0; i < 60; ++i)
+            await(writer.write([&](const QString &table) { return current->from(table); }));
+        for (const char *source : { "company_fund_entries", "party_payments", "expenses" }) {
+            const QString problem
+                = outOfStep(*current, QString::fromLatin1(source), QStringLiteral("writes after the step"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+    }
+
     // Sales saved before the sale totals existed are counted when their step
     // runs, on both backends.
     void existingSalesAreCountedWhenTheStepRuns()
@@ -773,6 +843,7 @@ private Q_SLOTS:
         QRandomGenerator random(7);
         QStringList fundIds;
         QStringList paymentIds;
+        QStringList expenseIds;
         {
             sorvik::backend::embedded::EmbeddedBackend older(dir.path(), before);
             RandomWriter writer(random, twoCompanies(older));
@@ -781,10 +852,12 @@ private Q_SLOTS:
                 await(writer.write(direct));
             fundIds = writer.fundIds();
             paymentIds = writer.paymentIds();
+            expenseIds = writer.expenseIds();
         }
         sorvik::backend::embedded::EmbeddedBackend current(dir.path(), schemaSteps());
         VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("the step"));
         VERIFY_IN_STEP(current, "party_payments", QStringLiteral("the step"));
+        VERIFY_IN_STEP(current, "expenses", QStringLiteral("the step"));
 
         const Records companies
             = await(current.from(QStringLiteral("companies")).select(QStringLiteral("id")).execute());
@@ -792,12 +865,13 @@ private Q_SLOTS:
         for (const Record &company : companies)
             companyIds << company.value(QStringLiteral("id")).toString();
         RandomWriter writer(random, companyIds);
-        writer.restore(fundIds, paymentIds);
+        writer.restore(fundIds, paymentIds, expenseIds);
         const auto direct = [&](const QString &table) { return current.from(table); };
         for (int i = 0; i < 100; ++i)
             await(writer.write(direct));
         VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("writes after the step"));
         VERIFY_IN_STEP(current, "party_payments", QStringLiteral("writes after the step"));
+        VERIFY_IN_STEP(current, "expenses", QStringLiteral("writes after the step"));
     }
 
     // A stock value follows its row's stock and price through inserts,

@@ -94,6 +94,9 @@ const QStringList kAllTables = {
     "credit_note_month_totals",
     "sale_line_share_totals",
     "credit_note_line_share_totals",
+    "party_payment_month_totals",
+    "expense_month_totals",
+    "fund_entry_month_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
@@ -283,6 +286,12 @@ private Q_SLOTS:
         row("credit_note_month_totals", { "company_id", "month" });
         row("sale_line_share_totals", { "company_id", "item_id", "charged_rate" });
         row("credit_note_line_share_totals", { "company_id", "item_id", "charged_rate" });
+        // The cash reports' sums and balances carried forward read theirs.
+        row("party_payment_month_totals", { "company_id", "month" });
+        row("expense_month_totals", { "company_id", "month" });
+        row("fund_entry_month_totals", { "company_id", "month" });
+        // The day book's entries added by hand, newest first.
+        row("company_fund_entries", { "company_id", "source_type", "created_at" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
         row("purchase_return_items", { "return_id" });

@@ -375,6 +375,9 @@ void TestBooksTally::reportsAgreeWithTheTally()
     const Money openingBank = Money::fromStored(145799.5);
     const QList<Span> spans = { { QStringLiteral("month"), QDate(2025, 6, 1), QDate(2025, 6, 30) },
         { QStringLiteral("year"), QDate(2025, 1, 1), QDate(2025, 12, 31) },
+        // Whole months from their kept totals, the days either side from rows.
+        { QStringLiteral("months and days"), QDate(2024, 11, 17), QDate(2025, 8, 9) },
+        { QStringLiteral("days of one month"), QDate(2025, 3, 4), QDate(2025, 3, 27) },
         { QStringLiteral("all time"), std::nullopt, std::nullopt } };
     for (const Span &span : spans) {
         const ReportPeriod period = periodOf(env, span);

@@ -34,5 +34,9 @@ QList<RunningTotals> purchaseReportTotals();
 // item and rate charged (with a count of the lines that keep no shares),
 // and the credit notes per month (amount, tax, discount).
 QList<RunningTotals> lineShareTotals();
+// What the cash reports add up per month: the payments by direction and
+// status, the expenses by category, the cash and bank entries by account,
+// direction and source.
+QList<RunningTotals> cashReportTotals();
 
 } // namespace sorvik::backend::schema

@@ -3,9 +3,8 @@
 #include <QString>
 
 // The column names of the totals the database keeps (totals_tables.cpp,
-// `saleReportTotals`, `purchaseReportTotals`): each kept table holds its keys, a row count and an
-// amount in whole paise, and its other sums in whole units (paise, or
-// millionths of a quantity).
+// `saleReportTotals`, `purchaseReportTotals`, `cashReportTotals`): each kept table holds its keys, a row
+// count and an amount in whole paise, and its other sums in whole units (paise, or millionths of a quantity).
 namespace sorvik::backend::columns {
 
 // What every kept totals table has beside its keys.
@@ -110,6 +109,35 @@ struct CreditNoteMonthTotals : KeptTotals
     static inline const QString table = QStringLiteral("credit_note_month_totals");
     static inline const QString taxPaise = QStringLiteral("tax_paise");
     static inline const QString discountPaise = QStringLiteral("discount_paise");
+};
+
+// `party_payment_month_totals`: the payments by month (of the payment
+// date), direction and the three status columns.
+struct PaymentMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("party_payment_month_totals");
+    static inline const QString paymentType = QStringLiteral("payment_type");
+    static inline const QString paymentStatus = QStringLiteral("payment_status");
+    static inline const QString transferStatus = QStringLiteral("transfer_status");
+    static inline const QString status = QStringLiteral("status");
+};
+
+// `expense_month_totals`: the expenses by month (of the expense date) and
+// category.
+struct ExpenseMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("expense_month_totals");
+    static inline const QString category = QStringLiteral("category");
+};
+
+// `fund_entry_month_totals`: the cash and bank entries by month (of the
+// entry's date), account, direction and what made them (none: by hand).
+struct FundEntryMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("fund_entry_month_totals");
+    static inline const QString account = QStringLiteral("account");
+    static inline const QString type = QStringLiteral("type");
+    static inline const QString sourceType = QStringLiteral("source_type");
 };
 
 } // namespace sorvik::backend::columns

@@ -162,6 +162,32 @@ QList<RunningTotals> lineShareTotals()
     };
 }
 
+QList<RunningTotals> cashReportTotals()
+{
+    using columns::ExpenseMonthTotals;
+    using columns::FundEntryMonthTotals;
+    using columns::PaymentMonthTotals;
+    const QString company = QStringLiteral("company_id");
+    const QString month = QStringLiteral("month");
+    const QString amount = QStringLiteral("amount");
+    // The status columns are all kept: a payment's status is the first of
+    // them that is set, which only a reader can tell.
+    return {
+        { PaymentMonthTotals::table, QStringLiteral("party_payments"),
+            { company, month, PaymentMonthTotals::paymentType, PaymentMonthTotals::paymentStatus,
+                PaymentMonthTotals::transferStatus, PaymentMonthTotals::status },
+            amount, {}, {}, QStringLiteral("payment_date") },
+        { ExpenseMonthTotals::table, QStringLiteral("expenses"),
+            { company, month, ExpenseMonthTotals::category }, amount, {}, {},
+            QStringLiteral("expense_date") },
+        // An entry's own date is its created_at.
+        { FundEntryMonthTotals::table, QStringLiteral("company_fund_entries"),
+            { company, month, FundEntryMonthTotals::account, FundEntryMonthTotals::type,
+                FundEntryMonthTotals::sourceType },
+            amount, {}, {}, QStringLiteral("created_at") },
+    };
+}
+
 } // namespace schema
 
 } // namespace sorvik::backend

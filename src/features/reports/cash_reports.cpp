@@ -4,12 +4,15 @@
 #include "backend/schema/expense_columns.h"
 #include "backend/schema/fund_columns.h"
 #include "backend/schema/payment_columns.h"
+#include "backend/schema/purchase_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/funds/funds_service.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/payments/payments_window.h"
 #include "core/records/record_fields.h"
+#include "features/reports/kept_period_groups.h"
 #include "features/reports/report_reads.h"
 
 #include <memory>
@@ -18,9 +21,15 @@
 namespace sorvik::reports {
 
 using backend::columns::CompanyFundEntries;
+using backend::columns::ExpenseMonthTotals;
 using backend::columns::Expenses;
+using backend::columns::FundEntryMonthTotals;
 using backend::columns::PartyPayments;
+using backend::columns::PaymentMonthTotals;
+using backend::columns::PurchaseBills;
+using backend::columns::PurchasePartyMonthTotals;
 using backend::columns::SaleBills;
+using backend::columns::SalePartyMonthTotals;
 
 namespace {
 
@@ -122,15 +131,43 @@ backend::Query manualEntries(const ReportPeriod &period, const QString &columns)
     return entries;
 }
 
-// Money in less money out of entries: a type other than "in" is out.
-QCoro::Task<Money> entriesNet(backend::Query entries)
+// What the cash figures add up, kept per month by the database.
+const KeptRows &keptPayments()
 {
-    auto allTask = sumOf(entries, kCashAmount);
-    const Money all = co_await allTask;
-    entries.neq(CompanyFundEntries::type, QStringLiteral("in"));
-    auto outTask = sumOf(entries, kCashAmount);
-    const Money out = co_await outTask;
-    co_return all - out - out;
+    static const KeptRows rows { kCashPayments, kCashPaymentDate, kCashAmount, PaymentMonthTotals::table };
+    return rows;
+}
+
+const KeptRows &keptExpenses()
+{
+    static const KeptRows rows { kCashExpenses, kCashExpenseDate, kCashAmount, ExpenseMonthTotals::table };
+    return rows;
+}
+
+const KeptRows &keptEntries()
+{
+    static const KeptRows rows { kCashFundEntries, kCashEntryDate, kCashAmount, FundEntryMonthTotals::table };
+    return rows;
+}
+
+// The bills by party and month: the walk-in ones are those of no party.
+const KeptRows &keptSaleBillRows()
+{
+    static const KeptRows rows { kSaleBills, kCashBillDate, kTotalAmount, SalePartyMonthTotals::table };
+    return rows;
+}
+
+const KeptRows &keptPurchaseBillRows()
+{
+    static const KeptRows rows { kPurchaseBills, PurchaseBills::billDate, kTotalAmount,
+        PurchasePartyMonthTotals::bills };
+    return rows;
+}
+
+// An entry group's money in, or less its money out.
+Money signedAmount(const KeptGroup &group)
+{
+    return entryIsIn(group.keys) ? group.amount : -group.amount;
 }
 
 struct PaymentSums
@@ -139,75 +176,64 @@ struct PaymentSums
     Money out;
 };
 
-QCoro::Task<PaymentSums> paymentSumsOf(backend::Query payments)
-{
-    auto allTask = sumOf(payments, kCashAmount);
-    const Money all = co_await allTask;
-    payments.eq(PartyPayments::paymentType, kCashPaymentIn);
-    auto inTask = sumOf(payments, kCashAmount);
-    const Money in = co_await inTask;
-    co_return PaymentSums { in, all - in };
-}
-
-// The period's payments that moved money: all of them less the uncleared.
+// The period's payments that moved money: an uncleared one moves none.
 QCoro::Task<PaymentSums> movedPaymentSums(ReportPeriod period)
 {
-    auto allTask = paymentSumsOf(periodQuery(kCashPayments, period, kCashAmount, kCashPaymentDate));
-    const PaymentSums all = co_await allTask;
-    backend::Query uncleared = periodQuery(kCashPayments, period, kCashAmount, kCashPaymentDate);
-    payments::keepUnclearedOnly(uncleared);
-    auto unclearedTask = paymentSumsOf(uncleared);
-    const PaymentSums pending = co_await unclearedTask;
-    co_return PaymentSums { all.in - pending.in, all.out - pending.out };
-}
-
-QCoro::Task<Money> periodAmount(QString table, QString dateColumn, ReportPeriod period)
-{
-    auto sumTask = sumOf(periodQuery(table, period, kCashAmount, dateColumn), kCashAmount);
-    const Money sum = co_await sumTask;
-    co_return sum;
+    auto groupsTask = keptGroups(keptPayments(), period,
+        { PaymentMonthTotals::paymentType, PaymentMonthTotals::paymentStatus,
+            PaymentMonthTotals::transferStatus, PaymentMonthTotals::status });
+    const QList<KeptGroup> groups = co_await groupsTask;
+    PaymentSums sums;
+    for (const KeptGroup &group : groups) {
+        if (payments::isUnclearedPayment(group.keys))
+            continue;
+        if (records::textField(group.keys, PartyPayments::paymentType) == kCashPaymentIn)
+            sums.in += group.amount;
+        else
+            sums.out += group.amount;
+    }
+    co_return sums;
 }
 
 // Bills without a party were paid on the spot; a party's bills count
 // through that party's payments instead, never twice.
-QCoro::Task<Money> walkInTotal(QString table, ReportPeriod period)
+QCoro::Task<Money> walkInTotal(KeptRows bills, ReportPeriod period)
 {
-    backend::Query bills = periodQuery(table, period, kTotalAmount);
-    bills.is(SaleBills::partyId, QJsonValue::Null);
-    auto sumTask = sumOf(bills, kTotalAmount);
-    const Money sum = co_await sumTask;
-    co_return sum;
+    return keptSum(std::move(bills), std::move(period),
+        [](backend::Query &query) { query.is(SaleBills::partyId, QJsonValue::Null); });
 }
 
-QCoro::Task<ReportValue> dayBookNet(ReportPeriod period)
+// Money in less money out of the period's entries added by hand.
+QCoro::Task<Money> manualNet(ReportPeriod period)
 {
-    auto salesTask = walkInTotal(kSaleBills, period);
-    const Money sales = co_await salesTask;
-    auto purchasesTask = walkInTotal(kPurchaseBills, period);
-    const Money purchases = co_await purchasesTask;
-    auto paymentsTask = movedPaymentSums(period);
-    const PaymentSums payments = co_await paymentsTask;
-    auto expensesTask = periodAmount(kCashExpenses, kCashExpenseDate, period);
-    const Money expenses = co_await expensesTask;
-    auto manualTask = entriesNet(manualEntries(period, kCashAmount));
-    const Money manual = co_await manualTask;
-    co_return sales - purchases + payments.in - payments.out - expenses + manual;
+    auto groupsTask = keptGroups(keptEntries(), period, { FundEntryMonthTotals::type },
+        [](backend::Query &query) { query.is(CompanyFundEntries::sourceType, QJsonValue::Null); });
+    const QList<KeptGroup> groups = co_await groupsTask;
+    Money net;
+    for (const KeptGroup &group : groups)
+        net += signedAmount(group);
+    co_return net;
 }
 
 QCoro::Task<Money> expensesTotal(ReportPeriod period)
 {
-    return periodAmount(kCashExpenses, kCashExpenseDate, period);
+    return keptSum(keptExpenses(), std::move(period));
 }
 
-// The till's own entries of the period: what moved cash, as the cash
-// balance counts it (a payment by bank or UPI, an uncleared one or a bank
-// expense never touched the till).
-backend::Query cashEntries(const ReportPeriod &period, const QString &sourceType)
+// The reads start together and are awaited in turn.
+QCoro::Task<ReportValue> dayBookNet(ReportPeriod period)
 {
-    backend::Query entries = periodQuery(kCashFundEntries, period, kCashAmount, kCashEntryDate);
-    entries.eq(CompanyFundEntries::account, QStringLiteral("cash"))
-        .eq(CompanyFundEntries::sourceType, sourceType);
-    return entries;
+    auto salesTask = walkInTotal(keptSaleBillRows(), period);
+    auto purchasesTask = walkInTotal(keptPurchaseBillRows(), period);
+    auto paymentsTask = movedPaymentSums(period);
+    auto expensesTask = expensesTotal(period);
+    auto manualTask = manualNet(period);
+    const Money sales = co_await salesTask;
+    const Money purchases = co_await purchasesTask;
+    const PaymentSums payments = co_await paymentsTask;
+    const Money expenses = co_await expensesTask;
+    const Money manual = co_await manualTask;
+    co_return sales - purchases + payments.in - payments.out - expenses + manual;
 }
 
 struct CashFigures
@@ -216,17 +242,29 @@ struct CashFigures
     Money expenses;
 };
 
+// The till's own entries of the period: what moved cash, as the cash
+// balance counts it (a payment by bank or UPI, an uncleared one or a bank
+// expense never touched the till). A payment's entry not marked "in" is
+// money out; an expense's entry without a type is money back in.
 QCoro::Task<CashFigures> cashFigures(ReportPeriod period)
 {
-    backend::Query payments = cashEntries(period, QStringLiteral("party_payment"));
-    auto allTask = sumOf(payments, kCashAmount);
-    const Money all = co_await allTask;
-    payments.eq(CompanyFundEntries::type, QStringLiteral("in"));
-    auto inTask = sumOf(payments, kCashAmount);
-    const Money in = co_await inTask;
-    auto expensesTask = entriesNet(cashEntries(period, QStringLiteral("expense")));
-    const Money expenses = -(co_await expensesTask);
-    co_return CashFigures { { in, all - in }, expenses };
+    auto groupsTask
+        = keptGroups(keptEntries(), period, { FundEntryMonthTotals::type, FundEntryMonthTotals::sourceType },
+            [](backend::Query &query) { query.eq(CompanyFundEntries::account, QStringLiteral("cash")); });
+    const QList<KeptGroup> groups = co_await groupsTask;
+    CashFigures figures;
+    for (const KeptGroup &group : groups) {
+        const QString source = records::textField(group.keys, CompanyFundEntries::sourceType);
+        if (source == QLatin1String("party_payment")) {
+            if (records::textField(group.keys, CompanyFundEntries::type) == QLatin1String("in"))
+                figures.payments.in += group.amount;
+            else
+                figures.payments.out += group.amount;
+        } else if (source == QLatin1String("expense")) {
+            figures.expenses -= signedAmount(group);
+        }
+    }
+    co_return figures;
 }
 
 // The cashflow's three rows, always all of them.
@@ -260,33 +298,21 @@ backend::Query accountEntries(const QString &account, const ReportPeriod &period
     return entries;
 }
 
-// What the account held when the period began: its opening plus every
-// entry dated before the period's first day. All time starts at the opening.
-QCoro::Task<Money> broughtForward(QString account, ReportPeriod period)
-{
-    auto openingsTask = FundsService::openings(period.companyId);
-    const FundsSnapshot openings = co_await openingsTask;
-    const Money opening = account == QLatin1String("bank") ? openings.openingBank : openings.openingCash;
-    if (period.startIso.isEmpty())
-        co_return opening;
-    backend::Query earlier = backend::backend().from(kCashFundEntries);
-    earlier.select(kCashAmount)
-        .eq(CompanyFundEntries::companyId, period.companyId)
-        .eq(CompanyFundEntries::account, account)
-        .lt(kCashEntryDate, period.startIso);
-    auto earlierTask = entriesNet(earlier);
-    const Money before = co_await earlierTask;
-    co_return opening + before;
-}
-
-// The account's real balance at the period's end.
+// The account's real balance at the period's end: its opening plus every
+// entry dated up to that end, whenever the period began (a balance brought
+// forward is this less the period's entries).
 QCoro::Task<Money> closingBalance(QString account, ReportPeriod period)
 {
-    auto openingTask = broughtForward(account, period);
-    const Money opening = co_await openingTask;
-    auto netTask = entriesNet(accountEntries(account, period, kCashAmount));
-    const Money net = co_await netTask;
-    co_return opening + net;
+    auto openingsTask = FundsService::openings(period.companyId);
+    const ReportPeriod upToEnd { period.companyId, QString(), period.endIso };
+    auto groupsTask = keptGroups(keptEntries(), upToEnd, { FundEntryMonthTotals::type },
+        [account](backend::Query &query) { query.eq(CompanyFundEntries::account, account); });
+    const FundsSnapshot openings = co_await openingsTask;
+    const QList<KeptGroup> groups = co_await groupsTask;
+    Money balance = account == QLatin1String("bank") ? openings.openingBank : openings.openingCash;
+    for (const KeptGroup &group : groups)
+        balance += signedAmount(group);
+    co_return balance;
 }
 
 QCoro::Task<ReportValue> bankClosing(ReportPeriod period)
