@@ -23,11 +23,13 @@
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "core/expenses/expense_writes.h"
+#include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
 #include "core/items/batch_writes.h"
 #include "core/party_postings.h"
 #include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
+#include "core/preferences.h"
 #include "features/finance/fund_entry_delete.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/reports/cash_reports.h"
@@ -463,6 +465,19 @@ public:
         return balance;
     }
 
+    // What each live invoice and receipt printed: a reprint shows the same.
+    QHash<QString, Money> printedBalances() const
+    {
+        QHash<QString, Money> printed;
+        for (const TallyDocument &document : m_documents)
+            if (m_printed.contains(document.id))
+                printed.insert(document.id, m_printed.value(document.id));
+        for (const TallyMoney &money : m_money)
+            if (m_printed.contains(money.id))
+                printed.insert(money.id, m_printed.value(money.id));
+        return printed;
+    }
+
     Money allExpenses() const
     {
         Money sum;
@@ -522,7 +537,7 @@ private:
 
     // An invoice keeps and returns the customer's balance without it, also
     // after an edit.
-    void checkPreviousBalance(const TallyDocument &document, const documents::SavedDocument &saved) const
+    void checkPreviousBalance(const TallyDocument &document, const documents::SavedDocument &saved)
     {
         if (document.kind != Kind::Sale || document.party < 0)
             return;
@@ -539,6 +554,7 @@ private:
                                                  .single());
         QVERIFY2(records::moneyField(stored, backend::columns::SaleBills::previousBalance) == without,
             "stored previous balance");
+        m_printed.insert(document.id, without);
     }
 
     void moveMoney()
@@ -641,6 +657,7 @@ private:
                                                            .eq(QStringLiteral("id"), payment.id)
                                                            .single()));
         QVERIFY2(stored.balanceAfter == balance, "the balance a receipt prints");
+        m_printed.insert(payment.id, balance);
         QVERIFY2((stored.paymentStatus == payments::kStatusPending) == payment.pending, "a payment's status");
     }
 
@@ -740,6 +757,8 @@ private:
     }
 
     QList<TallyMoney> m_money;
+    // The balance each invoice and receipt printed at its last save, by id.
+    QHash<QString, Money> m_printed;
 
     // ---- end of money that moves ----
 
@@ -1297,6 +1316,29 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
     QVERIFY2(moneyTotal(partiesReport.total) == balances && balanceRows == balances,
         differs(stage, "NET RECEIVABLES", moneyTotal(partiesReport.total), balances));
 
+    // A reprint shows the balance its document or receipt was saved with,
+    // whatever moved the party since.
+    const QHash<QString, Money> printed = tally.printedBalances();
+    qsizetype reprinted = 0;
+    for (const auto &[table, column] :
+        { std::pair { backend::columns::SaleBills::table, backend::columns::SaleBills::previousBalance },
+            std::pair { QStringLiteral("party_payments"), payments::kBalanceAfterColumn } }) {
+        const backend::Records rows = await(backend::backend()
+                                                .from(table)
+                                                .select(QStringLiteral("id, ") + column)
+                                                .eq(QStringLiteral("company_id"), env.companyId())
+                                                .execute());
+        for (const backend::Record &row : rows) {
+            const QString id = records::textField(row, QStringLiteral("id"));
+            if (!printed.contains(id))
+                continue;
+            ++reprinted;
+            QVERIFY2(records::moneyField(row, column) == printed.value(id),
+                differs(stage, "a reprinted balance", records::moneyField(row, column), printed.value(id)));
+        }
+    }
+    QCOMPARE(reprinted, printed.size());
+
     // The party statement's list: each party's balance.
     PartyStatementModel statement;
     QVERIFY(await(statement.load(env.companyId(), {})));
@@ -1330,6 +1372,12 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
     QVERIFY2(sheet.expenses == tally.allExpenses(),
         differs(stage, "expenses", sheet.expenses, tally.allExpenses()));
     QCOMPARE(sheet.totalAssets, sheet.stockValue + receivables + sheet.cashInHand + sheet.bankBalance);
+    // This machine's copy of the funds, which the funds screen shows, agrees.
+    const FundsSnapshot copy = FundsMirror(Preferences::instance(), env.companyId()).read();
+    QVERIFY2(copy.cashBalance() == tally.fundBalance(false),
+        differs(stage, "copied cash", copy.cashBalance(), tally.fundBalance(false)));
+    QVERIFY2(copy.bankBalance() == tally.fundBalance(true),
+        differs(stage, "copied bank", copy.bankBalance(), tally.fundBalance(true)));
     QCOMPARE(sheet.totalLiabilities, payables);
     QCOMPARE(sheet.netWorth, sheet.totalAssets - payables);
 }
