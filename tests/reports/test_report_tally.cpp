@@ -6,7 +6,8 @@
 // party and profit reports and the P&L over a month, a part of a year, a
 // year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
-// rows must add up to its total. Deleting everything brings all back to 0.
+// rows must add up to its total. Deleting everything brings all back to
+// where it started.
 //
 // Money that moves runs beside them through the owners the screens use:
 // payments in and out (cash, UPI, cheque and bank, some left pending and
