@@ -32,6 +32,7 @@
 #include "core/payments/payment_writes.h"
 #include "core/preferences.h"
 #include "features/finance/fund_entry_delete.h"
+#include "features/parties/ledger_payment_save.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/reports/cash_reports.h"
 #include "features/reports/party_statement_model.h"
@@ -601,6 +602,22 @@ private:
         payment.in = m_random.bounded(2) == 0;
         payment.when = anyMoment();
         payment.amount = anyMoney(5000000);
+        if (m_random.bounded(4) == 0) {
+            // The ledger's "RECORD PAYMENT", always completed, in any of its modes.
+            const QStringList modes = parties::ledgerPaymentModes();
+            payment.mode = modes.at(m_random.bounded(modes.size()));
+            const parties::LedgerPaymentDraft draft { payment.in, payment.amount, payment.when, payment.mode,
+                {} };
+            const backend::Record party { { QStringLiteral("id"), m_parties.at(payment.party).second },
+                { QStringLiteral("party_name"), m_parties.at(payment.party).first } };
+            const payments::RecordedPayment recorded
+                = await(parties::saveLedgerPayment(draft, m_env.companyId(), party));
+            payment.id = recorded.payment.id;
+            m_money.append(payment);
+            QVERIFY2(recorded.partyBalance == balanceOf(payment.party), "the balance after a ledger payment");
+            m_printed.insert(payment.id, recorded.partyBalance);
+            return;
+        }
         payment.mode = anyPaymentMode();
         payment.pending = payment.mode != QLatin1String("Cash") && m_random.bounded(3) == 0;
         m_money.append(payment);
