@@ -1060,6 +1060,7 @@ private slots:
 private:
     static void check(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage);
+    static void checkLedgers(const Tally &tally, const Period &period, const QString &where);
 };
 
 void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const QString &stage)
@@ -1180,6 +1181,64 @@ QByteArray differs(const QString &where, const char *what, Money shown, Money ta
 
 } // namespace
 
+// Every party's ledger over the period: the documents and payments of the
+// range with the moves they made, from the recorded opening to the balance.
+void TestReportTally::checkLedgers(const Tally &tally, const Period &period, const QString &where)
+{
+    for (int party = 0; party < tally.partyCount(); ++party) {
+        const QString what = where + QStringLiteral(" / ledger of ") + tally.partyName(party);
+        std::optional<parties::LedgerRange> ledgerRange;
+        if (period.from.isValid())
+            ledgerRange = parties::LedgerRange { period.from, period.to };
+        parties::PartyLedgerPager pager(tally.partyId(party), ledgerRange, 7);
+        const parties::LedgerHead head = await(pager.start());
+        parties::LedgerEntries entries;
+        while (!pager.atEnd())
+            entries += await(pager.next());
+        QVERIFY2(head.opening == tally.openingOf(party),
+            differs(what, "opening", head.opening, tally.openingOf(party)));
+        QVERIFY2(head.balance == tally.balanceOf(party),
+            differs(what, "balance", head.balance, tally.balanceOf(party)));
+        QHash<QString, Money> listed;
+        Money before, later;
+        for (const PartyMoveAt &move : tally.movesOf(party)) {
+            if (period.from.isValid() && move.day < period.from)
+                before += move.move;
+            else if (period.from.isValid() && move.day > period.to)
+                later += move.move;
+            else
+                listed.insert(move.id, move.move);
+        }
+        qsizetype shown = 0;
+        for (const parties::LedgerEntry &entry : std::as_const(entries)) {
+            if (entry.kind == parties::LedgerEntry::Kind::Opening)
+                continue;
+            ++shown;
+            const QString id = entry.billId.isEmpty() ? entry.paymentId : entry.billId;
+            QVERIFY2(listed.contains(id), qPrintable(what + QStringLiteral(": a row the tally lacks")));
+            QVERIFY2(entry.delta == listed.value(id),
+                differs(what, "a row's move", entry.delta, listed.value(id)));
+        }
+        QVERIFY2(shown == listed.size(), qPrintable(what + QStringLiteral(": row count")));
+        for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+            QVERIFY2(entries.at(i).running - entries.at(i).delta == entries.at(i + 1).running,
+                qPrintable(what + QStringLiteral(": running balance")));
+        if (shown > 0) {
+            QVERIFY2(entries.first().running == head.balance - later,
+                differs(what, "balance at the range's end", entries.first().running, head.balance - later));
+            const parties::LedgerEntry &oldest = entries.at(shown - 1);
+            QVERIFY2(oldest.running - oldest.delta == tally.openingOf(party) + before,
+                differs(what, "balance at the range's start", oldest.running - oldest.delta,
+                    tally.openingOf(party) + before));
+        }
+        if (!period.from.isValid()) {
+            QVERIFY2(!entries.isEmpty() && entries.last().kind == parties::LedgerEntry::Kind::Opening
+                    && entries.last().running == tally.openingOf(party),
+                qPrintable(what + QStringLiteral(": the opening row")));
+        }
+    }
+}
+
 void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage)
 {
     for (const Period &period : kPeriods) {
@@ -1257,62 +1316,15 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
         QVERIFY2(moneyTotal(spent.total) == e.expenses && spentRows == e.expenses,
             differs(where, "TOTAL EXPENSES", moneyTotal(spent.total), e.expenses));
 
-        // Every party's ledger: the documents and payments of the range with
-        // the moves they made, from the recorded opening to the balance.
-        for (int party = 0; party < tally.partyCount(); ++party) {
-            const QString what = where + QStringLiteral(" / ledger of ") + tally.partyName(party);
-            std::optional<parties::LedgerRange> ledgerRange;
-            if (period.from.isValid())
-                ledgerRange = parties::LedgerRange { period.from, period.to };
-            parties::PartyLedgerPager pager(tally.partyId(party), ledgerRange, 7);
-            const parties::LedgerHead head = await(pager.start());
-            parties::LedgerEntries entries;
-            while (!pager.atEnd())
-                entries += await(pager.next());
-            QVERIFY2(head.opening == tally.openingOf(party),
-                differs(what, "opening", head.opening, tally.openingOf(party)));
-            QVERIFY2(head.balance == tally.balanceOf(party),
-                differs(what, "balance", head.balance, tally.balanceOf(party)));
-            QHash<QString, Money> listed;
-            Money before, later;
-            for (const PartyMoveAt &move : tally.movesOf(party)) {
-                if (period.from.isValid() && move.day < period.from)
-                    before += move.move;
-                else if (period.from.isValid() && move.day > period.to)
-                    later += move.move;
-                else
-                    listed.insert(move.id, move.move);
-            }
-            qsizetype shown = 0;
-            for (const parties::LedgerEntry &entry : std::as_const(entries)) {
-                if (entry.kind == parties::LedgerEntry::Kind::Opening)
-                    continue;
-                ++shown;
-                const QString id = entry.billId.isEmpty() ? entry.paymentId : entry.billId;
-                QVERIFY2(listed.contains(id), qPrintable(what + QStringLiteral(": a row the tally lacks")));
-                QVERIFY2(entry.delta == listed.value(id),
-                    differs(what, "a row's move", entry.delta, listed.value(id)));
-            }
-            QVERIFY2(shown == listed.size(), qPrintable(what + QStringLiteral(": row count")));
-            for (qsizetype i = 0; i + 1 < entries.size(); ++i)
-                QVERIFY2(entries.at(i).running - entries.at(i).delta == entries.at(i + 1).running,
-                    qPrintable(what + QStringLiteral(": running balance")));
-            if (shown > 0) {
-                QVERIFY2(entries.first().running == head.balance - later,
-                    differs(
-                        what, "balance at the range's end", entries.first().running, head.balance - later));
-                const parties::LedgerEntry &oldest = entries.at(shown - 1);
-                QVERIFY2(oldest.running - oldest.delta == tally.openingOf(party) + before,
-                    differs(what, "balance at the range's start", oldest.running - oldest.delta,
-                        tally.openingOf(party) + before));
-            }
-            if (!period.from.isValid()) {
-                QVERIFY2(!entries.isEmpty() && entries.last().kind == parties::LedgerEntry::Kind::Opening
-                        && entries.last().running == tally.openingOf(party),
-                    qPrintable(what + QStringLiteral(": the opening row")));
-            }
-        }
+        checkLedgers(tally, period, where);
     }
+
+    // A range that holds the day the parties were recorded, with documents
+    // dated before it: the opening row still joins the rows above it.
+    checkLedgers(tally, { "since June 2026", QDate(2026, 6, 1), QDate::currentDate() },
+        stage + QStringLiteral(" / since June 2026"));
+    if (QTest::currentTestFailed())
+        return;
 
     // The parties' balances as the party statement lists them.
     const ReportResult partiesReport
