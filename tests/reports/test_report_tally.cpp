@@ -1315,6 +1315,13 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
             spentRows += cellMoney(row, 3);
         QVERIFY2(moneyTotal(spent.total) == e.expenses && spentRows == e.expenses,
             differs(where, "TOTAL EXPENSES", moneyTotal(spent.total), e.expenses));
+        const ReportResult byCategory
+            = await(runReport(*findReport(QStringLiteral("Expense Category Report")), range));
+        Money categoryRows;
+        for (const ReportRow &row : byCategory.rows)
+            categoryRows += cellMoney(row, 1);
+        QVERIFY2(moneyTotal(byCategory.total) == e.expenses && categoryRows == e.expenses,
+            differs(where, "expenses by category", categoryRows, e.expenses));
 
         checkLedgers(tally, period, where);
     }
