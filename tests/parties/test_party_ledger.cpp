@@ -268,6 +268,22 @@ private Q_SLOTS:
         QCOMPARE(march.entries[1].running, Money::fromRupees(1500));
     }
 
+    // A range holding the day the party was recorded shows its opening only
+    // where the rows join it: a bill dated before the range leaves it out.
+    void openingShownWhereItJoins()
+    {
+        Fixture f;
+        const QString party = f.party("Dev", "Customer", 1500); // recorded with 1000, then the bill
+        f.bill("sale_bills", party, 500, "2025-01-10T10:00:00.000");
+        const QDate today = QDate::currentDate();
+        const Ledger all = loadLedger(party, LedgerRange { QDate(2025, 1, 1), today });
+        QCOMPARE(texts(all.entries),
+            (QStringList { "Sale Invoice|+ ₹500.00|Bal: ₹1500", "Opening Balance|+ ₹1000.00|Bal: ₹1000" }));
+        const Ledger later = loadLedger(party, LedgerRange { QDate(2025, 6, 1), today });
+        QCOMPARE(later.entries.size(), 0);
+        QCOMPARE(later.head.opening, Money::fromRupees(1000));
+    }
+
     void headerWords_data()
     {
         QTest::addColumn<double>("stored");

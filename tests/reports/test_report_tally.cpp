@@ -6,7 +6,8 @@
 // party and profit reports and the P&L over a month, a part of a year, a
 // year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
-// rows must add up to its total. Deleting everything brings all back to 0.
+// rows must add up to its total. Deleting everything brings all back to
+// where it started.
 //
 // Money that moves runs beside them through the owners the screens use:
 // payments in and out (cash, UPI, cheque and bank, some left pending and
@@ -23,13 +24,16 @@
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "core/expenses/expense_writes.h"
+#include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
 #include "core/documents/tax_shares.h"
 #include "core/items/batch_writes.h"
 #include "core/party_postings.h"
 #include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
+#include "core/preferences.h"
 #include "features/finance/fund_entry_delete.h"
+#include "features/parties/ledger_payment_save.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/reports/cash_reports.h"
 #include "features/reports/party_statement_model.h"
@@ -514,6 +518,19 @@ public:
         return balance;
     }
 
+    // What each live invoice and receipt printed: a reprint shows the same.
+    QHash<QString, Money> printedBalances() const
+    {
+        QHash<QString, Money> printed;
+        for (const TallyDocument &document : m_documents)
+            if (m_printed.contains(document.id))
+                printed.insert(document.id, m_printed.value(document.id));
+        for (const TallyMoney &money : m_money)
+            if (m_printed.contains(money.id))
+                printed.insert(money.id, m_printed.value(money.id));
+        return printed;
+    }
+
     Money allExpenses() const
     {
         Money sum;
@@ -573,7 +590,7 @@ private:
 
     // An invoice keeps and returns the customer's balance without it, also
     // after an edit.
-    void checkPreviousBalance(const TallyDocument &document, const documents::SavedDocument &saved) const
+    void checkPreviousBalance(const TallyDocument &document, const documents::SavedDocument &saved)
     {
         if (document.kind != Kind::Sale || document.party < 0)
             return;
@@ -590,6 +607,7 @@ private:
                                                  .single());
         QVERIFY2(records::moneyField(stored, backend::columns::SaleBills::previousBalance) == without,
             "stored previous balance");
+        m_printed.insert(document.id, without);
     }
 
     void moveMoney()
@@ -635,6 +653,22 @@ private:
         payment.in = m_random.bounded(2) == 0;
         payment.when = anyMoment();
         payment.amount = anyMoney(5000000);
+        if (m_random.bounded(4) == 0) {
+            // The ledger's "RECORD PAYMENT", always completed, in any of its modes.
+            const QStringList modes = parties::ledgerPaymentModes();
+            payment.mode = modes.at(m_random.bounded(modes.size()));
+            const parties::LedgerPaymentDraft draft { payment.in, payment.amount, payment.when, payment.mode,
+                {} };
+            const backend::Record party { { QStringLiteral("id"), m_parties.at(payment.party).second },
+                { QStringLiteral("party_name"), m_parties.at(payment.party).first } };
+            const payments::RecordedPayment recorded
+                = await(parties::saveLedgerPayment(draft, m_env.companyId(), party));
+            payment.id = recorded.payment.id;
+            m_money.append(payment);
+            QVERIFY2(recorded.partyBalance == balanceOf(payment.party), "the balance after a ledger payment");
+            m_printed.insert(payment.id, recorded.partyBalance);
+            return;
+        }
         payment.mode = anyPaymentMode();
         payment.pending = payment.mode != QLatin1String("Cash") && m_random.bounded(3) == 0;
         m_money.append(payment);
@@ -692,6 +726,7 @@ private:
                                                            .eq(QStringLiteral("id"), payment.id)
                                                            .single()));
         QVERIFY2(stored.balanceAfter == balance, "the balance a receipt prints");
+        m_printed.insert(payment.id, balance);
         QVERIFY2((stored.paymentStatus == payments::kStatusPending) == payment.pending, "a payment's status");
     }
 
@@ -791,6 +826,8 @@ private:
     }
 
     QList<TallyMoney> m_money;
+    // The balance each invoice and receipt printed at its last save, by id.
+    QHash<QString, Money> m_printed;
 
     // ---- end of money that moves ----
 
@@ -1076,6 +1113,7 @@ private:
     static void check(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void checkHsnGroups(const ReportsFixture &env, const Tally &tally, const QString &stage);
+    static void checkLedgers(const Tally &tally, const Period &period, const QString &where);
 };
 
 void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const QString &stage)
@@ -1196,6 +1234,64 @@ QByteArray differs(const QString &where, const char *what, Money shown, Money ta
 
 } // namespace
 
+// Every party's ledger over the period: the documents and payments of the
+// range with the moves they made, from the recorded opening to the balance.
+void TestReportTally::checkLedgers(const Tally &tally, const Period &period, const QString &where)
+{
+    for (int party = 0; party < tally.partyCount(); ++party) {
+        const QString what = where + QStringLiteral(" / ledger of ") + tally.partyName(party);
+        std::optional<parties::LedgerRange> ledgerRange;
+        if (period.from.isValid())
+            ledgerRange = parties::LedgerRange { period.from, period.to };
+        parties::PartyLedgerPager pager(tally.partyId(party), ledgerRange, 7);
+        const parties::LedgerHead head = await(pager.start());
+        parties::LedgerEntries entries;
+        while (!pager.atEnd())
+            entries += await(pager.next());
+        QVERIFY2(head.opening == tally.openingOf(party),
+            differs(what, "opening", head.opening, tally.openingOf(party)));
+        QVERIFY2(head.balance == tally.balanceOf(party),
+            differs(what, "balance", head.balance, tally.balanceOf(party)));
+        QHash<QString, Money> listed;
+        Money before, later;
+        for (const PartyMoveAt &move : tally.movesOf(party)) {
+            if (period.from.isValid() && move.day < period.from)
+                before += move.move;
+            else if (period.from.isValid() && move.day > period.to)
+                later += move.move;
+            else
+                listed.insert(move.id, move.move);
+        }
+        qsizetype shown = 0;
+        for (const parties::LedgerEntry &entry : std::as_const(entries)) {
+            if (entry.kind == parties::LedgerEntry::Kind::Opening)
+                continue;
+            ++shown;
+            const QString id = entry.billId.isEmpty() ? entry.paymentId : entry.billId;
+            QVERIFY2(listed.contains(id), qPrintable(what + QStringLiteral(": a row the tally lacks")));
+            QVERIFY2(entry.delta == listed.value(id),
+                differs(what, "a row's move", entry.delta, listed.value(id)));
+        }
+        QVERIFY2(shown == listed.size(), qPrintable(what + QStringLiteral(": row count")));
+        for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+            QVERIFY2(entries.at(i).running - entries.at(i).delta == entries.at(i + 1).running,
+                qPrintable(what + QStringLiteral(": running balance")));
+        if (shown > 0) {
+            QVERIFY2(entries.first().running == head.balance - later,
+                differs(what, "balance at the range's end", entries.first().running, head.balance - later));
+            const parties::LedgerEntry &oldest = entries.at(shown - 1);
+            QVERIFY2(oldest.running - oldest.delta == tally.openingOf(party) + before,
+                differs(what, "balance at the range's start", oldest.running - oldest.delta,
+                    tally.openingOf(party) + before));
+        }
+        if (!period.from.isValid()) {
+            QVERIFY2(!entries.isEmpty() && entries.last().kind == parties::LedgerEntry::Kind::Opening
+                    && entries.last().running == tally.openingOf(party),
+                qPrintable(what + QStringLiteral(": the opening row")));
+        }
+    }
+}
+
 void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage)
 {
     for (const Period &period : kPeriods) {
@@ -1272,63 +1368,23 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
             spentRows += cellMoney(row, 3);
         QVERIFY2(moneyTotal(spent.total) == e.expenses && spentRows == e.expenses,
             differs(where, "TOTAL EXPENSES", moneyTotal(spent.total), e.expenses));
+        const ReportResult byCategory
+            = await(runReport(*findReport(QStringLiteral("Expense Category Report")), range));
+        Money categoryRows;
+        for (const ReportRow &row : byCategory.rows)
+            categoryRows += cellMoney(row, 1);
+        QVERIFY2(moneyTotal(byCategory.total) == e.expenses && categoryRows == e.expenses,
+            differs(where, "expenses by category", categoryRows, e.expenses));
 
-        // Every party's ledger: the documents and payments of the range with
-        // the moves they made, from the recorded opening to the balance.
-        for (int party = 0; party < tally.partyCount(); ++party) {
-            const QString what = where + QStringLiteral(" / ledger of ") + tally.partyName(party);
-            std::optional<parties::LedgerRange> ledgerRange;
-            if (period.from.isValid())
-                ledgerRange = parties::LedgerRange { period.from, period.to };
-            parties::PartyLedgerPager pager(tally.partyId(party), ledgerRange, 7);
-            const parties::LedgerHead head = await(pager.start());
-            parties::LedgerEntries entries;
-            while (!pager.atEnd())
-                entries += await(pager.next());
-            QVERIFY2(head.opening == tally.openingOf(party),
-                differs(what, "opening", head.opening, tally.openingOf(party)));
-            QVERIFY2(head.balance == tally.balanceOf(party),
-                differs(what, "balance", head.balance, tally.balanceOf(party)));
-            QHash<QString, Money> listed;
-            Money before, later;
-            for (const PartyMoveAt &move : tally.movesOf(party)) {
-                if (period.from.isValid() && move.day < period.from)
-                    before += move.move;
-                else if (period.from.isValid() && move.day > period.to)
-                    later += move.move;
-                else
-                    listed.insert(move.id, move.move);
-            }
-            qsizetype shown = 0;
-            for (const parties::LedgerEntry &entry : std::as_const(entries)) {
-                if (entry.kind == parties::LedgerEntry::Kind::Opening)
-                    continue;
-                ++shown;
-                const QString id = entry.billId.isEmpty() ? entry.paymentId : entry.billId;
-                QVERIFY2(listed.contains(id), qPrintable(what + QStringLiteral(": a row the tally lacks")));
-                QVERIFY2(entry.delta == listed.value(id),
-                    differs(what, "a row's move", entry.delta, listed.value(id)));
-            }
-            QVERIFY2(shown == listed.size(), qPrintable(what + QStringLiteral(": row count")));
-            for (qsizetype i = 0; i + 1 < entries.size(); ++i)
-                QVERIFY2(entries.at(i).running - entries.at(i).delta == entries.at(i + 1).running,
-                    qPrintable(what + QStringLiteral(": running balance")));
-            if (shown > 0) {
-                QVERIFY2(entries.first().running == head.balance - later,
-                    differs(
-                        what, "balance at the range's end", entries.first().running, head.balance - later));
-                const parties::LedgerEntry &oldest = entries.at(shown - 1);
-                QVERIFY2(oldest.running - oldest.delta == tally.openingOf(party) + before,
-                    differs(what, "balance at the range's start", oldest.running - oldest.delta,
-                        tally.openingOf(party) + before));
-            }
-            if (!period.from.isValid()) {
-                QVERIFY2(!entries.isEmpty() && entries.last().kind == parties::LedgerEntry::Kind::Opening
-                        && entries.last().running == tally.openingOf(party),
-                    qPrintable(what + QStringLiteral(": the opening row")));
-            }
-        }
+        checkLedgers(tally, period, where);
     }
+
+    // A range that holds the day the parties were recorded, with documents
+    // dated before it: the opening row still joins the rows above it.
+    checkLedgers(tally, { "since June 2026", QDate(2026, 6, 1), QDate::currentDate() },
+        stage + QStringLiteral(" / since June 2026"));
+    if (QTest::currentTestFailed())
+        return;
 
     // The parties' balances as the party statement lists them.
     const ReportResult partiesReport
@@ -1349,6 +1405,29 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
     }
     QVERIFY2(moneyTotal(partiesReport.total) == balances && balanceRows == balances,
         differs(stage, "NET RECEIVABLES", moneyTotal(partiesReport.total), balances));
+
+    // A reprint shows the balance its document or receipt was saved with,
+    // whatever moved the party since.
+    const QHash<QString, Money> printed = tally.printedBalances();
+    qsizetype reprinted = 0;
+    for (const auto &[table, column] :
+        { std::pair { backend::columns::SaleBills::table, backend::columns::SaleBills::previousBalance },
+            std::pair { QStringLiteral("party_payments"), payments::kBalanceAfterColumn } }) {
+        const backend::Records rows = await(backend::backend()
+                                                .from(table)
+                                                .select(QStringLiteral("id, ") + column)
+                                                .eq(QStringLiteral("company_id"), env.companyId())
+                                                .execute());
+        for (const backend::Record &row : rows) {
+            const QString id = records::textField(row, QStringLiteral("id"));
+            if (!printed.contains(id))
+                continue;
+            ++reprinted;
+            QVERIFY2(records::moneyField(row, column) == printed.value(id),
+                differs(stage, "a reprinted balance", records::moneyField(row, column), printed.value(id)));
+        }
+    }
+    QCOMPARE(reprinted, printed.size());
 
     // The party statement's list: each party's balance.
     PartyStatementModel statement;
@@ -1383,6 +1462,12 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
     QVERIFY2(sheet.expenses == tally.allExpenses(),
         differs(stage, "expenses", sheet.expenses, tally.allExpenses()));
     QCOMPARE(sheet.totalAssets, sheet.stockValue + receivables + sheet.cashInHand + sheet.bankBalance);
+    // This machine's copy of the funds, which the funds screen shows, agrees.
+    const FundsSnapshot copy = FundsMirror(Preferences::instance(), env.companyId()).read();
+    QVERIFY2(copy.cashBalance() == tally.fundBalance(false),
+        differs(stage, "copied cash", copy.cashBalance(), tally.fundBalance(false)));
+    QVERIFY2(copy.bankBalance() == tally.fundBalance(true),
+        differs(stage, "copied bank", copy.bankBalance(), tally.fundBalance(true)));
     QCOMPARE(sheet.totalLiabilities, payables);
     QCOMPARE(sheet.netWorth, sheet.totalAssets - payables);
 }

@@ -312,7 +312,11 @@ QCoro::Task<LedgerEntries> PartyLedgerPager::next()
         [](const Stream &stream) { return stream.buffered.isEmpty() && stream.exhausted; });
     if (allGiven && window.size() < m_pageSize) {
         m_openingGiven = true;
-        const bool shown = !m_range || m_range->contains(instantOrOldest(m_head.createdAt));
+        // Inside a range only where it joins the rows above: documents dated
+        // before the range (entered after the party, backdated) leave it
+        // out, as a range that starts after the party was recorded does.
+        const bool shown = !m_range
+            || (m_range->contains(instantOrOldest(m_head.createdAt)) && m_running == m_head.opening);
         if (shown) {
             LedgerEntry opening;
             opening.kind = LedgerEntry::Kind::Opening;

@@ -100,65 +100,15 @@ QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records
     co_return rows;
 }
 
-// The sum of the totals of the query's documents that name no party.
-QCoro::Task<Money> walkInSum(backend::Query documents)
+// The period's sales less credit notes and purchases less debit notes, of
+// every bill, from the kept totals.
+struct Volume
 {
-    documents.is(kPartyId, QJsonValue::Null);
-    auto sumTask = sumOf(documents, kTotalAmount);
-    co_return co_await sumTask;
-}
-
-// The period's bills without a party, net of notes without one, under the
-// names their bills print, so the rows add up to the volume, which counts
-// every bill. Nothing at all has no row.
-QCoro::Task<ReportRows> walkInRows(ReportPeriod period)
-{
-    auto soldTask = walkInSum(periodQuery(kSaleBills, period, kTotalAmount));
-    const Money sold = co_await soldTask;
-    auto creditedTask = walkInSum(returnsQuery(creditNotes(), period, kTotalAmount));
-    const Money credited = co_await creditedTask;
-    auto boughtTask = walkInSum(periodQuery(kPurchaseBills, period, kTotalAmount));
-    const Money bought = co_await boughtTask;
-    auto debitedTask = walkInSum(returnsQuery(debitNotes(), period, kTotalAmount));
-    const Money debited = co_await debitedTask;
-    ReportRows rows;
-    if (!(sold - credited).isZero())
-        rows.append(
-            { { QStringLiteral("Walk-in Customer"), QStringLiteral("Customer"), sold - credited, Money() } });
-    if (!(bought - debited).isZero())
-        rows.append({ { QStringLiteral("Walk-in Supplier"), QStringLiteral("Supplier"), Money(),
-            bought - debited } });
-    co_return rows;
-}
-
-// The parties' rows, then once they ran out the walk-in rows.
-struct PartyRowsState
-{
-    RowReader parties;
-    bool partiesDone = false;
-    bool walkInsRead = false;
-    ReportRows walkIns;
+    Money sales;
+    Money purchases;
 };
 
-QCoro::Task<ReportRows> nextPartyRows(std::shared_ptr<PartyRowsState> state, ReportPeriod period, int count)
-{
-    ReportRows rows;
-    if (!state->partiesDone) {
-        auto readTask = state->parties(count);
-        rows = co_await readTask;
-        state->partiesDone = rows.size() < count;
-    }
-    if (state->partiesDone && !state->walkInsRead) {
-        auto walkInTask = walkInRows(period);
-        state->walkIns = co_await walkInTask;
-        state->walkInsRead = true;
-    }
-    while (rows.size() < count && !state->walkIns.isEmpty())
-        rows.append(state->walkIns.takeFirst());
-    co_return rows;
-}
-
-QCoro::Task<ReportValue> billVolume(ReportPeriod period)
+QCoro::Task<Volume> periodVolume(ReportPeriod period)
 {
     auto salesTask = saleBillSums(period);
     const Money sales = (co_await salesTask).total;
@@ -168,7 +118,62 @@ QCoro::Task<ReportValue> billVolume(ReportPeriod period)
     const Money credited = (co_await creditTask).amount;
     auto debitTask = returnSums(debitNotes(), period);
     const Money debited = (co_await debitTask).total;
-    co_return sales - credited + purchases - debited;
+    co_return Volume { sales - credited, purchases - debited };
+}
+
+QCoro::Task<ReportValue> billVolume(ReportPeriod period)
+{
+    auto volumeTask = periodVolume(period);
+    const Volume volume = co_await volumeTask;
+    co_return volume.sales + volume.purchases;
+}
+
+// The parties' rows, then, once they ran out, what the volume holds beyond
+// them: the bills without a party, under the names those bills print, so
+// the rows add up to the volume. Nothing at all has no row.
+struct PartyRowsState
+{
+    RowReader parties;
+    Volume listed; // the parties' rows so far
+    bool partiesDone = false;
+    bool walkInsRead = false;
+    ReportRows walkIns;
+};
+
+QCoro::Task<ReportRows> walkInRows(ReportPeriod period, Volume listed)
+{
+    auto volumeTask = periodVolume(period);
+    const Volume volume = co_await volumeTask;
+    const Money sold = volume.sales - listed.sales;
+    const Money bought = volume.purchases - listed.purchases;
+    ReportRows rows;
+    if (!sold.isZero())
+        rows.append({ { QStringLiteral("Walk-in Customer"), QStringLiteral("Customer"), sold, Money() } });
+    if (!bought.isZero())
+        rows.append({ { QStringLiteral("Walk-in Supplier"), QStringLiteral("Supplier"), Money(), bought } });
+    co_return rows;
+}
+
+QCoro::Task<ReportRows> nextPartyRows(std::shared_ptr<PartyRowsState> state, ReportPeriod period, int count)
+{
+    ReportRows rows;
+    if (!state->partiesDone) {
+        auto readTask = state->parties(count);
+        rows = co_await readTask;
+        state->partiesDone = rows.size() < count;
+        for (const ReportRow &row : std::as_const(rows)) {
+            state->listed.sales += std::get<Money>(row.cells.at(2));
+            state->listed.purchases += std::get<Money>(row.cells.at(3));
+        }
+    }
+    if (state->partiesDone && !state->walkInsRead) {
+        auto walkInTask = walkInRows(period, state->listed);
+        state->walkIns = co_await walkInTask;
+        state->walkInsRead = true;
+    }
+    while (rows.size() < count && !state->walkIns.isEmpty())
+        rows.append(state->walkIns.takeFirst());
+    co_return rows;
 }
 
 backend::Query companyParties(const QString &companyId, const QString &columns)
