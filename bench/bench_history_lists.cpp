@@ -70,11 +70,11 @@ void customerPickerKeystroke(benchmark::State &state)
 
 void itemSelectorKeystroke(benchmark::State &state)
 {
-    QList<QJsonObject> items;
+    QList<records::Item> items;
     for (int i = 0; i < bench::kHistoryItems; ++i) {
-        items << QJsonObject { { "id", QString::number(i) },
+        items << records::Item::fromRecord(QJsonObject { { "id", QString::number(i) },
             { "name", QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0')) },
-            { "sale_price", 50.0 + i % 50 }, { "current_stock", double(i % 300) }, { "unit", "Pcs" } };
+            { "sale_price", 50.0 + i % 50 }, { "current_stock", double(i % 300) }, { "unit", "Pcs" } });
     }
     QWidget host;
     host.resize(1280, 720);

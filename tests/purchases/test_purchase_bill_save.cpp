@@ -643,8 +643,9 @@ void TestPurchaseBillSave::editorChecksInOrder()
     d.discount = Money::fromRupees(189);
     QVERIFY(!PurchaseBillSaver::validate(d));
 
-    const QList<QJsonObject> catalogue { QJsonObject { { "id", "1" }, { "name", "Basmati Rice" } },
-        QJsonObject { { "id", "2" }, { "name", "Rice" } } };
+    const QList<records::Item> catalogue { records::Item::fromRecord(
+                                               { { "id", "1" }, { "name", "Basmati Rice" } }),
+        records::Item::fromRecord({ { "id", "2" }, { "name", "Rice" } }) };
     QCOMPARE(entryOptions(catalogue, "rice").size(), 2);
     const QList<EntryOption> ric = entryOptions(catalogue, "ric");
     QCOMPARE(ric.size(), 3);
@@ -816,10 +817,11 @@ void TestPurchaseBillSave::editorScreen()
 
 void TestPurchaseBillSave::itemEntrySheet()
 {
-    const QList<QJsonObject> catalogue { QJsonObject { { "id", "i1" }, { "name", "Basmati Rice" },
-                                             { "default_mrp", 120 }, { "sale_price", 100 },
-                                             { "gst_rate", 5 } },
-        QJsonObject { { "id", "i2" }, { "name", "Rice" }, { "sku", "R-1" }, { "hsn_code", "1006" } } };
+    const QList<records::Item> catalogue { records::Item::fromRecord({ { "id", "i1" },
+                                               { "name", "Basmati Rice" }, { "default_mrp", 120 },
+                                               { "sale_price", 100 }, { "gst_rate", 5 } }),
+        records::Item::fromRecord(
+            { { "id", "i2" }, { "name", "Rice" }, { "sku", "R-1" }, { "hsn_code", "1006" } }) };
     PurchaseItemSheet sheet(catalogue, QStringLiteral("General"));
     sheet.search("rice");
     QCOMPARE(sheet.optionCount(), 2);

@@ -271,11 +271,6 @@ QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
     }
 }
 
-QCoro::Task<QList<QJsonObject>> AddPurchaseScreen::fetchCatalogue(QString company)
-{
-    return loadItemCatalogue(company);
-}
-
 QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
 {
     QPointer<AddPurchaseScreen> self(this);
@@ -332,7 +327,7 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
 
 QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
 {
-    return openAddSheet([this](const QList<QJsonObject> &catalogue) {
+    return openAddSheet([this](const QList<records::Item> &catalogue) {
         return lineSheet(new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory),
             &PurchaseItemSheet::rowReady, [this](const PurchaseItemRow &row) { appendRow(row); });
     });

@@ -1,6 +1,5 @@
 #include "features/purchases/common/purchase_reads.h"
 
-#include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
 #include "backend/schema/purchase_columns.h"
 
@@ -16,16 +15,6 @@ QCoro::Task<QList<QJsonObject>> loadSuppliers(QString companyId)
         .eq(backend::columns::Parties::companyId, companyId)
         .eq(backend::columns::Parties::partyType, QStringLiteral("Supplier"))
         .order(backend::columns::Parties::partyName, false, false)
-        .execute();
-}
-
-QCoro::Task<QList<QJsonObject>> loadItemCatalogue(QString companyId)
-{
-    co_return co_await backend::backend()
-        .from(backend::columns::Items::table)
-        .select(QStringLiteral("id, name, sku, current_stock, gst_rate, default_mrp, sale_price, hsn_code"))
-        .eq(backend::columns::Items::companyId, companyId)
-        .order(backend::columns::Items::name)
         .execute();
 }
 

@@ -6,14 +6,11 @@
 
 #include <QCoro/QCoroTask>
 
-// What both purchase editors read: the suppliers and the item catalogue.
+// What both purchase editors read besides the catalogue
+// (core/items/catalogue_reads.h): the suppliers.
 namespace sorvik::purchases {
 
 // The company's suppliers (id, party_name, balance), Z to A, empty names last.
 QCoro::Task<QList<QJsonObject>> loadSuppliers(QString companyId);
-
-// The company's items, A to Z, with what the line sheets list and fill in:
-// id, name, sku, current_stock, gst_rate, default_mrp, sale_price, hsn_code.
-QCoro::Task<QList<QJsonObject>> loadItemCatalogue(QString companyId);
 
 } // namespace sorvik::purchases
