@@ -123,7 +123,7 @@ void salesHistoryAllTime(benchmark::State &state)
         screen.resize(1280, 720);
         screen.show();
         int fetched = 0;
-        QObject::connect(&screen, &sales::SalesListScreen::salesFetched, [&fetched] { ++fetched; });
+        QObject::connect(&screen, &sales::SalesListScreen::fetched, [&fetched] { ++fetched; });
         while (fetched == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QApplication::processEvents();
@@ -132,7 +132,7 @@ void salesHistoryAllTime(benchmark::State &state)
         timer.start();
         fetched = 0;
         screen.choosePeriod(QStringLiteral("All Time"));
-        while (screen.shownRows().size() < sales::kSalesFirstPage && fetched == 0)
+        while (screen.shownRows().size() < documents::kListFirstPage && fetched == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QApplication::processEvents();
         benchmark::DoNotOptimize(screen.grab());
