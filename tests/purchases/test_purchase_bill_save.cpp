@@ -731,8 +731,8 @@ void TestPurchaseBillSave::editorScreen()
         QVERIFY(!failureOf(screen.whenLoaded()));
         QCOMPARE(number->text(), QStringLiteral("PUR-5"));
         QStringList names;
-        for (const QJsonObject &s : screen.state().suppliers)
-            names << s.value("party_name").toString();
+        for (const records::Party &s : screen.state().suppliers)
+            names << s.partyName;
         QCOMPARE(names, QStringList({ "Zoya", "Bharat", "Anil" }));
 
         // Each option is painted as the initial, the name and its balance
