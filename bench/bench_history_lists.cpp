@@ -70,11 +70,11 @@ void customerPickerKeystroke(benchmark::State &state)
 
 void itemSelectorKeystroke(benchmark::State &state)
 {
-    QList<QJsonObject> items;
+    QList<records::Item> items;
     for (int i = 0; i < bench::kHistoryItems; ++i) {
-        items << QJsonObject { { "id", QString::number(i) },
+        items << records::Item::fromRecord(QJsonObject { { "id", QString::number(i) },
             { "name", QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0')) },
-            { "sale_price", 50.0 + i % 50 }, { "current_stock", double(i % 300) }, { "unit", "Pcs" } };
+            { "sale_price", 50.0 + i % 50 }, { "current_stock", double(i % 300) }, { "unit", "Pcs" } });
     }
     QWidget host;
     host.resize(1280, 720);
@@ -123,7 +123,7 @@ void salesHistoryAllTime(benchmark::State &state)
         screen.resize(1280, 720);
         screen.show();
         int fetched = 0;
-        QObject::connect(&screen, &sales::SalesListScreen::salesFetched, [&fetched] { ++fetched; });
+        QObject::connect(&screen, &sales::SalesListScreen::fetched, [&fetched] { ++fetched; });
         while (fetched == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QApplication::processEvents();
@@ -132,7 +132,7 @@ void salesHistoryAllTime(benchmark::State &state)
         timer.start();
         fetched = 0;
         screen.choosePeriod(QStringLiteral("All Time"));
-        while (screen.shownRows().size() < sales::kSalesFirstPage && fetched == 0)
+        while (screen.shownRows().size() < documents::kListFirstPage && fetched == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QApplication::processEvents();
         benchmark::DoNotOptimize(screen.grab());

@@ -205,8 +205,7 @@ void purchaseListFirstRows(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
     openToFirstLoad<purchases::PurchaseListScreen>(
-        state, [] { return new purchases::PurchaseListScreen; },
-        &purchases::PurchaseListScreen::purchasesFetched);
+        state, [] { return new purchases::PurchaseListScreen; }, &purchases::PurchaseListScreen::fetched);
     state.counters["goal_ms"] = 150;
 }
 

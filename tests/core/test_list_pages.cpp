@@ -70,22 +70,26 @@ QList<ListUnderTest> lists()
     return {
         { "invoices", document("sale_bills", "bill_number", "bill_date"),
             [](const QString &c, LastRow last, int n) {
-                return awaitRows(sales::fetchSalesPage(everyDocument(c), std::move(last), n));
+                return awaitRows(
+                    documents::fetchListPage(sales::salesListSource(), everyDocument(c), std::move(last), n));
             },
             "bill_date" },
         { "credit notes", document("sales_returns", "return_number", "return_date"),
             [](const QString &c, LastRow last, int n) {
-                return awaitRows(sales::fetchSalesReturnsPage(everyDocument(c), std::move(last), n));
+                return awaitRows(documents::fetchListPage(
+                    sales::creditNotesSource(), everyDocument(c), std::move(last), n));
             },
             "return_date", true },
         { "purchase bills", document("purchase_bills", "bill_number", "bill_date"),
             [](const QString &c, LastRow last, int n) {
-                return awaitRows(purchases::fetchPurchasePage(everyDocument(c), std::move(last), n));
+                return awaitRows(documents::fetchListPage(
+                    purchases::purchaseListSource(), everyDocument(c), std::move(last), n));
             },
             "bill_date" },
         { "debit notes", document("purchase_returns", "return_number", "return_date"),
             [](const QString &c, LastRow last, int n) {
-                return awaitRows(purchases::fetchDebitNotePage(everyDocument(c), std::move(last), n));
+                return awaitRows(documents::fetchListPage(
+                    purchases::debitNotesSource(), everyDocument(c), std::move(last), n));
             },
             "return_date" },
         { "expenses",

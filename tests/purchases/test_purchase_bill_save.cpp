@@ -643,8 +643,9 @@ void TestPurchaseBillSave::editorChecksInOrder()
     d.discount = Money::fromRupees(189);
     QVERIFY(!PurchaseBillSaver::validate(d));
 
-    const QList<QJsonObject> catalogue { QJsonObject { { "id", "1" }, { "name", "Basmati Rice" } },
-        QJsonObject { { "id", "2" }, { "name", "Rice" } } };
+    const QList<records::Item> catalogue { records::Item::fromRecord(
+                                               { { "id", "1" }, { "name", "Basmati Rice" } }),
+        records::Item::fromRecord({ { "id", "2" }, { "name", "Rice" } }) };
     QCOMPARE(entryOptions(catalogue, "rice").size(), 2);
     const QList<EntryOption> ric = entryOptions(catalogue, "ric");
     QCOMPARE(ric.size(), 3);
@@ -730,8 +731,8 @@ void TestPurchaseBillSave::editorScreen()
         QVERIFY(!failureOf(screen.whenLoaded()));
         QCOMPARE(number->text(), QStringLiteral("PUR-5"));
         QStringList names;
-        for (const QJsonObject &s : screen.state().suppliers)
-            names << s.value("party_name").toString();
+        for (const records::Party &s : screen.state().suppliers)
+            names << s.partyName;
         QCOMPARE(names, QStringList({ "Zoya", "Bharat", "Anil" }));
 
         // Each option is painted as the initial, the name and its balance
@@ -816,10 +817,11 @@ void TestPurchaseBillSave::editorScreen()
 
 void TestPurchaseBillSave::itemEntrySheet()
 {
-    const QList<QJsonObject> catalogue { QJsonObject { { "id", "i1" }, { "name", "Basmati Rice" },
-                                             { "default_mrp", 120 }, { "sale_price", 100 },
-                                             { "gst_rate", 5 } },
-        QJsonObject { { "id", "i2" }, { "name", "Rice" }, { "sku", "R-1" }, { "hsn_code", "1006" } } };
+    const QList<records::Item> catalogue { records::Item::fromRecord({ { "id", "i1" },
+                                               { "name", "Basmati Rice" }, { "default_mrp", 120 },
+                                               { "sale_price", 100 }, { "gst_rate", 5 } }),
+        records::Item::fromRecord(
+            { { "id", "i2" }, { "name", "Rice" }, { "sku", "R-1" }, { "hsn_code", "1006" } }) };
     PurchaseItemSheet sheet(catalogue, QStringLiteral("General"));
     sheet.search("rice");
     QCOMPARE(sheet.optionCount(), 2);

@@ -490,19 +490,23 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
         { "All Time", "nobody", 0, Money(), "0 bills" },
     };
     for (const Case &c : cases) {
-        const PurchaseFilter filter
-            = awaitOrFail(purchaseFilterFor(f->company, c.period, today, c.search), "filter");
-        const PurchaseSummary summary
-            = awaitOrFail(fetchPurchaseSummary(filter), "summary " + c.period + "/" + c.search);
+        const documents::ListFilter filter
+            = awaitOrFail(documents::periodFilter(f->company, c.period, today, c.search), "filter");
+        const documents::ListSummary summary
+            = awaitOrFail(documents::fetchListSummary(purchaseListSource(), filter),
+                "summary " + c.period + "/" + c.search);
         QCOMPARE(summary.count, c.count);
         QCOMPARE(summary.total, c.total);
         QCOMPARE(billCountText(summary.count), c.countText);
-        const Records page = awaitOrFail(fetchPurchasePage(filter, std::nullopt, 1), "page");
+        const Records page
+            = awaitOrFail(documents::fetchListPage(purchaseListSource(), filter, std::nullopt, 1), "page");
         QCOMPARE(page.size(), qMin<qint64>(1, c.count)); // a window, not the whole period
     }
     // Newest bill date first.
-    const PurchaseFilter all = awaitOrFail(purchaseFilterFor(f->company, "All Time", today, {}), "filter");
-    const Records rows = awaitOrFail(fetchPurchasePage(all, std::nullopt, 10), "page");
+    const documents::ListFilter all
+        = awaitOrFail(documents::periodFilter(f->company, "All Time", today, {}), "filter");
+    const Records rows
+        = awaitOrFail(documents::fetchListPage(purchaseListSource(), all, std::nullopt, 10), "page");
     QCOMPARE(rows.last().value("bill_number").toString(), QStringLiteral("PB-3"));
     QCOMPARE(purchaseSupplierName(rows.first()).isEmpty(), false);
     QCOMPARE(purchaseSupplierName(Record {}), QStringLiteral("Walk-in Supplier"));
@@ -584,13 +588,15 @@ void TestPurchaseDocuments::debitNoteListMonthsAndSummary()
         { "dr-4", std::nullopt, { "DR-4" }, Money::fromRupees(3) },
     };
     for (const Case &c : cases) {
-        const DebitNoteFilter filter
-            = awaitOrFail(debitNoteFilterFor(f->company, c.search, c.month), "filter");
+        const documents::ListFilter filter
+            = awaitOrFail(documents::monthFilter(f->company, c.search, c.month), "filter");
         QStringList numbers;
-        for (const Record &row : awaitOrFail(fetchDebitNotePage(filter, std::nullopt, 10), "page"))
+        for (const Record &row :
+            awaitOrFail(documents::fetchListPage(debitNotesSource(), filter, std::nullopt, 10), "page"))
             numbers << row.value("return_number").toString();
         QCOMPARE(numbers, c.numbers);
-        const DebitNoteSummary summary = awaitOrFail(fetchDebitNoteSummary(filter), "summary");
+        const documents::ListSummary summary
+            = awaitOrFail(documents::fetchListSummary(debitNotesSource(), filter), "summary");
         QCOMPARE(summary.count, qint64(c.numbers.size()));
         QCOMPARE(summary.total, c.total);
     }
@@ -635,7 +641,7 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         PurchaseBillSaver::save(bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", today)), "save");
     {
         PurchaseListScreen list;
-        QSignalSpy fetched(&list, &PurchaseListScreen::purchasesFetched);
+        QSignalSpy fetched(&list, &PurchaseListScreen::fetched);
         QVERIFY(fetched.wait(5000));
         QCOMPARE(list.filteredCount(), qint64(1));
         QCOMPARE(list.findChild<QLabel *>("purchaseCountLabel")->text(), QStringLiteral("1 bill"));

@@ -71,6 +71,11 @@ QCoro::Task<ListFilter> periodFilter(QString companyId, QString period, QDate to
 // with the parties the search names. Throws BackendError.
 QCoro::Task<ListFilter> monthFilter(QString companyId, QString search, std::optional<int> month);
 
+// A list reads a window of rows at a time, never the whole history: this
+// many first, then this many more as it scrolls.
+inline constexpr int kListFirstPage = 50;
+inline constexpr int kListNextPage = 100;
+
 // `count` of the filter's documents after `last` (from the newest when
 // none), newest date first, then by id; the party's name
 // embedded. Throws BackendError.

@@ -21,9 +21,13 @@ QCoro::Task<QList<Record>> typedRows(backend::Query query, Record (*typed)(QJson
     co_return records;
 }
 
+// Older rows keep the HSN code under another name; the pickers only show
+// it, so it is read from wherever it is.
 records::Item catalogueItem(QJsonObject row)
 {
-    return records::Item::fromRecord(row);
+    records::Item item = records::Item::fromRecord(row);
+    item.hsnCode = records::itemHsn(row);
+    return item;
 }
 
 records::Batch itemBatch(QJsonObject row)
@@ -48,7 +52,7 @@ QCoro::Task<QList<records::Batch>> fetchItemBatches(QString itemId, BatchChoice 
     query.select(QStringLiteral("*")).eq(backend::columns::Batches::itemId, itemId);
     if (choice == BatchChoice::InStock)
         query.gt(backend::columns::Batches::batchStock, 0);
-    query.order(backend::columns::Batches::createdAt, false);
+    query.order(backend::columns::Batches::createdAt, false, false);
     return typedRows(std::move(query), itemBatch);
 }
 

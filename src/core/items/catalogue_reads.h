@@ -13,8 +13,9 @@
 // batches and the parties a document may name, typed at the backend edge.
 namespace sorvik::items {
 
-// The company's items by name. Throws BackendError; RecordValueError on a
-// damaged figure.
+// The company's items by name, each `hsnCode` read as records::itemHsn
+// reads it (never written back from here). Throws BackendError;
+// RecordValueError on a damaged figure.
 QCoro::Task<QList<records::Item>> fetchCatalogue(QString companyId);
 
 enum class BatchChoice {
@@ -22,7 +23,7 @@ enum class BatchChoice {
     InStock, // holding more than 0
 };
 
-// The item's batches, newest first. Throws as fetchCatalogue.
+// The item's batches, newest first (undated last). Throws as fetchCatalogue.
 QCoro::Task<QList<records::Batch>> fetchItemBatches(QString itemId, BatchChoice choice);
 
 // The company's parties of `partyType` ("Customer", "Supplier") by name,

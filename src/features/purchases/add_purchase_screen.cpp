@@ -6,6 +6,7 @@
 #include "core/business_category.h"
 #include "core/debug_log.h"
 #include "core/documents/document_numbers.h"
+#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/purchase_settings_service.h"
@@ -140,8 +141,8 @@ QWidget *AddPurchaseScreen::buildPartyPicker(QWidget *card)
     connect(m_supplierCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
         [this](const QModelIndex &index) {
             const QString id = index.data(kSupplierIdRole).toString();
-            for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
-                if (records::Party::fromRecord(supplier).id == id)
+            for (const records::Party &supplier : std::as_const(m_state.suppliers)) {
+                if (supplier.id == id)
                     selectSupplier(supplier);
             }
         });
@@ -194,10 +195,9 @@ documents::InvoiceLineView AddPurchaseScreen::lineView(int index) const
 void AddPurchaseScreen::refreshSupplierOptions()
 {
     m_supplierModel->clear();
-    for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
-        const records::Party party = records::Party::fromRecord(supplier);
+    for (const records::Party &party : std::as_const(m_state.suppliers)) {
         const QString name = party.partyName;
-        const Money balance = balances::partyBalance(supplier);
+        const Money balance = party.balance;
         auto *entry = new QStandardItem(name);
         entry->setData(balances::pickerBalanceText(balance), ui::PartyOptionDelegate::BalanceTextRole);
         entry->setData(int(balances::balanceTone(balance)), ui::PartyOptionDelegate::BalanceToneRole);
@@ -244,9 +244,8 @@ void AddPurchaseScreen::deleteItemRow(int index)
     removeFrom(m_state.rows, index);
 }
 
-void AddPurchaseScreen::selectSupplier(const QJsonObject &supplier)
+void AddPurchaseScreen::selectSupplier(const records::Party &party)
 {
-    const records::Party party = records::Party::fromRecord(supplier);
     m_state.supplier = ChosenSupplier { party.id, party.partyName };
     if (m_supplierField)
         m_supplierField->setText(m_state.supplier->name);
@@ -261,7 +260,8 @@ QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
         const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        const QList<QJsonObject> rows = co_await loadSuppliers(*company);
+        auto readTask = items::fetchOfferedParties(*company, QStringLiteral("Supplier"));
+        const QList<records::Party> rows = co_await readTask;
         if (!self)
             co_return;
         m_state.suppliers = rows;
@@ -269,11 +269,6 @@ QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error fetching suppliers: "), e.toString());
     }
-}
-
-QCoro::Task<QList<QJsonObject>> AddPurchaseScreen::fetchCatalogue(QString company)
-{
-    return loadItemCatalogue(company);
 }
 
 QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
@@ -332,7 +327,7 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
 
 QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
 {
-    return openAddSheet([this](const QList<QJsonObject> &catalogue) {
+    return openAddSheet([this](const QList<records::Item> &catalogue) {
         return lineSheet(new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory),
             &PurchaseItemSheet::rowReady, [this](const PurchaseItemRow &row) { appendRow(row); });
     });

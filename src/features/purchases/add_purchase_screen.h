@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documents/document_numbers.h"
+#include "core/records/party.h"
 #include "features/purchases/purchase_bill_draft.h"
 #include "shared/desktop/documents/invoice_editor_frame.h"
 
@@ -22,7 +23,7 @@ namespace sorvik::purchases {
 // What the bill editor holds while it is open.
 struct AddPurchaseScreenState : documents::InvoiceEditorState
 {
-    QList<QJsonObject> suppliers;
+    QList<records::Party> suppliers;
     std::optional<ChosenSupplier> supplier;
     PurchaseItemRows rows;
     QString provisionalNumber; // what a new bill shows until the proposal arrives
@@ -48,7 +49,7 @@ public:
     void appendRow(const PurchaseItemRow &row);
     void replaceRow(int index, const PurchaseItemRow &row);
     void deleteItemRow(int index);
-    void selectSupplier(const QJsonObject &supplier);
+    void selectSupplier(const records::Party &supplier);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,7 +61,6 @@ private:
     int lineCount() const override { return int(m_state.rows.size()); }
     documents::InvoiceLineView lineView(int index) const override;
     documents::DocumentTotals currentTotals() const override { return totals(); }
-    QCoro::Task<QList<QJsonObject>> fetchCatalogue(QString company) override;
     QCoro::Task<void> readStored() override;
     void addRequested() override { showItemSelectorModal(); }
     void editRequested(int index) override { editItemRow(index); }

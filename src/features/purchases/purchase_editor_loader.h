@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/purchases/common/purchase_reads.h"
 #include "features/purchases/purchase_bill_draft.h"
 
 #include <QJsonObject>
@@ -8,8 +7,9 @@
 
 #include <QCoro/QCoroTask>
 
-// What the bill editor reads: its suppliers, the item catalogue and a stored
-// bill to change, plus the rule for its proposed number.
+// What the bill editor reads besides the pickers' lists
+// (core/items/catalogue_reads.h): a stored bill to change, and the rule
+// for its proposed number.
 namespace sorvik::purchases {
 
 // A stored bill as the editor holds it.

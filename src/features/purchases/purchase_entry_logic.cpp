@@ -1,11 +1,8 @@
 #include "features/purchases/purchase_entry_logic.h"
 
-#include "backend/schema/item_columns.h"
-
 #include "core/documents/document_number_fields.h"
 #include "core/documents/line_checks.h"
 #include "core/number_format.h"
-#include "core/records/record_fields.h"
 
 #include <QDateTime>
 
@@ -25,7 +22,7 @@ NumberField entryMoneyField(const char *name, int decimals, std::optional<Decima
 
 } // namespace
 
-QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QString &text)
+QList<EntryOption> entryOptions(const QList<records::Item> &catalogue, const QString &text)
 {
     const QString wanted = text.trimmed();
     QList<EntryOption> options;
@@ -33,13 +30,12 @@ QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QStri
         return options;
     const QString lower = wanted.toLower();
     bool sameName = false;
-    for (const QJsonObject &item : catalogue) {
-        const QString name = records::textField(item, backend::columns::Items::name);
-        const QString nameLower = name.toLower();
+    for (const records::Item &item : catalogue) {
+        const QString nameLower = item.name.toLower();
         if (!nameLower.contains(lower))
             continue;
         sameName = sameName || nameLower == lower;
-        options.append(EntryOption { item, name });
+        options.append(EntryOption { item, item.name });
     }
     if (!sameName)
         options.append(EntryOption { std::nullopt, wanted });
@@ -108,9 +104,9 @@ EntryReading readEntry(const EntryInputs &in)
 
     PurchaseItemRow row;
     if (in.item) {
-        row.itemId = records::textField(*in.item, QStringLiteral("id"));
-        row.itemName = records::textField(*in.item, backend::columns::Items::name);
-        row.sku = records::textField(*in.item, backend::columns::Items::sku);
+        row.itemId = in.item->id;
+        row.itemName = in.item->name;
+        row.sku = in.item->sku.value_or(QString());
     } else {
         row.itemName = in.name.trimmed();
     }

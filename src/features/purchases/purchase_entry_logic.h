@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/number_reader.h"
+#include "core/records/item.h"
 #include "features/purchases/purchase_item_row.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -17,14 +17,14 @@ namespace sorvik::purchases {
 // A search option: a known item, or a new product named by the typed text.
 struct EntryOption
 {
-    std::optional<QJsonObject> item; // none: "Add as new product"
+    std::optional<records::Item> item; // none: "Add as new product"
     QString name;
 };
 
 // Items whose name holds the trimmed text (any case), in catalogue order;
 // then a new product named with the trimmed text unless an item's name
 // equals it (any case). Nothing for an empty text.
-QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QString &text);
+QList<EntryOption> entryOptions(const QList<records::Item> &catalogue, const QString &text);
 
 // The entry's number fields and their ranges.
 NumberField entryPurchasePriceField(); // "Purchase Price", 0 to ₹100 crore, three decimals
@@ -44,7 +44,7 @@ QString generatedEntryBatchNumber();
 // What the sheet's inputs hold at "ADD TO BILL".
 struct EntryInputs
 {
-    std::optional<QJsonObject> item; // none: a new product
+    std::optional<records::Item> item; // none: a new product
     QString name; // the picked option's name
     QString batchNo;
     QString size;

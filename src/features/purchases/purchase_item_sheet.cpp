@@ -1,12 +1,9 @@
 #include "features/purchases/purchase_item_sheet.h"
 
-#include "backend/schema/item_columns.h"
-
 #include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/records/item.h"
-#include "core/records/record_fields.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/expiry_month_picker.h"
@@ -37,10 +34,9 @@ const QList<Decimal> &lineRates()
     return rates;
 }
 
-QString numberText(const QJsonObject &item, const QString &column, const QString &whenEmpty)
+QString numberText(const std::optional<Decimal> &number)
 {
-    const std::optional<QString> text = records::optionalTextField(item, column);
-    return text && !text->isEmpty() ? *text : whenEmpty;
+    return number ? number->toText() : QStringLiteral("0");
 }
 
 QString isoMonth(const QDate &month)
@@ -50,7 +46,8 @@ QString isoMonth(const QDate &month)
 
 } // namespace
 
-PurchaseItemSheet::PurchaseItemSheet(QList<QJsonObject> catalogue, QString businessCategory, QWidget *parent)
+PurchaseItemSheet::PurchaseItemSheet(
+    QList<records::Item> catalogue, QString businessCategory, QWidget *parent)
     : QWidget(parent)
     , m_catalogue(std::move(catalogue))
     , m_category(std::move(businessCategory))
@@ -232,9 +229,8 @@ void PurchaseItemSheet::search(const QString &text)
     for (const EntryOption &option : m_options) {
         QString shown = option.name;
         if (option.item) {
-            const double stock = records::numberField(*option.item, backend::columns::Items::currentStock);
-            shown += QStringLiteral("   Qty: ") + fmt::fixed0(stock);
-            const QString sku = records::textField(*option.item, backend::columns::Items::sku);
+            shown += QStringLiteral("   Qty: ") + fmt::fixed0(option.item->currentStock.toStored());
+            const QString sku = option.item->sku.value_or(QString());
             if (!sku.isEmpty())
                 shown += QStringLiteral(" · SKU: ") + sku;
         } else {
@@ -265,13 +261,11 @@ void PurchaseItemSheet::pick(const EntryOption &option)
     m_search->setText(option.name);
     m_optionsView->hide();
     if (option.item) {
-        const QJsonObject &item = *option.item;
-        selectRate(
-            m_gst, records::optionalDecimalField(item, backend::columns::Items::gstRate).value_or(Decimal()));
-        m_mrp->setText(numberText(item, backend::columns::Items::defaultMrp, QStringLiteral("0")));
-        m_selling->setText(numberText(
-            item, backend::columns::Items::salePrice, QStringLiteral("0"))); // after the MRP's echo
-        m_hsn->setText(records::itemHsn(item).value_or(QString()));
+        const records::Item &item = *option.item;
+        selectRate(m_gst, item.gstRate.value_or(Decimal()));
+        m_mrp->setText(numberText(item.defaultMrp));
+        m_selling->setText(numberText(item.salePrice)); // after the MRP's echo
+        m_hsn->setText(item.hsnCode.value_or(QString()));
     } else {
         selectRate(m_gst, Decimal());
         m_selling->clear();
@@ -319,11 +313,13 @@ EntryReading PurchaseItemSheet::submit()
 {
     EntryInputs in;
     if (m_editing) {
-        in.item = m_editing->itemId
-            ? std::optional(QJsonObject { { QStringLiteral("id"), *m_editing->itemId },
-                { backend::columns::Items::name, m_editing->itemName },
-                { backend::columns::Items::sku, m_editing->sku } })
-            : std::nullopt;
+        if (m_editing->itemId) {
+            records::Item known;
+            known.id = *m_editing->itemId;
+            known.name = m_editing->itemName;
+            known.sku = m_editing->sku;
+            in.item = known;
+        }
         in.name = m_editing->itemName;
     } else if (m_picked) {
         in.item = m_picked->item;

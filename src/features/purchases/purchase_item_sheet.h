@@ -27,7 +27,7 @@ class PurchaseItemSheet : public QWidget
     Q_OBJECT
 public:
     // A new line, searching this copy of the catalogue.
-    PurchaseItemSheet(QList<QJsonObject> catalogue, QString businessCategory, QWidget *parent = nullptr);
+    PurchaseItemSheet(QList<records::Item> catalogue, QString businessCategory, QWidget *parent = nullptr);
     // A change of `row`.
     PurchaseItemSheet(const PurchaseItemRow &row, QString businessCategory, QWidget *parent = nullptr);
 
@@ -53,7 +53,7 @@ private:
     void refreshExpiry();
     QCoro::Task<void> chooseExpiry();
 
-    QList<QJsonObject> m_catalogue;
+    QList<records::Item> m_catalogue;
     QString m_category;
     std::optional<PurchaseItemRow> m_editing;
     QList<EntryOption> m_options;

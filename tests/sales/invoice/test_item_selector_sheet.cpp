@@ -1,10 +1,12 @@
 // The "Add Product" sheet and the line editor sheet with real batches.
 #include "core/app_globals.h"
+#include "core/items/catalogue_reads.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/product_options_model.h"
 #include "sales_fixture.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/await.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,7 +28,7 @@ class TestItemSelectorSheet : public QObject
     std::unique_ptr<SalesFixture> f;
     QString mutton, soap, bare;
 
-    QList<QJsonObject> items() { return f->rows("items", "company_id", f->company); }
+    QList<records::Item> items() { return test::await(sorvik::items::fetchCatalogue(f->company)); }
 
     int optionIndex(const ItemSelectorSheet &sheet, const QString &name)
     {

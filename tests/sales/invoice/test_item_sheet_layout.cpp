@@ -1,10 +1,12 @@
 // The "Add Product" sheet as it opens over the invoice editor at the
 // default window size: its fields keep their full height whatever the
 // sheet's content does after it opened.
+#include "core/items/catalogue_reads.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/navigator.h"
+#include "support/await.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,7 +34,7 @@ class TestItemSheetLayout : public QObject
         navigator = new Navigator(window.get());
         navigator->pushAndRemoveAll(new QWidget);
         window->show();
-        auto *sheet = new ItemSelectorSheet(f->rows("items", "company_id", f->company), "General");
+        auto *sheet = new ItemSelectorSheet(test::await(items::fetchCatalogue(f->company)), "General");
         navigator->showBottomSheet(sheet);
         QCoreApplication::processEvents();
         return sheet;

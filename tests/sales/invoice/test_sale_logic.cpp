@@ -33,12 +33,17 @@ SaleItemRow line(double qty, double price, double gst)
     return row;
 }
 
-QJsonObject item(const QString &name, const QJsonValue &stock = QJsonValue(QJsonValue::Undefined))
+records::Item item(const QString &name, const QJsonValue &stock = QJsonValue(QJsonValue::Undefined))
 {
     QJsonObject o { { "id", name + "-id" }, { "name", name } };
     if (!stock.isUndefined())
         o.insert("current_stock", stock);
-    return o;
+    return records::Item::fromRecord(o);
+}
+
+records::Batch batchOf(const QJsonObject &row)
+{
+    return records::Batch::fromRecord(row);
 }
 
 } // namespace
@@ -226,7 +231,7 @@ void TestSaleLogic::toDoubleAndMoney()
 
 void TestSaleLogic::productSearch()
 {
-    const QList<QJsonObject> items { item("Paracetamol"), item("Para Gel"), item("Soap") };
+    const QList<records::Item> items { item("Paracetamol"), item("Para Gel"), item("Soap") };
 
     QVERIFY(searchProductOptions(items, "   ").isEmpty());
 
@@ -259,24 +264,23 @@ void TestSaleLogic::batchLabels()
 {
     const QJsonObject batch { { "batch_no", "B1" }, { "batch_stock", 10 },
         { "expiry_date", "2027-03-01T00:00:00.000" } };
-    QCOMPARE(batchLabel(batch, "General"), QString("B1 (Stock: 10) | Exp: 03/27"));
+    QCOMPARE(batchLabel(batchOf(batch), "General"), QString("B1 (Stock: 10) | Exp: 03/27"));
     QJsonObject noExpiry = batch;
     noExpiry.insert("expiry_date", QJsonValue::Null);
-    QCOMPARE(batchLabel(noExpiry, "Pharmacy"), QString("B1 (Stock: 10)"));
+    QCOMPARE(batchLabel(batchOf(noExpiry), "Pharmacy"), QString("B1 (Stock: 10)"));
 
     QJsonObject cloth { { "batch_no", "C1" }, { "batch_stock", 4 }, { "size", "M" }, { "color", "Red" } };
-    QCOMPARE(batchLabel(cloth, "Clothing"), QString("C1 (Stock: 4) | M, Red"));
+    QCOMPARE(batchLabel(batchOf(cloth), "Clothing"), QString("C1 (Stock: 4) | M, Red"));
     cloth.remove("size");
     cloth.insert("color", "");
-    QCOMPARE(batchLabel(cloth, "Clothing"), QString("C1 (Stock: 4) | Free Size"));
+    QCOMPARE(batchLabel(batchOf(cloth), "Clothing"), QString("C1 (Stock: 4) | Free Size"));
 
-    QCOMPARE(meatShopTotalStock({ QJsonObject { { "batch_stock", 5 } }, QJsonObject { { "batch_stock", 7 } },
-                 QJsonObject {} }),
+    QCOMPARE(meatShopTotalStock(
+                 { batchOf({ { "batch_stock", 5 } }), batchOf({ { "batch_stock", 7 } }), batchOf({}) }),
         QString("Total Stock: 12.0"));
     QCOMPARE(meatShopTotalStock({}), QString());
     // Fractional weights add exactly.
-    QCOMPARE(meatShopTotalStock(
-                 { QJsonObject { { "batch_stock", 0.1 } }, QJsonObject { { "batch_stock", 0.2 } } }),
+    QCOMPARE(meatShopTotalStock({ batchOf({ { "batch_stock", 0.1 } }), batchOf({ { "batch_stock", 0.2 } }) }),
         QString("Total Stock: 0.3"));
 }
 
@@ -286,12 +290,12 @@ void TestSaleLogic::addToInvoice()
     s.businessCategory = "General";
     QCOMPARE(buildSelectedLine(s).problem, QString("Please search and select a product first."));
 
-    s.product
-        = QJsonObject { { "id", "p1" }, { "name", "Soap" }, { "hsn_code", "3401" }, { "gst_rate", 18 } };
+    s.product = records::Item::fromRecord(
+        { { "id", "p1" }, { "name", "Soap" }, { "hsn_code", "3401" }, { "gst_rate", 18 } });
     QCOMPARE(buildSelectedLine(s).problem, QString("Please select a batch for this product."));
 
-    s.selectedBatch = QJsonObject { { "id", "b1" }, { "batch_no", "B1" }, { "batch_stock", 2 }, { "mrp", 30 },
-        { "sale_price", 25 } };
+    s.selectedBatch = batchOf(
+        { { "id", "b1" }, { "batch_no", "B1" }, { "batch_stock", 2 }, { "mrp", 30 }, { "sale_price", 25 } });
     s.paidText = ""; // empty paid quantity means 1
     s.freeText = "2";
     s.priceText = " 25 ";
@@ -319,17 +323,18 @@ void TestSaleLogic::addToInvoice()
     QCOMPARE(r.line->hsn, QString("9999"));
     QVERIFY(!r.overStock);
 
-    // A batch without a stored stock never warns.
+    // A batch without a stored stock holds none, as the stock owner reads
+    // it: selling from it warns.
     s.freeText = "50";
-    s.selectedBatch->remove("batch_stock");
-    QVERIFY(!buildSelectedLine(s).overStock);
+    s.selectedBatch = batchOf({ { "id", "b1" }, { "batch_no", "B1" }, { "mrp", 30 } });
+    QVERIFY(buildSelectedLine(s).overStock);
 }
 
 void TestSaleLogic::meatShopTakesNewestBatch()
 {
     ItemSelection s;
     s.businessCategory = "Meat Shop";
-    s.product = QJsonObject { { "id", "m1" }, { "name", "Mutton" } };
+    s.product = records::Item::fromRecord({ { "id", "m1" }, { "name", "Mutton" } });
     ItemSelectionResult r = buildSelectedLine(s);
     QVERIFY(r.line); // no batches: added without one
     QVERIFY(!r.line->batchId);
@@ -337,8 +342,8 @@ void TestSaleLogic::meatShopTakesNewestBatch()
     QCOMPARE(r.line->salePrice, Decimal::fromStored(0.0));
     QCOMPARE(r.line->hsn, QString("-"));
 
-    s.batches = { QJsonObject { { "id", "new" }, { "mrp", 700 } },
-        QJsonObject { { "id", "old" }, { "mrp", 600 } } };
+    s.batches
+        = { batchOf({ { "id", "new" }, { "mrp", 700 } }), batchOf({ { "id", "old" }, { "mrp", 600 } }) };
     r = buildSelectedLine(s);
     QCOMPARE(r.line->batchId, std::optional<QString>("new"));
     QCOMPARE(r.line->mrp, Decimal::fromStored(700.0));
@@ -450,7 +455,7 @@ void TestSaleLogic::lineChecks()
     // The product sheet and the line editor refuse the same figures.
     ItemSelection s;
     s.businessCategory = "Meat Shop";
-    s.product = QJsonObject { { "id", "m1" }, { "name", "Mutton" } };
+    s.product = records::Item::fromRecord({ { "id", "m1" }, { "name", "Mutton" } });
     s.paidText = paid;
     s.freeText = free;
     s.priceText = price;

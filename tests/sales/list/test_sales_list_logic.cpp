@@ -49,16 +49,21 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
     env.sale("INV-3", first.addMonths(1).toString(Qt::ISODate) + "T00:00:00.000", 30);
     env.sale("INV-4", first.addDays(-1).toString(Qt::ISODate) + "T23:59:59.999", 40);
 
-    const SalesFilter thisMonth
-        = awaitOrFail(salesFilterFor(env.companyId(), "This Month", today, {}), "filter");
-    const backend::Records month
-        = awaitOrFail(fetchSalesPage(thisMonth, std::nullopt, kSalesFirstPage), "read");
+    const documents::ListFilter thisMonth
+        = awaitOrFail(documents::periodFilter(env.companyId(), "This Month", today, {}), "filter");
+    const backend::Records month = awaitOrFail(
+        documents::fetchListPage(salesListSource(), thisMonth, std::nullopt, documents::kListFirstPage),
+        "read");
     QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
-    const SalesFilter allTime = awaitOrFail(salesFilterFor(env.companyId(), "All Time", today, {}), "filter");
-    const backend::Records all = awaitOrFail(fetchSalesPage(allTime, std::nullopt, kSalesFirstPage), "read");
+    const documents::ListFilter allTime
+        = awaitOrFail(documents::periodFilter(env.companyId(), "All Time", today, {}), "filter");
+    const backend::Records all = awaitOrFail(
+        documents::fetchListPage(salesListSource(), allTime, std::nullopt, documents::kListFirstPage),
+        "read");
     QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
-    const SalesSummary summary = awaitOrFail(fetchSalesSummary(allTime), "summary");
+    const documents::ListSummary summary
+        = awaitOrFail(documents::fetchListSummary(salesListSource(), allTime), "summary");
     QCOMPARE(summary.total, Money::fromRupees(100));
     QCOMPARE(summary.count, qint64(4));
     QCOMPARE(salesTotal(all), summary.total);
@@ -83,12 +88,13 @@ void TestSalesListLogic::pagesFollowOnAndTheSummaryCoversThemAll()
         { { "company_id", env.companyId() }, { "bill_number", "INV-undated" }, { "bill_date", QJsonValue() },
             { "total_amount", 1.0 } });
     paise += 100;
-    const SalesFilter filter
-        = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 1, 1), {}), "filter");
+    const documents::ListFilter filter
+        = awaitOrFail(documents::periodFilter(env.companyId(), "All Time", QDate(2025, 1, 1), {}), "filter");
     backend::Records paged;
     for (;;) {
         const paging::LastRow last = paging::lastRowOf(paged);
-        const backend::Records page = awaitOrFail(fetchSalesPage(filter, last, 8), "page");
+        const backend::Records page
+            = awaitOrFail(documents::fetchListPage(salesListSource(), filter, last, 8), "page");
         paged += page;
         if (page.size() < 8)
             break;
@@ -101,7 +107,8 @@ void TestSalesListLogic::pagesFollowOnAndTheSummaryCoversThemAll()
     for (int i = 1; i + 1 < paged.size(); ++i)
         QVERIFY(paged[i - 1].value("bill_date").toString() >= paged[i].value("bill_date").toString());
 
-    const SalesSummary summary = awaitOrFail(fetchSalesSummary(filter), "summary");
+    const documents::ListSummary summary
+        = awaitOrFail(documents::fetchListSummary(salesListSource(), filter), "summary");
     QCOMPARE(summary.count, qint64(38));
     QCOMPARE(summary.total, Money::fromPaise(paise));
     QCOMPARE(summary.total, salesTotal(paged));
@@ -184,11 +191,13 @@ void TestSalesListLogic::searchMatchesNumberOrCustomer()
     env.sale("SP-33", "2025-03-01T10:00:00.000", 30, env.customer("Meena", 0));
     env.sale("INV-202", "2025-03-02T10:00:00.000", 20, env.customer("Ravi Kumar", 0));
     env.sale("INV-101", "2025-03-03T10:00:00.000", 10);
-    const SalesFilter filter
-        = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 6, 1), search), "filter");
-    const backend::Records rows = awaitOrFail(fetchSalesPage(filter, std::nullopt, kSalesFirstPage), "read");
+    const documents::ListFilter filter = awaitOrFail(
+        documents::periodFilter(env.companyId(), "All Time", QDate(2025, 6, 1), search), "filter");
+    const backend::Records rows = awaitOrFail(
+        documents::fetchListPage(salesListSource(), filter, std::nullopt, documents::kListFirstPage), "read");
     QCOMPARE(numbersOf(rows, "bill_number"), shown);
-    QCOMPARE(awaitOrFail(fetchSalesSummary(filter), "summary").count, qint64(shown.size()));
+    QCOMPARE(awaitOrFail(documents::fetchListSummary(salesListSource(), filter), "summary").count,
+        qint64(shown.size()));
     if (search.isEmpty()) {
         QCOMPARE(saleCustomerName(rows[0]), QStringLiteral("Cash Sale"));
         QCOMPARE(saleCustomerName(rows[1]), QStringLiteral("Ravi Kumar"));

@@ -52,7 +52,7 @@ QString thisMonthDay(int day)
 SalesListScreen *openList(ScreenTestEnv &env)
 {
     auto *list = new SalesListScreen;
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     env.navigator->push(list);
     if (!fetched.wait(5000))
         qFatal("the sales list did not load");
@@ -107,7 +107,7 @@ void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
     QVERIFY(first.data(Qt::UserRole + 1).toString().startsWith("Bill: INV-1"));
     QVERIFY(list->hasRealtimeChannel());
 
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->choosePeriod("All Time");
     QVERIFY(fetched.wait(5000));
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
@@ -122,7 +122,7 @@ void TestSalesListScreens::periodChangeEmptiesSearch()
     env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
     SalesListScreen *list = openList(env);
     auto *search = list->findChild<QLineEdit *>("salesSearchField");
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     search->setText("ravi"); // read again after a pause in the typing
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 1);
@@ -141,7 +141,7 @@ void TestSalesListScreens::liveRefreshKeepsTheSearch()
     env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
     SalesListScreen *list = openList(env);
     auto *search = list->findChild<QLineEdit *>("salesSearchField");
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     search->setText("INV-1"); // read again after a pause in the typing
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 1);
@@ -169,7 +169,7 @@ void TestSalesListScreens::insertElsewhereReloadsOpenList()
     QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No invoices found."));
     QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹0.00"));
 
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     env.sale("INV-9", thisMonthDay(1) + "T09:00:00.000", 75);
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 1);
@@ -201,7 +201,7 @@ void TestSalesListScreens::deleteFromOptionsGivesStockBack()
     QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "confirmDialog");
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     QVERIFY(env.clickInOverlay("confirmActionButton"));
     QTRY_VERIFY(env.snacks().contains("Invoice deleted"));
     QTRY_VERIFY(fetched.count() > 0);
@@ -219,12 +219,12 @@ void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
     const QString sale = env.sale("INV-7", thisMonthDay(1) + "T10:00:00.000", 300, customer);
     SalesListScreen *list = openList(env);
     const backend::Record row = list->shownRows().first();
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     QVERIFY(!test::failureOf(backend::backend().from("sale_bills").remove().eq("id", sale).execute()));
     QVERIFY(fetched.wait(5000)); // the realtime delete
     fetched.clear();
 
-    sorvik::test::await(list->deleteSale(row));
+    sorvik::test::await(list->deleteRow(row));
     QCOMPARE(env.snacks().last(),
         QStringLiteral("Error deleting sale: Exception: Could not delete sale. It may be protected or "
                        "already deleted."));
@@ -236,7 +236,7 @@ void TestSalesListScreens::closingAnOpenedScreenReloads()
 {
     ScreenTestEnv env;
     SalesListScreen *list = openList(env);
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->findChild<QPushButton *>("newInvoiceButton")->click();
     QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
     env.navigator->pop(env.navigator->topScreen()); // back, no result
@@ -265,7 +265,7 @@ void TestSalesListScreens::staffRightsHideActions()
     SalesListScreen *list = openList(env);
     QVERIFY(!list->findChild<QPushButton *>("newInvoiceButton"));
     QVERIFY(!list->findChild<QPushButton *>("floatingNewInvoiceButton"));
-    QCoro::Task<void> options = list->showSaleOptions(list->shownRows().first());
+    QCoro::Task<void> options = list->showOptions(list->shownRows().first());
     QTRY_VERIFY(env.topOverlay());
     QVERIFY(env.topOverlay()->findChild<QPushButton *>("viewDetailsButton"));
     QVERIFY(!env.topOverlay()->findChild<QPushButton *>("deleteBillButton"));
@@ -279,18 +279,18 @@ void TestSalesListScreens::noCompanyReadsNothing()
     env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
     AppGlobals::currentCompanyId.reset();
     auto *list = new SalesListScreen;
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     env.navigator->push(list);
     QVERIFY(!list->hasRealtimeChannel());
     QVERIFY(!fetched.wait(200));
-    QVERIFY(list->fetchedRows().isEmpty());
+    QVERIFY(list->shownRows().isEmpty());
 }
 
 void TestSalesListScreens::refreshReadsAgain()
 {
     ScreenTestEnv env;
     SalesListScreen *list = openList(env);
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->findChild<QToolButton *>("refreshButton")->click();
     QVERIFY(fetched.wait(5000));
 }
@@ -575,7 +575,7 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
     // once with the count and total of all of them, and reads the rest as
     // it is scrolled to the end.
     ScreenTestEnv env;
-    const int invoices = kSalesFirstPage + kSalesNextPage + 7;
+    const int invoices = documents::kListFirstPage + documents::kListNextPage + 7;
     Money expected;
     for (int i = 0; i < invoices; ++i) {
         const Money amount = Money::fromPaise(1000 + 37 * i);
@@ -585,10 +585,10 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
             amount.toStored());
     }
     SalesListScreen *list = openList(env);
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->choosePeriod("All Time");
     QVERIFY(fetched.wait(5000));
-    QCOMPARE(list->shownRows().size(), kSalesFirstPage);
+    QCOMPARE(list->shownRows().size(), documents::kListFirstPage);
     QCOMPARE(list->filteredCount(), qint64(invoices));
     QCOMPARE(list->filteredTotal(), expected);
     QCOMPARE(labelText(list, "salesCountLabel"), QString::number(invoices) + QStringLiteral(" invoices"));

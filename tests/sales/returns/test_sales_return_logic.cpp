@@ -297,13 +297,15 @@ void TestSalesReturnLogic::creditNoteFilters()
     note("CR-3", "2023-03-01T00:00:00.000Z", 30, QJsonValue());
     note("CR-4", QJsonValue(), 40, QJsonValue());
     const std::optional<int> chosen = month ? std::optional<int>(month) : std::nullopt;
-    const CreditNoteFilter filter
-        = awaitOrFail(creditNoteFilterFor(env.companyId(), search, chosen), "filter");
-    const backend::Records filtered
-        = awaitOrFail(fetchSalesReturnsPage(filter, std::nullopt, kCreditNotesFirstPage), "read");
+    const documents::ListFilter filter
+        = awaitOrFail(documents::monthFilter(env.companyId(), search, chosen), "filter");
+    const backend::Records filtered = awaitOrFail(
+        documents::fetchListPage(creditNotesSource(), filter, std::nullopt, documents::kListFirstPage),
+        "read");
     QCOMPARE(numbersOf(filtered, "return_number"), shown);
     // The count and total come from the backend's sums, yet equal the rows'.
-    const CreditNotesSummary summary = awaitOrFail(fetchSalesReturnsSummary(filter), "summary");
+    const documents::ListSummary summary
+        = awaitOrFail(documents::fetchListSummary(creditNotesSource(), filter), "summary");
     QCOMPARE(summary.count, qint64(shown.size()));
     QCOMPARE(summary.total, salesReturnsTotal(filtered));
     if (search.isEmpty() && month == 3)
@@ -333,11 +335,13 @@ void TestSalesReturnLogic::creditNotePagesFollowOn()
             paise += amount;
         }
     }
-    const CreditNoteFilter filter = awaitOrFail(creditNoteFilterFor(env.companyId(), {}, 3), "filter");
+    const documents::ListFilter filter
+        = awaitOrFail(documents::monthFilter(env.companyId(), {}, 3), "filter");
     backend::Records paged;
     for (;;) {
         const paging::LastRow last = paging::lastRowOf(paged);
-        const backend::Records page = awaitOrFail(fetchSalesReturnsPage(filter, last, 2), "page");
+        const backend::Records page
+            = awaitOrFail(documents::fetchListPage(creditNotesSource(), filter, last, 2), "page");
         paged += page;
         if (page.size() < 2)
             break;
@@ -349,7 +353,8 @@ void TestSalesReturnLogic::creditNotePagesFollowOn()
     QCOMPARE(numbers, march);
     for (int i = 1; i < paged.size(); ++i)
         QVERIFY(paged[i - 1].value("return_date").toString() >= paged[i].value("return_date").toString());
-    const CreditNotesSummary summary = awaitOrFail(fetchSalesReturnsSummary(filter), "summary");
+    const documents::ListSummary summary
+        = awaitOrFail(documents::fetchListSummary(creditNotesSource(), filter), "summary");
     QCOMPARE(summary.count, qint64(march.size()));
     QCOMPARE(summary.total, Money::fromPaise(paise));
 }

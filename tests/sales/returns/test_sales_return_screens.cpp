@@ -506,7 +506,7 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
     // list is scrolled to its end.
     ScreenTestEnv env;
     const QString anil = env.customer("Anil", 0);
-    const int marchNotes = kCreditNotesFirstPage + 9;
+    const int marchNotes = documents::kListFirstPage + 9;
     Money expected;
     for (int i = 0; i < marchNotes; ++i) {
         const Money amount = Money::fromPaise(1000 + 37 * i);
@@ -521,7 +521,7 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QPushButton *>("monthChip_Mar")->click();
     QVERIFY(fetched.wait(5000));
-    QCOMPARE(list->shownNotes().size(), kCreditNotesFirstPage);
+    QCOMPARE(list->shownNotes().size(), documents::kListFirstPage);
     QCOMPARE(list->shownCount(), qint64(marchNotes));
     QCOMPARE(labelText(list, "returnsCountLabel"),
         QString::number(marchNotes) + QStringLiteral(" credit note(s)"));

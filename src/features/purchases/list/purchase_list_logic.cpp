@@ -17,21 +17,6 @@ documents::ListSource purchaseListSource()
     return { PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber };
 }
 
-QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period, QDate today, QString search)
-{
-    return documents::periodFilter(std::move(companyId), std::move(period), today, std::move(search));
-}
-
-QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, paging::LastRow last, int count)
-{
-    return documents::fetchListPage(purchaseListSource(), std::move(filter), std::move(last), count);
-}
-
-QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter)
-{
-    return documents::fetchListSummary(purchaseListSource(), std::move(filter));
-}
-
 QString billCountText(qint64 count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" bill") : QStringLiteral(" bills"));

@@ -52,8 +52,6 @@ ui::DocumentListKind purchaseListKind()
     kind.listName = QStringLiteral("purchaseList");
     kind.amountColour = theme::text;
     kind.rowTexts = { purchaseSupplierName, purchaseBillLine, purchaseRowAmount };
-    kind.firstPage = kPurchaseFirstPage;
-    kind.nextPage = kPurchaseNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchases: ");
     kind.source = purchaseListSource();
     kind.channelPrefix = QStringLiteral("purchase_bills_live_");
@@ -87,7 +85,6 @@ ui::DocumentListKind purchaseListKind()
 PurchaseListScreen::PurchaseListScreen(QWidget *parent)
     : ui::DocumentListScreen(purchaseListKind(), parent)
 {
-    connect(this, &ui::DocumentListScreen::fetched, this, &PurchaseListScreen::purchasesFetched);
     const bool canCreate = mayCreate();
     // The import registers its screen itself; until it does, nothing is offered.
     Navigator *navigator = Navigator::current();

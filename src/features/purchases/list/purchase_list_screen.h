@@ -23,15 +23,6 @@ class PurchaseListScreen : public ui::DocumentListScreen
 public:
     explicit PurchaseListScreen(QWidget *parent = nullptr);
 
-    // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> fetchPurchases() { return fetch(); }
-    QCoro::Task<void> showPurchaseOptions(backend::Record bill) { return showOptions(std::move(bill)); }
-    QCoro::Task<void> deletePurchase(backend::Record bill) { return deleteRow(std::move(bill)); }
-
-Q_SIGNALS:
-    // After each fetch has answered (tests wait for it).
-    void purchasesFetched();
-
 protected:
     void showSummary() override;
 

@@ -19,21 +19,6 @@ documents::ListSource debitNotesSource()
         DebitNoteListColumns::returnNumber };
 }
 
-QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month)
-{
-    return documents::monthFilter(std::move(companyId), std::move(search), month);
-}
-
-QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, paging::LastRow last, int count)
-{
-    return documents::fetchListPage(debitNotesSource(), std::move(filter), std::move(last), count);
-}
-
-QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter)
-{
-    return documents::fetchListSummary(debitNotesSource(), std::move(filter));
-}
-
 QString debitNoteCountText(qint64 count)
 {
     return QString::number(count) + QStringLiteral(" debit note(s)");

@@ -12,31 +12,13 @@
 
 #include <QCoro/QCoroTask>
 
-// The debit-note list without a window: its filter (search and month,
-// applied by the backend), a window of notes, their count and total.
+// What is the debit-note list's own: where it reads (the returns-list kit
+// pages it and sums it), its month chips and texts.
 namespace sorvik::purchases {
 
 // Where the list reads: the notes by return date (undated last), searched
 // by return number.
 documents::ListSource debitNotesSource();
-
-// The company's notes whose number or supplier's name holds the search
-// (ignoring case) and, with a month (1..12), dated in that month of any
-// year (notes without a date drop out).
-using DebitNoteFilter = documents::ListFilter;
-
-// A search first reads the ids of the parties it names. Throws BackendError.
-QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month);
-
-inline constexpr int kDebitNoteFirstPage = 50;
-inline constexpr int kDebitNoteNextPage = 100;
-
-// `count` notes after `last`, newest return date first (undated last), the
-// supplier's name embedded. Throws BackendError.
-QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, paging::LastRow last, int count);
-
-using DebitNoteSummary = documents::ListSummary;
-QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter);
 
 // "3 debit note(s)".
 QString debitNoteCountText(qint64 count);

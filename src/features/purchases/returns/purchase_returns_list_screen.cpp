@@ -76,8 +76,6 @@ ui::ReturnsListKind debitNotesKind()
     kind.amountText = [](const backend::Record &note) {
         return purchaseAmountText(note.value(DebitNoteListColumns::totalAmount));
     };
-    kind.firstPage = kDebitNoteFirstPage;
-    kind.nextPage = kDebitNoteNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchase returns: ");
     kind.source = debitNotesSource();
     kind.idColumn = DebitNoteListColumns::id;

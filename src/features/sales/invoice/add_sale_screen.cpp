@@ -294,11 +294,6 @@ QCoro::Task<void> AddSaleScreen::loadCustomers()
     }
 }
 
-QCoro::Task<QList<QJsonObject>> AddSaleScreen::fetchCatalogue(QString company)
-{
-    return SaleEditorLoader::fetchItems(company);
-}
-
 // ---------------------------------------------------------------- actions
 
 QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
@@ -403,7 +398,7 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
 
 QCoro::Task<void> AddSaleScreen::showItemSelectorModal()
 {
-    return openAddSheet([this](const QList<QJsonObject> &catalogue) {
+    return openAddSheet([this](const QList<records::Item> &catalogue) {
         return lineSheet(new ItemSelectorSheet(catalogue, AppGlobals::currentBusinessCategory),
             &ItemSelectorSheet::lineAdded, [this](const SaleItemRow &line) { appendLine(line); });
     });

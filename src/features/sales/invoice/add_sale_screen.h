@@ -71,7 +71,6 @@ private:
     int lineCount() const override { return int(m_state.lines.size()); }
     documents::InvoiceLineView lineView(int index) const override;
     documents::DocumentTotals currentTotals() const override { return totals(); }
-    QCoro::Task<QList<QJsonObject>> fetchCatalogue(QString company) override;
     QCoro::Task<void> readStored() override;
     void addRequested() override { showItemSelectorModal(); }
     void editRequested(int index) override { editItemRow(index); }

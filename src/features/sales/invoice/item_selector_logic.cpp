@@ -1,35 +1,24 @@
 #include "features/sales/invoice/item_selector_logic.h"
 
-#include "backend/schema/item_columns.h"
-#include "backend/schema/sales_columns.h"
-
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
 #include "core/number_format.h"
-#include "core/records/item.h"
-#include "core/records/record_fields.h"
-#include "features/sales/invoice/sale_editor_loader.h"
 
 namespace sorvik::sales {
 
-QString productName(const QJsonObject &item)
-{
-    return records::optionalText(item.value(backend::columns::Items::name)).value_or(QString());
-}
-
-QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text)
+QList<ProductOption> searchProductOptions(const QList<records::Item> &items, const QString &text)
 {
     QStringList searchNames;
     searchNames.reserve(items.size());
-    for (const QJsonObject &item : items)
+    for (const records::Item &item : items)
         searchNames.append(productSearchName(item));
     return searchProductOptions(items, searchNames, text);
 }
 
 QList<ProductOption> searchProductOptions(
-    const QList<QJsonObject> &items, const QStringList &searchNames, const QString &text)
+    const QList<records::Item> &items, const QStringList &searchNames, const QString &text)
 {
     QList<ProductOption> options;
     const QString typed = text.trimmed();
@@ -40,7 +29,7 @@ QList<ProductOption> searchProductOptions(
     for (qsizetype i = 0; i < items.size() && i < searchNames.size(); ++i) {
         const QString &name = searchNames.at(i);
         if (name.contains(needle))
-            options.append(ProductOption { items.at(i), productName(items.at(i)), false });
+            options.append(ProductOption { items.at(i), items.at(i).name, false });
         if (name == needle)
             exact = true;
     }
@@ -49,15 +38,15 @@ QList<ProductOption> searchProductOptions(
     return options;
 }
 
-QString productSearchName(const QJsonObject &item)
+QString productSearchName(const records::Item &item)
 {
-    return productName(item).toLower();
+    return item.name.toLower();
 }
 
-StockTag productStockTag(const QJsonObject &item)
+StockTag productStockTag(const records::Item &item)
 {
-    const double stock = records::numberOf(item.value(backend::columns::Items::currentStock));
-    return StockTag { QStringLiteral("Qty: ") + fmt::fixed0(stock), stock <= 0 };
+    return StockTag { QStringLiteral("Qty: ") + fmt::fixed0(item.currentStock.toStored()),
+        item.currentStock <= Decimal() };
 }
 
 bool takesNewestBatch(const QString &businessCategory)
@@ -65,54 +54,45 @@ bool takesNewestBatch(const QString &businessCategory)
     return categoryTraits(businessCategory).newestBatchWhenSelling;
 }
 
-QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
+QString batchLabel(const records::Batch &batch, const QString &businessCategory)
 {
-    QString label = records::optionalText(batch.value(backend::columns::Batches::batchNo))
-                        .value_or(QStringLiteral("null"))
-        + QStringLiteral(" (Stock: ")
-        + records::optionalText(batch.value(backend::columns::Batches::batchStock))
-              .value_or(QStringLiteral("null"))
-        + QLatin1Char(')');
+    QString label
+        = batch.batchNo + QStringLiteral(" (Stock: ") + batch.batchStock.toText() + QLatin1Char(')');
     if (categoryTraits(businessCategory).sizeVariations) {
-        const auto size = records::optionalText(batch.value(backend::columns::Batches::size));
-        label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
-        const auto color = records::optionalText(batch.value(backend::columns::Batches::color));
-        if (color && !color->isEmpty())
-            label += QStringLiteral(", ") + *color;
+        label += QStringLiteral(" | ") + batch.size.value_or(QStringLiteral("Free Size"));
+        if (batch.color && !batch.color->isEmpty())
+            label += QStringLiteral(", ") + *batch.color;
         return label;
     }
-    const QJsonValue expiry = batch.value(backend::columns::Batches::expiryDate);
-    if (!expiry.isNull() && !expiry.isUndefined())
-        label += QStringLiteral(" | Exp: ") + AppGlobals::batchExpiryMmYy(expiry.toVariant());
+    if (batch.expiryDate)
+        label += QStringLiteral(" | Exp: ") + AppGlobals::batchExpiryMmYy(*batch.expiryDate);
     return label;
 }
 
-QString meatShopTotalStock(const QList<QJsonObject> &batches)
+QString meatShopTotalStock(const QList<records::Batch> &batches)
 {
     if (batches.isEmpty())
         return QString();
     // Summed exactly: batches of 0.1 and 0.2 kg make 0.3, not 0.30000000000000004.
     Decimal total;
-    for (const QJsonObject &batch : batches)
-        total = total + records::decimalField(batch, backend::columns::Batches::batchStock);
+    for (const records::Batch &batch : batches)
+        total = total + batch.batchStock;
     return QStringLiteral("Total Stock: ") + fmt::plainDecimal(total);
 }
 
-QString batchPriceText(const QJsonObject &batch)
+QString batchPriceText(const records::Batch &batch)
 {
-    return records::optionalText(batch.value(backend::columns::Batches::salePrice))
-        .value_or(QStringLiteral("0"));
+    return batch.salePrice ? batch.salePrice->toText() : QStringLiteral("0");
 }
 
-QString itemOwnStock(const QJsonObject &item)
+QString itemOwnStock(const records::Item &item)
 {
-    return QStringLiteral("Total Stock: ")
-        + fmt::plainDecimal(records::decimalField(item, backend::columns::Items::currentStock));
+    return QStringLiteral("Total Stock: ") + fmt::plainDecimal(item.currentStock);
 }
 
-QString itemPriceText(const QJsonObject &item)
+QString itemPriceText(const records::Item &item)
 {
-    return records::optionalText(item.value(backend::columns::Items::salePrice)).value_or(QString());
+    return item.salePrice ? item.salePrice->toText() : QString();
 }
 
 ItemSelectionResult buildSelectedLine(const ItemSelection &s)
@@ -130,24 +110,24 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
         return result;
     }
 
-    std::optional<QJsonObject> batch = s.selectedBatch;
+    std::optional<records::Batch> batch = s.selectedBatch;
     if (!batch && meatShop && !s.batches.isEmpty())
         batch = s.batches.first();
 
-    const QJsonObject &product = *s.product;
+    const records::Item &product = *s.product;
     SaleItemRow line;
-    line.itemId = records::optionalText(product.value(QStringLiteral("id"))).value_or(QString());
-    line.itemName = productName(product);
-    line.sku = records::optionalText(product.value(backend::columns::Items::sku));
-    line.size = records::optionalText(product.value(backend::columns::Items::size));
+    line.itemId = product.id;
+    line.itemName = product.name;
+    line.sku = product.sku;
+    line.size = product.size;
     const QString typedHsn = s.hsnText.trimmed();
-    line.hsn = !typedHsn.isEmpty() ? typedHsn : records::itemHsn(product).value_or(QStringLiteral("-"));
+    line.hsn = !typedHsn.isEmpty() ? typedHsn : product.hsnCode.value_or(QStringLiteral("-"));
     line.gstRate = s.gstRate;
     if (batch) {
-        line.batchId = records::optionalText(batch->value(QStringLiteral("id")));
-        line.batchNo = records::optionalText(batch->value(backend::columns::Batches::batchNo));
-        line.expiryDate = records::optionalText(batch->value(backend::columns::Batches::expiryDate));
-        line.mrp = records::decimalField(*batch, backend::columns::Batches::mrp);
+        line.batchId = batch->id;
+        line.batchNo = batch->batchNo;
+        line.expiryDate = batch->expiryDate;
+        line.mrp = batch->mrp.value_or(Decimal());
     }
     const documents::LineFiguresReading typed
         = documents::readInvoiceLine(s.paidText, s.freeText, s.priceText);
@@ -160,10 +140,10 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.salePrice = typed.figures->price;
     line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
 
-    const std::optional<Decimal> stock = batch
-        ? records::optionalDecimalField(*batch, backend::columns::Batches::batchStock)
-        : batchless ? records::optionalDecimalField(product, backend::columns::Items::currentStock)
-                    : std::nullopt;
+    // Stock as the stock owner reads it: none stored counts 0.
+    const std::optional<Decimal> stock = batch ? std::optional(batch->batchStock)
+        : batchless                            ? std::optional(product.currentStock)
+                                               : std::nullopt;
     if (stock)
         result.overStock = line.quantity + line.freeQuantity > *stock;
     result.line = line;

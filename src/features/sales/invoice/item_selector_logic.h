@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/records/batch.h"
+#include "core/records/item.h"
 #include "features/sales/common/sale_item_row.h"
 
-#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -13,23 +14,20 @@ namespace sorvik::sales {
 // under the typed name.
 struct ProductOption
 {
-    std::optional<QJsonObject> item; // none for the new-product option
+    std::optional<records::Item> item; // none for the new-product option
     QString name;
     bool isNew = false;
 };
 
-// A stored product's name, empty when it has none.
-QString productName(const QJsonObject &item);
-
 // Products whose name contains the trimmed text (any case), in list order,
 // then the new-product option unless a name equals the text.
-QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text);
+QList<ProductOption> searchProductOptions(const QList<records::Item> &items, const QString &text);
 // The same search over names folded once beforehand (productSearchName of
 // each item, in the items' order), so a keystroke only compares texts.
 QList<ProductOption> searchProductOptions(
-    const QList<QJsonObject> &items, const QStringList &searchNames, const QString &text);
+    const QList<records::Item> &items, const QStringList &searchNames, const QString &text);
 // A product's name lower-cased, as the search compares it.
-QString productSearchName(const QJsonObject &item);
+QString productSearchName(const records::Item &item);
 
 // The stock tag of a search row: "Qty: 12", red when 0 or less.
 struct StockTag
@@ -37,36 +35,36 @@ struct StockTag
     QString text;
     bool empty = false;
 };
-StockTag productStockTag(const QJsonObject &item);
+StockTag productStockTag(const records::Item &item);
 
 // How batches are chosen depends on the business: a meat shop sells from the
 // newest batch without asking.
 bool takesNewestBatch(const QString &businessCategory);
 
 // The drop-down text of a batch for the business category.
-QString batchLabel(const QJsonObject &batch, const QString &businessCategory);
+QString batchLabel(const records::Batch &batch, const QString &businessCategory);
 
 // "Total Stock: 12.0" for a meat shop's product; empty without batches.
-QString meatShopTotalStock(const QList<QJsonObject> &batches);
+QString meatShopTotalStock(const QList<records::Batch> &batches);
 
 // A batch's sale price as the price field shows it ("0" without one).
-QString batchPriceText(const QJsonObject &batch);
+QString batchPriceText(const records::Batch &batch);
 
 // "Total Stock: 5.0": the stock an item without batches holds itself.
-QString itemOwnStock(const QJsonObject &item);
+QString itemOwnStock(const records::Item &item);
 
 // The price field's text for an item sold without a batch: its own sale price.
-QString itemPriceText(const QJsonObject &item);
+QString itemPriceText(const records::Item &item);
 
 // What the sheet holds when "ADD TO INVOICE" is pressed.
 struct ItemSelection
 {
-    std::optional<QJsonObject> product;
-    QList<QJsonObject> batches; // of the selected product, newest first
+    std::optional<records::Item> product;
+    QList<records::Batch> batches; // of the selected product, newest first
     // The batches were read: only then does an empty list mean the product
     // has none and is sold from its own stock.
     bool batchesRead = false;
-    std::optional<QJsonObject> selectedBatch;
+    std::optional<records::Batch> selectedBatch;
     QString paidText = QStringLiteral("1");
     QString freeText = QStringLiteral("0");
     QString priceText;

@@ -1,20 +1,15 @@
 #include "features/sales/invoice/item_selector_sheet.h"
 
-#include "backend/schema/item_columns.h"
-#include "backend/schema/sales_columns.h"
-
-#include "backend/backend_client.h"
+#include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/records/item.h"
-#include "core/records/record_fields.h"
+#include "core/items/catalogue_reads.h"
 #include "features/sales/invoice/item_selector_logic.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
 #include "features/sales/invoice/product_option_delegate.h"
 #include "features/sales/invoice/product_options_model.h"
-#include "features/sales/invoice/sale_editor_loader.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/rate_choices.h"
@@ -34,7 +29,7 @@
 namespace sorvik::sales {
 
 ItemSelectorSheet::ItemSelectorSheet(
-    const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent)
+    const QList<records::Item> &items, const QString &businessCategory, QWidget *parent)
     : QWidget(parent)
     , m_items(items)
     , m_category(businessCategory)
@@ -137,7 +132,7 @@ QAbstractItemModel *ItemSelectorSheet::optionsModel() const
 
 void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
 {
-    if (!m_selection.product || productName(*m_selection.product) == typed)
+    if (!m_selection.product || m_selection.product->name == typed)
         return;
     m_selection.product.reset();
     m_selection.batches.clear();
@@ -167,15 +162,15 @@ QCoro::Task<void> ItemSelectorSheet::chooseOption(int index)
     co_await selectProduct(*option.item);
 }
 
-QCoro::Task<void> ItemSelectorSheet::selectProduct(QJsonObject item)
+QCoro::Task<void> ItemSelectorSheet::selectProduct(records::Item item)
 {
     m_selection.product = item;
     // The batches of the product chosen before must never pair with this one.
     m_selection.batches.clear();
     m_selection.batchesRead = false;
     m_selection.selectedBatch.reset();
-    m_hsn->setText(records::itemHsn(item).value_or(QString()));
-    co_await loadBatches(records::optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
+    m_hsn->setText(item.hsnCode.value_or(QString()));
+    co_await loadBatches(item.id);
 }
 
 QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
@@ -184,17 +179,11 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
     m_batchesLoading = true;
     showBatchArea();
     try {
-        const backend::Records rows = co_await backend::backend()
-                                          .from(backend::columns::Batches::table)
-                                          .select(QStringLiteral("*"))
-                                          .eq(backend::columns::Batches::itemId, itemId)
-                                          .order(backend::columns::Batches::createdAt, false, false)
-                                          .execute();
+        auto readTask = items::fetchItemBatches(itemId, items::BatchChoice::All);
+        const QList<records::Batch> rows = co_await readTask;
         if (!self)
             co_return;
-        const QString selectedId = m_selection.product
-            ? records::optionalText(m_selection.product->value(QStringLiteral("id"))).value_or(QString())
-            : QString();
+        const QString selectedId = m_selection.product ? m_selection.product->id : QString();
         if (selectedId != itemId)
             co_return; // another product was chosen meanwhile
         m_selection.batches = rows;
@@ -222,7 +211,7 @@ void ItemSelectorSheet::showBatchArea()
 {
     const bool chosen = m_selection.product.has_value();
     const bool meat = takesNewestBatch(m_category);
-    const QList<QJsonObject> &batches = m_selection.batches;
+    const QList<records::Batch> &batches = m_selection.batches;
 
     m_totalStock->setVisible(meat && chosen && !batches.isEmpty());
     m_totalStock->setText(meatShopTotalStock(batches));
@@ -237,13 +226,13 @@ void ItemSelectorSheet::showBatchArea()
     if (batchless)
         m_ownStock->setText(itemOwnStock(*m_selection.product));
     m_batchCombo->clear();
-    for (const QJsonObject &batch : batches)
+    int shownBatch = -1;
+    for (const records::Batch &batch : batches) {
+        if (m_selection.selectedBatch && m_selection.selectedBatch->id == batch.id)
+            shownBatch = m_batchCombo->count();
         m_batchCombo->addItem(batchLabel(batch, m_category));
-    m_batchCombo->setCurrentIndex(-1);
-    if (m_selection.selectedBatch) {
-        const int index = batches.indexOf(*m_selection.selectedBatch);
-        m_batchCombo->setCurrentIndex(index);
     }
+    m_batchCombo->setCurrentIndex(shownBatch);
     // Until the batches arrive, a line could only pair with stale ones.
     m_add->setEnabled(!m_batchesLoading);
 }
@@ -268,7 +257,8 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
         const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        const QList<QJsonObject> items = co_await SaleEditorLoader::fetchItems(*company);
+        auto readTask = items::fetchCatalogue(*company);
+        const QList<records::Item> items = co_await readTask;
         if (!self)
             co_return;
         m_items = items;
@@ -279,11 +269,10 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
     if (!self)
         co_return;
     const QString wanted = typedName.trimmed().toLower();
-    for (const QJsonObject &item : std::as_const(m_items)) {
-        if (productName(item).trimmed().toLower() == wanted) {
-            m_search->setText(productName(item));
-            showSnackBar(this,
-                QStringLiteral("Item \"") + productName(item) + QStringLiteral("\" added & selected!"),
+    for (const records::Item &item : std::as_const(m_items)) {
+        if (item.name.trimmed().toLower() == wanted) {
+            m_search->setText(item.name);
+            showSnackBar(this, QStringLiteral("Item \"") + item.name + QStringLiteral("\" added & selected!"),
                 SnackKind::Success);
             co_await selectProduct(item);
             co_return;

@@ -25,7 +25,7 @@ class ItemSelectorSheet : public QWidget
     Q_OBJECT
 public:
     ItemSelectorSheet(
-        const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent = nullptr);
+        const QList<records::Item> &items, const QString &businessCategory, QWidget *parent = nullptr);
 
     // Public for tests: what the search offers and the choices a user makes.
     const QList<ProductOption> &options() const;
@@ -49,12 +49,12 @@ private:
     // Typing over a chosen product drops it: only a product the field shows
     // is added.
     void dropChoiceNotShown(const QString &typed);
-    QCoro::Task<void> selectProduct(QJsonObject item);
+    QCoro::Task<void> selectProduct(records::Item item);
     QCoro::Task<void> loadBatches(QString itemId);
     QCoro::Task<void> createProduct(QString typedName);
     void showBatchArea();
 
-    QList<QJsonObject> m_items; // the search list
+    QList<records::Item> m_items; // the search list
     QString m_category;
     ProductOptionsModel *m_options = nullptr;
     ItemSelection m_selection;

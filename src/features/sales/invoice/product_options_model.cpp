@@ -1,17 +1,13 @@
 #include "features/sales/invoice/product_options_model.h"
 
-#include "backend/schema/item_columns.h"
-
-#include "core/records/record_fields.h"
-
 namespace sorvik::sales {
 
-void ProductOptionsModel::setItems(const QList<QJsonObject> &items)
+void ProductOptionsModel::setItems(const QList<records::Item> &items)
 {
     m_items = items;
     m_searchNames.clear();
     m_searchNames.reserve(items.size());
-    for (const QJsonObject &item : items)
+    for (const records::Item &item : items)
         m_searchNames.append(productSearchName(item));
 }
 
@@ -43,9 +39,7 @@ QVariant ProductOptionsModel::data(const QModelIndex &index, int role) const
     case StockEmptyRole:
         return option.item && productStockTag(*option.item).empty;
     case SkuRole:
-        return option.item
-            ? records::optionalText(option.item->value(backend::columns::Items::sku)).value_or(QString())
-            : QString();
+        return option.item ? option.item->sku.value_or(QString()) : QString();
     default:
         return {};
     }

@@ -24,7 +24,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // The products to search; their names are folded here, once.
-    void setItems(const QList<QJsonObject> &items);
+    void setItems(const QList<records::Item> &items);
     // Finds the options of the items for the typed text.
     void search(const QString &text);
     const QList<ProductOption> &options() const { return m_options; }
@@ -33,7 +33,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<QJsonObject> m_items;
+    QList<records::Item> m_items;
     QStringList m_searchNames;
     QList<ProductOption> m_options;
 };

@@ -38,17 +38,6 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<Q
     co_return rows;
 }
 
-QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
-{
-    const backend::Query query = backend::backend()
-                                     .from(backend::columns::Items::table)
-                                     .select(QStringLiteral("*"))
-                                     .eq(backend::columns::Items::companyId, companyId)
-                                     .order(backend::columns::Items::name, true);
-    const QList<QJsonObject> rows = co_await query.execute();
-    co_return rows;
-}
-
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
 {
     const QJsonObject bill = co_await backend::backend()

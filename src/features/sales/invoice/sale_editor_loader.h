@@ -29,8 +29,6 @@ class SaleEditorLoader
 public:
     // The company's customers (id, party_name, balance), Z before A.
     static QCoro::Task<QList<QJsonObject>> fetchCustomers(std::optional<QString> companyId);
-    // The company's items by name.
-    static QCoro::Task<QList<QJsonObject>> fetchItems(QString companyId);
     // The invoice and its lines.
     static QCoro::Task<StoredSaleBill> loadBill(QString saleId);
 

@@ -28,21 +28,6 @@ documents::ListSource salesListSource()
     return { SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber };
 }
 
-QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate today, QString search)
-{
-    return documents::periodFilter(std::move(companyId), std::move(period), today, std::move(search));
-}
-
-QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, paging::LastRow last, int count)
-{
-    return documents::fetchListPage(salesListSource(), std::move(filter), std::move(last), count);
-}
-
-QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter)
-{
-    return documents::fetchListSummary(salesListSource(), std::move(filter));
-}
-
 Money salesTotal(const backend::Records &rows)
 {
     Money total;

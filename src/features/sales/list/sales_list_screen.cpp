@@ -52,8 +52,6 @@ ui::DocumentListKind salesListKind()
     kind.listRole = "salesListScreenList";
     kind.amountColour = theme::success;
     kind.rowTexts = { saleCustomerName, salesBillLine, salesAmountText };
-    kind.firstPage = kSalesFirstPage;
-    kind.nextPage = kSalesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales: ");
     kind.source = salesListSource();
     kind.channelPrefix = QStringLiteral("sales_list_live_");
@@ -100,7 +98,6 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     : ui::DocumentListScreen(salesListKind(), parent)
 {
     theme::setRole(this, "salesListScreen");
-    connect(this, &ui::DocumentListScreen::fetched, this, &SalesListScreen::salesFetched);
 
     content()->addWidget(searchField());
     auto *filterRow = new QHBoxLayout;
@@ -135,16 +132,11 @@ SalesListScreen::SalesListScreen(QWidget *parent)
         QPushButton *newInvoice = ui::makeFilledButton(
             QStringLiteral("New Invoice"), theme::accent, QStringLiteral("newInvoiceButton"));
         invoicesRow->addWidget(newInvoice);
-        connect(newInvoice, &QPushButton::clicked, this, [this] { openNewInvoice(); });
+        connect(newInvoice, &QPushButton::clicked, this, [this] { openNew(); });
     }
     content()->addLayout(invoicesRow);
 
     start(makeSalesEmptyPage(), QStringLiteral("+ New Invoice"), QStringLiteral("floatingNewInvoiceButton"));
-}
-
-QString SalesListScreen::formatMoney(const QJsonValue &value)
-{
-    return formatSalesMoney(value);
 }
 
 void SalesListScreen::showSummary()

@@ -23,19 +23,6 @@ class SalesListScreen : public ui::DocumentListScreen
 public:
     explicit SalesListScreen(QWidget *parent = nullptr);
 
-    const backend::Records &fetchedRows() const { return shownRows(); }
-
-    // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> fetchSales() { return fetch(); }
-    static QString formatMoney(const QJsonValue &value);
-    QCoro::Task<void> showSaleOptions(backend::Record row) { return showOptions(std::move(row)); }
-    QCoro::Task<void> deleteSale(backend::Record row) { return deleteRow(std::move(row)); }
-    QCoro::Task<void> openNewInvoice() { return openNew(); }
-
-Q_SIGNALS:
-    // After each fetch has answered (tests wait for it).
-    void salesFetched();
-
 protected:
     void showSummary() override;
 

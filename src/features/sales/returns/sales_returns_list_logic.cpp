@@ -20,21 +20,6 @@ documents::ListSource creditNotesSource()
         CreditNoteListColumns::returnNumber, paging::Undated::First };
 }
 
-QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString search, std::optional<int> month)
-{
-    return documents::monthFilter(std::move(companyId), std::move(search), month);
-}
-
-QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, paging::LastRow last, int count)
-{
-    return documents::fetchListPage(creditNotesSource(), std::move(filter), std::move(last), count);
-}
-
-QCoro::Task<CreditNotesSummary> fetchSalesReturnsSummary(CreditNoteFilter filter)
-{
-    return documents::fetchListSummary(creditNotesSource(), std::move(filter));
-}
-
 Money salesReturnsTotal(const backend::Records &notes)
 {
     Money total;

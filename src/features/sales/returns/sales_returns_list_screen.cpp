@@ -50,8 +50,6 @@ ui::ReturnsListKind creditNotesKind()
     kind.listName = QStringLiteral("returnsList");
     kind.listRole = "salesReturnsListScreenList";
     kind.amountText = creditNoteAmountText;
-    kind.firstPage = kCreditNotesFirstPage;
-    kind.nextPage = kCreditNotesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales returns: ");
     kind.source = creditNotesSource();
     kind.idColumn = CreditNoteListColumns::id;

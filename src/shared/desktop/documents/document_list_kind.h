@@ -50,8 +50,8 @@ struct DocumentListKind
     const char *listRole = nullptr; // the theme's role for the list, if it has one
     QColor amountColour;
     PagedRecordsModel::RowTexts rowTexts;
-    int firstPage = 50;
-    int nextPage = 100;
+    int firstPage = documents::kListFirstPage;
+    int nextPage = documents::kListNextPage;
     QString failureLog; // put before a failed read's error in the log
 
     // Where the rows are read; the kit keeps those of the period whose number

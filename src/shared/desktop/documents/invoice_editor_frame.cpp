@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/documents/stock_shortfalls.h"
 #include "core/error_text.h"
+#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
@@ -319,8 +320,8 @@ QCoro::Task<void> InvoiceEditorFrame::prefetchItems()
         co_return;
     QPointer<InvoiceEditorFrame> self(this);
     try {
-        QCoro::Task<QList<QJsonObject>> fetching = fetchCatalogue(*company);
-        const QList<QJsonObject> rows = co_await fetching;
+        QCoro::Task<QList<records::Item>> fetching = items::fetchCatalogue(*company);
+        const QList<records::Item> rows = co_await fetching;
         if (self) {
             m_state->items = rows;
             m_itemsRead = true;
@@ -372,7 +373,7 @@ QCoro::Task<void> InvoiceEditorFrame::selectDate()
 }
 
 QCoro::Task<void> InvoiceEditorFrame::openAddSheet(
-    std::function<QWidget *(const QList<QJsonObject> &)> makeSheet)
+    std::function<QWidget *(const QList<records::Item> &)> makeSheet)
 {
     QPointer<InvoiceEditorFrame> self(this);
     if (!m_itemsRead) {
@@ -381,7 +382,7 @@ QCoro::Task<void> InvoiceEditorFrame::openAddSheet(
         if (!self)
             co_return;
     }
-    const QList<QJsonObject> catalogue = m_state->items;
+    const QList<records::Item> catalogue = m_state->items;
     prefetchItems(); // renews the catalogue for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)

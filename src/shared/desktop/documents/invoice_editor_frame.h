@@ -4,6 +4,7 @@
 #include "core/documents/document_totals.h"
 #include "core/money.h"
 #include "core/number_reader.h"
+#include "core/records/item.h"
 #include "shared/desktop/documents/document_editor_frame.h"
 #include "shared/desktop/documents/document_editor_lines.h"
 
@@ -33,8 +34,8 @@ namespace sorvik::documents {
 struct InvoiceEditorState
 {
     QDateTime billDate = QDateTime::currentDateTime();
-    // The catalogue as the kind's line sheet reads it.
-    QList<QJsonObject> items;
+    // The catalogue the kind's line sheet offers.
+    QList<records::Item> items;
     Money discount;
     QString discountProblem; // the reader's message for a discount that is no amount
     Decimal billTaxPercent;
@@ -150,7 +151,6 @@ protected:
     virtual int lineCount() const = 0;
     virtual InvoiceLineView lineView(int index) const = 0;
     virtual DocumentTotals currentTotals() const = 0;
-    virtual QCoro::Task<QList<QJsonObject>> fetchCatalogue(QString company) = 0;
     virtual QCoro::Task<void> readStored() = 0; // reads the stored bill and shows it
     virtual void addRequested() = 0;
     virtual void editRequested(int index) = 0;
@@ -181,7 +181,7 @@ protected:
 
     // The sheet `makeSheet` builds for a new line over the catalogue as it
     // is now; the catalogue is read anew for the next opening.
-    QCoro::Task<void> openAddSheet(std::function<QWidget *(const QList<QJsonObject> &)> makeSheet);
+    QCoro::Task<void> openAddSheet(std::function<QWidget *(const QList<records::Item> &)> makeSheet);
     // The sheet `makeSheet` builds for line `index`.
     QCoro::Task<void> openEditSheet(int index, std::function<QWidget *()> makeSheet);
     // A kind's line sheet: what it sends on `ready` goes to `take`, and it

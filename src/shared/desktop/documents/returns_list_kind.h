@@ -42,8 +42,8 @@ struct ReturnsListKind
     const char *listRole = nullptr;
     // A row shows the note's number, its party and date, and this amount.
     std::function<QString(const backend::Record &)> amountText;
-    int firstPage = 50;
-    int nextPage = 100;
+    int firstPage = documents::kListFirstPage;
+    int nextPage = documents::kListNextPage;
     QString failureLog; // put before a failed read's error in the log
     // Where the notes are read; the kit keeps those of the chosen month whose
     // number or party's name holds the search.
