@@ -17,25 +17,36 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 using namespace sorvik;
 
 namespace {
 
 enum class OpenCase { Warm = 0, Cold = 1, DuringCheck = 2 };
 
-// Shows a fresh editor and waits for its opening reads; the time to its
-// first painted frame with them, in milliseconds.
-template <typename Editor> double openEditor()
+struct EditorOpening
+{
+    double ms = 0; // to the first painted frame with the opening reads
+    double buildMs = 0; // building and showing it, before the event loop turns
+};
+
+// Shows a fresh editor and waits for its opening reads; the times in
+// milliseconds.
+template <typename Editor> EditorOpening openEditor()
 {
     QElapsedTimer timer;
     timer.start();
     Editor screen;
     screen.resize(1280, 720);
     screen.show();
+    EditorOpening opening;
+    opening.buildMs = double(timer.nsecsElapsed()) / 1e6;
     QCoro::waitFor(screen.whenLoaded());
     QApplication::processEvents();
     benchmark::DoNotOptimize(screen.grab());
-    return double(timer.nsecsElapsed()) / 1e6;
+    opening.ms = double(timer.nsecsElapsed()) / 1e6;
+    return opening;
 }
 
 template <typename Editor> void editorOpen(benchmark::State &state)
@@ -51,6 +62,7 @@ template <typename Editor> void editorOpen(benchmark::State &state)
         client->wholeFileCheck().waitForFinished();
     bench::EventLoopGaps gaps;
     double longestGap = 0;
+    QList<double> builds;
     bool checking = true;
     for (auto _ : state) {
         if (openCase != OpenCase::Warm) {
@@ -60,9 +72,10 @@ template <typename Editor> void editorOpen(benchmark::State &state)
             state.ResumeTiming();
         }
         gaps.start();
-        const double ms = openEditor<Editor>();
+        const EditorOpening opening = openEditor<Editor>();
         longestGap = std::max(longestGap, gaps.stop());
-        state.SetIterationTime(ms / 1000.0);
+        builds.append(opening.buildMs);
+        state.SetIterationTime(opening.ms / 1000.0);
         if (openCase != OpenCase::Warm)
             checking = checking && !client->wholeFileCheck().isFinished();
         // What the editor reads after its first frame (the picker's
@@ -76,6 +89,10 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     if (!checking)
         state.SkipWithError("the whole-file check ended before the editor opened");
     state.counters["gap_ms"] = longestGap;
+    // The part of the first gap that is the screen's own building, the
+    // median of the rounds.
+    std::sort(builds.begin(), builds.end());
+    state.counters["build_ms"] = builds.isEmpty() ? 0 : builds.at(builds.size() / 2);
     state.counters["goal_ms"] = 100;
     state.counters["goal_gap_ms"] = 50;
 }

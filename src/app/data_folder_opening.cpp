@@ -66,17 +66,21 @@ OpenedDataFolder openDataFolder(
 {
     OpenedDataFolder opened;
     opened.databasePath = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
+    bool checked = false;
     if (upgradeWindow) {
-        if (auto failure = upgradeShowingProgress(dataDir, *upgradeWindow)) {
-            logError(QStringLiteral("Error upgrading the database: "), failure->toString());
-            opened.failure = failure;
+        UpgradeOutcome upgrade = upgradeShowingProgress(dataDir, *upgradeWindow);
+        if (upgrade.failure) {
+            logError(QStringLiteral("Error upgrading the database: "), upgrade.failure->toString());
+            opened.failure = upgrade.failure;
             return opened;
         }
+        checked = upgrade.checked;
     }
     try {
-        // The business connection first: it checks the file before anything
-        // (the account tables included) may write to it.
-        auto client = backend::embedded::openEmbeddedBackend(dataDir);
+        // The business connection first: it checks the file (unless the
+        // upgrade did just now) before anything, the account tables
+        // included, may write to it.
+        auto client = backend::embedded::openEmbeddedBackend(dataDir, checked);
         watchWholeFileCheck(*client, opened.databasePath, std::move(onDamage));
         Preferences::setInstance(
             std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));

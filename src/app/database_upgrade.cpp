@@ -13,13 +13,11 @@
 
 namespace sorvik {
 
-using UpgradeOutcome = std::optional<backend::BackendError>;
-
 UpgradeOutcome upgradeShowingProgress(
     const QString &dataDir, SplashView &window, const QList<backend::SchemaStep> &steps)
 {
     if (!QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("sorvik.db"))))
-        return std::nullopt;
+        return {};
     // Posted to the window's thread; the window outlives the wait below.
     SplashView *shown = &window;
     const auto progress = [shown](int step, int of) {
@@ -28,14 +26,13 @@ UpgradeOutcome upgradeShowingProgress(
     };
     QFuture<UpgradeOutcome> upgrade = QtConcurrent::run([dataDir, steps, progress]() -> UpgradeOutcome {
         try {
-            backend::embedded::upgradeEmbeddedDatabase(dataDir, progress, steps);
+            return { std::nullopt, backend::embedded::upgradeEmbeddedDatabase(dataDir, progress, steps) };
         } catch (const backend::BackendError &error) {
-            return error;
+            return { error };
         } catch (const std::exception &error) {
-            return backend::BackendError(
-                QString::fromUtf8(error.what()), QStringLiteral("database_unusable"));
+            return { backend::BackendError(
+                QString::fromUtf8(error.what()), QStringLiteral("database_unusable")) };
         }
-        return std::nullopt;
     });
     QFutureWatcher<UpgradeOutcome> watcher;
     QEventLoop waiting;

@@ -11,12 +11,20 @@ namespace sorvik {
 
 class SplashView;
 
+// How the upgrade ended: the failure when it could not finish (the file
+// stays at its last whole step); `checked` when a file was there and passed
+// the fast checks of opening, which the backend then need not run again.
+struct UpgradeOutcome
+{
+    std::optional<backend::BackendError> failure;
+    bool checked = false;
+};
+
 // Brings the data folder's database up to this release's schema on a thread
 // of its own while `window` keeps painting and names each step; the
 // window's thread only turns its event loop and receives the steps. A
-// missing or current database costs no thread. Gives the failure when the
-// upgrade could not finish (the file stays at its last whole step).
-std::optional<backend::BackendError> upgradeShowingProgress(const QString &dataDir, SplashView &window,
+// missing database costs no thread.
+UpgradeOutcome upgradeShowingProgress(const QString &dataDir, SplashView &window,
     const QList<backend::SchemaStep> &steps = backend::schemaSteps());
 
 } // namespace sorvik

@@ -3,6 +3,7 @@
 #include "app/app_paths.h"
 #include "app/data_folder_opening.h"
 #include "app/instance_lock.h"
+#include "app/splash_view.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/owner_only_files.h"
 #include "core/preferences.h"
@@ -531,6 +532,16 @@ private Q_SLOTS:
                 file.write(QByteArray(64, '#'));
         }
         const QByteArray before = digestOf(path);
+
+        // The program's start checks the file once, on the upgrade's thread
+        // behind the opening window: refused there just the same.
+        {
+            SplashView opening(1100);
+            const OpenedDataFolder started = openDataFolder(dir.path(), showDamagedDatabase, &opening);
+            QVERIFY(!started.client);
+            QVERIFY(started.failure);
+            QCOMPARE(digestOf(path), before);
+        }
 
         const OpenedDataFolder opened = openDataFolder(dir.path());
         QVERIFY(!opened.client);

@@ -40,11 +40,11 @@ namespace sorvik::backend::embedded {
 // outlives a backend destroyed while a call is pending.
 struct EmbeddedCore
 {
-    EmbeddedCore(const QString &dataDir, const QList<SchemaStep> &steps)
+    EmbeddedCore(const QString &dataDir, const QList<SchemaStep> &steps, bool checkedJustNow)
         : dataDir(dataDir)
         , databasePath(QDir(dataDir).filePath(QStringLiteral("sorvik.db")))
         , existed(QFileInfo::exists(databasePath))
-        , db(openDatabase(dataDir, databasePath, steps))
+        , db(openDatabase(dataDir, databasePath, steps, {}, checkedJustNow && existed))
         , registry(steps)
         , hub(&context)
         , lock(&context)
@@ -77,10 +77,11 @@ struct EmbeddedCore
     }
     ~EmbeddedCore() { *stopCheck = true; }
 
-    // The fast checks before anything may write; the quick check of the
-    // whole file too when a schema step is about to write.
+    // The fast checks before anything may write (unless they passed just
+    // now); the quick check of the whole file too when a schema step is
+    // about to write.
     static std::unique_ptr<SqliteDatabase> openDatabase(const QString &dataDir, const QString &path,
-        const QList<SchemaStep> &steps, const SchemaProgress &progress = {})
+        const QList<SchemaStep> &steps, const SchemaProgress &progress = {}, bool checkedJustNow = false)
     {
         if (!makeOwnerOnlyFolder(dataDir))
             throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir),
@@ -89,10 +90,12 @@ struct EmbeddedCore
         // A file that is there but unusable is reported and left alone, never
         // replaced by a fresh database.
         const bool existed = QFileInfo::exists(path);
-        const int version = checkDatabaseQuickly(path);
-        const int latest = steps.isEmpty() ? 0 : steps.last().version;
-        if (existed && version < latest)
-            checkExistingDatabase(path);
+        if (!checkedJustNow) {
+            const int version = checkDatabaseQuickly(path);
+            const int latest = steps.isEmpty() ? 0 : steps.last().version;
+            if (existed && version < latest)
+                checkExistingDatabase(path);
+        }
         try {
             if (!QFileInfo::exists(path))
                 createDatabaseBeside(path, steps);
@@ -524,7 +527,12 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> 
 } // namespace
 
 EmbeddedBackend::EmbeddedBackend(const QString &dataDir, const QList<SchemaStep> &steps)
-    : m_core(std::make_shared<EmbeddedCore>(dataDir, steps))
+    : EmbeddedBackend(dataDir, steps, false)
+{
+}
+
+EmbeddedBackend::EmbeddedBackend(const QString &dataDir, const QList<SchemaStep> &steps, bool checkedJustNow)
+    : m_core(std::make_shared<EmbeddedCore>(dataDir, steps, checkedJustNow))
 {
 }
 
@@ -604,21 +612,22 @@ QFuture<QString> EmbeddedBackend::wholeFileCheck() const
     return m_core->wholeCheck;
 }
 
-void upgradeEmbeddedDatabase(
+bool upgradeEmbeddedDatabase(
     const QString &dataDir, const SchemaProgress &progress, const QList<SchemaStep> &steps)
 {
     const QString path = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
     if (!QFileInfo::exists(path))
-        return;
+        return false;
     const int latest = steps.isEmpty() ? 0 : steps.last().version;
     if (checkDatabaseQuickly(path) >= latest)
-        return;
+        return true;
     EmbeddedCore::openDatabase(dataDir, path, steps, progress);
+    return true;
 }
 
-std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir)
+std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir, bool checkedJustNow)
 {
-    return std::make_shared<EmbeddedBackend>(dataDir);
+    return std::make_shared<EmbeddedBackend>(dataDir, schemaSteps(), checkedJustNow);
 }
 
 } // namespace sorvik::backend::embedded

@@ -25,6 +25,10 @@ public:
     // Opens (or creates) <dataDir>/sorvik.db and applies the schema steps it
     // has not seen. Throws BackendError when the database cannot be opened.
     explicit EmbeddedBackend(const QString &dataDir, const QList<SchemaStep> &steps = schemaSteps());
+    // The same after upgradeEmbeddedDatabase checked the file just now (the
+    // program's instance lock keeps it as it was): the fast checks are not
+    // run again.
+    EmbeddedBackend(const QString &dataDir, const QList<SchemaStep> &steps, bool checkedJustNow);
     ~EmbeddedBackend() override;
 
     Query from(const QString &table) override;
@@ -65,10 +69,12 @@ private:
 // of its own), telling `progress` before each step. A missing or current
 // file is left for the backend. Throws BackendError as the backend's
 // constructor does; the backend made afterwards finds nothing left to apply.
-void upgradeEmbeddedDatabase(
+// True when a file was there and passed the fast checks of opening.
+bool upgradeEmbeddedDatabase(
     const QString &dataDir, const SchemaProgress &progress, const QList<SchemaStep> &steps = schemaSteps());
 
-// What start-up calls.
-std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir);
+// What start-up calls; `checkedJustNow` when upgradeEmbeddedDatabase said
+// the file passed.
+std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir, bool checkedJustNow = false);
 
 } // namespace sorvik::backend::embedded

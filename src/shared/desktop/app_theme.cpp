@@ -170,6 +170,11 @@ void ensureAppStyleSheet()
 void restyle(QWidget *widget)
 {
     ensureAppStyleSheet();
+    // A widget not polished yet takes the rules of its role at its first
+    // polish (shown or measured): polishing it here as well did the work
+    // twice for every themed widget a screen builds.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

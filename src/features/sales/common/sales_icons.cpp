@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace sorvik::sales {
@@ -35,6 +36,12 @@ QString shapes(SalesIcon which)
 
 QPixmap render(SalesIcon which, const QColor &colour, int size)
 {
+    // Every editor and list opened draws the same few: each is drawn once.
+    const QString key
+        = QStringLiteral("salesIcon:%1:%2:%3").arg(int(which)).arg(colour.name(QColor::HexArgb)).arg(size);
+    QPixmap drawn;
+    if (QPixmapCache::find(key, &drawn))
+        return drawn;
     const QString svg = QStringLiteral(
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' "
         "stroke='%1' stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'>%2</svg>")
@@ -46,6 +53,7 @@ QPixmap render(SalesIcon which, const QColor &colour, int size)
     renderer.render(&painter);
     painter.end();
     pixmap.setDevicePixelRatio(2.0);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
