@@ -77,7 +77,21 @@ struct Written
     {
         return kind == Kind::Expense || kind == Kind::Manual || (kind == Kind::Payment && !pending);
     }
-    bool inDayBook() const { return kind != Kind::CreditNote && kind != Kind::DebitNote; }
+    // A document's figure in the day book's amount column: a note's is negative.
+    Money billColumn() const
+    {
+        switch (kind) {
+        case Kind::Sale:
+        case Kind::Purchase:
+            return amount;
+        case Kind::CreditNote:
+        case Kind::DebitNote:
+            return -amount;
+        default:
+            return {};
+        }
+    }
+    bool salesSide() const { return kind == Kind::Sale || kind == Kind::CreditNote; }
 };
 
 struct Span
@@ -381,7 +395,7 @@ void TestBooksTally::reportsAgreeWithTheTally()
         { QStringLiteral("all time"), std::nullopt, std::nullopt } };
     for (const Span &span : spans) {
         const ReportPeriod period = periodOf(env, span);
-        Money net, cashIn, cashOut, cashExpenses, bankBefore, bankDuring;
+        Money net, cashIn, cashOut, cashExpenses, bankBefore, bankDuring, salesLessNotes, purchasesLessNotes;
         int dayBookRows = 0;
         int bankRows = 0;
         for (const Written &w : run.written()) {
@@ -394,7 +408,8 @@ void TestBooksTally::reportsAgreeWithTheTally()
             }
             if (!during)
                 continue;
-            dayBookRows += w.inDayBook() ? 1 : 0;
+            ++dayBookRows;
+            (w.salesSide() ? salesLessNotes : purchasesLessNotes) += w.billColumn();
             net += w.cashMove();
             if (w.hasFundEntry() && !w.bank && w.kind == Written::Kind::Payment)
                 (w.in ? cashIn : cashOut) += w.amount;
@@ -406,11 +421,20 @@ void TestBooksTally::reportsAgreeWithTheTally()
         // Day book: the cash columns hold the money that moved and add up to the net.
         const ReportResult dayBook = await(runReport(dayBookReport(QStringLiteral("Day Book")), period));
         QVERIFY2(dayBook.rows.size() == dayBookRows, where);
-        Money columns;
-        for (const ReportRow &row : dayBook.rows)
+        Money columns, salesShown, purchasesShown;
+        for (const ReportRow &row : dayBook.rows) {
             columns += moneyCell(row, 4) - moneyCell(row, 5);
+            const QString type = std::get<QString>(row.cells.at(1));
+            if (type == QLatin1String("Sale") || type == QLatin1String("Credit Note"))
+                salesShown += moneyCell(row, 3);
+            else if (type == QLatin1String("Purchase") || type == QLatin1String("Debit Note"))
+                purchasesShown += moneyCell(row, 3);
+        }
         QVERIFY2(std::get<Money>(dayBook.total) == net, where);
         QVERIFY2(columns == net, where);
+        // Its amount column: the bills less their side's notes.
+        QVERIFY2(salesShown == salesLessNotes, where);
+        QVERIFY2(purchasesShown == purchasesLessNotes, where);
 
         // Cashflow: the till's own payments and expenses; its rows make its total.
         const ReportResult cashflow = await(runReport(cashflowReport(), period));

@@ -327,6 +327,11 @@ void TestReportScreens::exportCarriesPeriodAndTotal_data()
     QTest::newRow("input tax above output tax")
         << "GSTR-3B"
         << QStringList { "Period: 1/3/2026 - 31/3/2026", "NET GST PAYABLE (Sales - Purchase): ₹-270.00" };
+    // The credit note is listed and moves no money: the walk-in sale less the walk-in purchase.
+    QTest::newRow("day book with a credit note")
+        << "Day Book"
+        << QStringList { "Period: 1/3/2026 - 31/3/2026", "Credit Note", "₹-590.00",
+               "NET CASHFLOW: ₹-1180.00" };
 }
 
 void TestReportScreens::exportCarriesPeriodAndTotal()

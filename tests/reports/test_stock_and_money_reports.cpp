@@ -42,6 +42,8 @@ private slots:
     void batchesAndClothingVariations();
 
     void dayBookCountsMoneyThatMoved();
+    void dayBookListsNotesMovingNoMoney_data();
+    void dayBookListsNotesMovingNoMoney();
     void cashflowAlwaysShowsItsThreeRows();
     void bankStatementRunsOldestToNewestShownNewestFirst();
     void bankStatementCarriesBalancesForward();
@@ -296,6 +298,56 @@ void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
     QCOMPARE(more.total, QString("₹585.00")); // 650 + 100 - 30 - 120 - 15
     const ReportResult moreResult = await(runReport(dayBook, env.period(kMoneyMarch1, kMoneyMarch31)));
     QCOMPARE(cashColumnsNet(moreResult), std::get<Money>(moreResult.total));
+}
+
+void TestStockAndMoneyReports::dayBookListsNotesMovingNoMoney_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("net");
+    const Rows day { { "2026-03-12", "Payment In", "Part paid", "₹200.00", "₹200.00", "-" },
+        { "2026-03-12", "Debit Note", "DN-1", "₹-100.00", "-", "-" },
+        { "2026-03-12", "Credit Note", "CN-1", "₹-590.00", "-", "-" },
+        { "2026-03-12", "Sale", "INV-1", "₹1180.00", "-", "-" },
+        { "2026-03-12", "Purchase", "PB-1", "₹500.00", "-", "-" } };
+    QTest::newRow("the day") << QDate(2026, 3, 12) << QDate(2026, 3, 12) << day << "₹200.00";
+    // Whole months: the net from the kept totals, the notes still listed.
+    const Rows months = Rows { { "2026-04-02", "Credit Note", "CN-2", "₹-50.00", "-", "-" },
+        { "2026-04-01", "Sale", "WALK-1", "₹300.00", "₹300.00", "-" } }
+        + day;
+    QTest::newRow("two whole months") << kMoneyMarch1 << QDate(2026, 4, 30) << months << "₹500.00";
+}
+
+// A credit note lowers sales and a debit note purchases in the amount
+// column; neither moves money, so the cash columns and the net ignore them.
+void TestStockAndMoneyReports::dayBookListsNotesMovingNoMoney()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(Rows, rows);
+    QFETCH(QString, net);
+    ReportsFixture env;
+    const QString asha = env.party(QStringLiteral("Asha"));
+    const QString kiran = env.party(QStringLiteral("Kiran"), QStringLiteral("Supplier"));
+    env.purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-12"), 500, 0, 0, kiran);
+    env.sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-12T09:00:00.000"), 1180, 180, 0, asha);
+    env.creditNote(QStringLiteral("CN-1"), QStringLiteral("2026-03-12T11:00:00.000"), 590, 90, 0, asha);
+    env.debitNote(QStringLiteral("DN-1"), QStringLiteral("2026-03-12T12:00:00.000"), 100, 0, 0, kiran);
+    env.payment(asha, QStringLiteral("2026-03-12T13:00:00.000"), QStringLiteral("Payment In"), 200,
+        QStringLiteral("Part paid"));
+    env.sale(QStringLiteral("WALK-1"), QStringLiteral("2026-04-01T10:00:00.000"), 300);
+    env.creditNote(QStringLiteral("CN-2"), QStringLiteral("2026-04-02T10:00:00.000"), 50, 0, 0, asha);
+    env.debitNote(QStringLiteral("DN-LATER"), QStringLiteral("2026-05-02T10:00:00.000"), 70, 0, 0, kiran);
+
+    for (const char *name : { "Day Book", "All Transactions" }) {
+        const ReportDefinition report = *findReport(QString::fromLatin1(name));
+        const auto shown = shownReport(report, env.period(from, to));
+        QCOMPARE(shown.rows, rows);
+        QCOMPARE(shown.total, net);
+        const ReportResult result = await(runReport(report, env.period(from, to)));
+        QCOMPARE(cashColumnsNet(result), std::get<Money>(result.total));
+    }
 }
 
 void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()

@@ -14,6 +14,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/kept_period_groups.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/return_reads.h"
 
 #include <memory>
 #include <optional>
@@ -88,6 +89,23 @@ ReportRow dayPurchaseRow(const backend::Record &bill)
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Purchase"),
         records::textField(bill, SaleBills::billNumber), moneyOf(bill, kTotalAmount),
         settledOnTheSpot(bill) ? Moved::Out : Moved::None);
+}
+
+// A note takes its amount back from its side's bills and moves only its
+// party's balance, never money.
+ReportRow dayNoteRow(const backend::Record &note, const QString &type)
+{
+    return cashRow(returnDateOf(note), type, returnNumberOf(note), -moneyOf(note, kTotalAmount), Moved::None);
+}
+
+ReportRow dayCreditNoteRow(const backend::Record &note)
+{
+    return dayNoteRow(note, creditNotes().type);
+}
+
+ReportRow dayDebitNoteRow(const backend::Record &note)
+{
+    return dayNoteRow(note, debitNotes().type);
 }
 
 ReportRow dayExpenseRow(const backend::Record &expense)
@@ -441,8 +459,11 @@ ReportDefinition dayBookReport(const QString &title)
     report.total = dayBookNet;
     report.rows = [](ReportPeriod period) {
         const QString billColumns = QStringLiteral("id, party_id, bill_date, bill_number, total_amount");
+        const QString noteColumns = QStringLiteral("id, return_date, return_number, total_amount");
         return newestFirst({ cashRowsOf(kSaleBills, period, billColumns, kCashBillDate, daySaleRow),
+            noteRows(returnsQuery(creditNotes(), period, noteColumns), dayCreditNoteRow),
             cashRowsOf(kPurchaseBills, period, billColumns, kCashBillDate, dayPurchaseRow),
+            noteRows(returnsQuery(debitNotes(), period, noteColumns), dayDebitNoteRow),
             cashRowsOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, amount"),
                 kCashExpenseDate, dayExpenseRow),
             cashRowsOf(kCashPayments, period,
