@@ -23,10 +23,10 @@
 #include "core/documents/document_totals.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/documents/tax_shares.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
-#include "core/documents/tax_shares.h"
 #include "core/items/batch_writes.h"
 #include "core/party_postings.h"
 #include "core/payments/payment_save.h"
@@ -212,7 +212,7 @@ struct TallyMoney
 // The cash reports over one period, tallied.
 struct CashExpected
 {
-    qint64 dayBookRows = 0; // sales, purchases, payments, expenses, manual entries
+    qint64 dayBookRows = 0; // bills, notes, payments, expenses, manual entries
     qint64 pendingRows = 0;
     Money amounts; // the day book's Amount column
     Money cashIn; // its Cash In (+) column
@@ -446,9 +446,14 @@ public:
     {
         CashExpected e;
         for (const TallyDocument &document : m_documents) {
-            if ((document.kind == Kind::Sale || document.kind == Kind::Purchase)
-                && inside(period, document)) {
-                ++e.dayBookRows;
+            if (!inside(period, document))
+                continue;
+            ++e.dayBookRows;
+            // A credit or debit note is listed too, taking its amount back
+            // from the bills' column and moving no money.
+            if (document.kind == Kind::CreditNote || document.kind == Kind::DebitNote) {
+                e.amounts -= document.total;
+            } else {
                 e.amounts += document.total;
                 // A bill to a party moves money through its payments; one
                 // without was settled on the spot.
