@@ -19,10 +19,11 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
     DebitNoteDraft draft;
     draft.returnId = returnId;
     draft.companyId = note.companyId.value_or(QString());
-    const QJsonObject party = stored.note.value(backend::columns::Parties::table).toObject();
-    if (!party.isEmpty())
-        draft.supplier = DebitNoteSupplier { records::textOf(party.value(QStringLiteral("id"))),
-            records::textOf(party.value(backend::columns::Parties::partyName)) };
+    const QJsonValue party = stored.note.value(backend::columns::Parties::table);
+    if (party.isObject()) {
+        const records::Party supplier = records::Party::offeredFrom(party.toObject());
+        draft.supplier = DebitNoteSupplier { supplier.id, supplier.partyName };
+    }
     documents::takeStoredNote(draft, note);
     draft.lines = documents::storedReturnedLines<DebitNoteLine, records::PurchaseReturnItem>(
         stored.lines, &DebitNoteLine::purchasePrice, &records::PurchaseReturnItem::purchasePrice);
