@@ -20,6 +20,7 @@
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
 #include "features/purchases/returns/debit_note_list_logic.h"
+#include "features/purchases/returns/debit_note_loader.h"
 #include "features/purchases/returns/debit_note_pdf.h"
 #include "features/purchases/returns/debit_note_saver.h"
 #include "features/purchases/returns/purchase_returns_list_screen.h"
@@ -243,6 +244,19 @@ void TestPurchaseDocuments::debitNoteEditGivesBackFirst()
     QCOMPARE(balance(ravi), Money());
     QCOMPARE(balance(sita), Money::fromRupees(120));
     QCOMPARE(f->rows("purchase_returns").size(), 1);
+
+    // The editor opens the stored note as it now stands.
+    const DebitNoteDraft stored = awaitOrFail(loadDebitNoteForEdit(id), "load");
+    QCOMPARE(stored.returnId, std::optional<QString>(id));
+    QCOMPARE(stored.supplier->id, sita);
+    QCOMPARE(stored.supplier->name, QStringLiteral("Sita"));
+    QCOMPARE(stored.returnNumber, QStringLiteral("DR-1"));
+    QCOMPARE(stored.lines.size(), 1);
+    QCOMPARE(stored.lines.first().itemName, QStringLiteral("Rice"));
+    QCOMPARE(stored.lines.first().batchId, std::optional<QString>(b1));
+    QCOMPARE(stored.lines.first().batchNo, QStringLiteral("B1"));
+    QCOMPARE(stored.lines.first().quantity, Decimal::fromInt(4));
+    QCOMPARE(stored.lines.first().purchasePrice, Decimal::fromInt(5));
 }
 
 void TestPurchaseDocuments::debitNoteNumbersAndRefusals()

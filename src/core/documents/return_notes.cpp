@@ -22,4 +22,14 @@ QCoro::Task<backend::Record> fetchReturnNote(const DocumentKind &kind, QString n
     co_return note;
 }
 
+QCoro::Task<StoredReturnRows> fetchStoredReturn(const DocumentKind &kind, QString noteId)
+{
+    StoredReturnRows stored;
+    auto noteTask = fetchReturnNote(kind, noteId);
+    stored.note = co_await noteTask;
+    auto linesTask = fetchReturnedLines(kind, noteId);
+    stored.lines = co_await linesTask;
+    co_return stored;
+}
+
 } // namespace sorvik::documents

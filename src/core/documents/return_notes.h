@@ -69,6 +69,16 @@ template <class Draft, class Note> void takeStoredNote(Draft &draft, const Note 
 // kind stores them. Throws BackendError.
 QCoro::Task<backend::Records> fetchReturnedLines(const DocumentKind &kind, QString noteId);
 
+// A stored note as its editor opens it: the note with parties(id,
+// party_name) and its lines as fetchReturnedLines() reads them.
+struct StoredReturnRows
+{
+    backend::Record note;
+    backend::Records lines;
+};
+// `kind` outlives the read (the kinds are static). Throws BackendError.
+QCoro::Task<StoredReturnRows> fetchStoredReturn(const DocumentKind &kind, QString noteId);
+
 // The editor's lines from fetchReturnedLines(): "-" for a name or batch
 // number gone, an empty batch id as none, a stored total kept as it is.
 // Throws RecordValueError when a stored figure is no usable number.

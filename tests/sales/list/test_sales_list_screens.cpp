@@ -59,6 +59,30 @@ SalesListScreen *openList(ScreenTestEnv &env)
     return list;
 }
 
+// Bill "PB-9" of ₹100 from Mehta Traders in its detail, read; the bill
+// editor's route opens a plain widget named after the bill into `editor`.
+purchases::PurchaseDetailScreen *openPurchaseDetail(
+    ScreenTestEnv &env, QString &bill, QPointer<QWidget> &editor)
+{
+    const QString supplier = env.customer("Mehta Traders", 0);
+    bill = env.insert("purchase_bills",
+        { { "company_id", env.companyId() }, { "party_id", supplier }, { "bill_number", "PB-9" },
+            { "bill_date", "2025-03-07T10:00:00.000" }, { "total_amount", 100 } });
+    backend::Record row = env.row("purchase_bills", bill);
+    row.insert("parties", QJsonObject { { "party_name", "Mehta Traders" } });
+    env.navigator->routes().add(routes::kNewPurchase, [&editor](const QVariant &id) -> QWidget * {
+        editor = new QWidget;
+        editor->setObjectName(id.toString());
+        return editor;
+    });
+    auto *detail = new purchases::PurchaseDetailScreen(row);
+    QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
+    env.navigator->push(detail);
+    if (!fetched.wait(5000))
+        qFatal("the purchase detail did not load");
+    return detail;
+}
+
 } // namespace
 
 class TestSalesListScreens : public QObject
@@ -470,22 +494,10 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
 void TestSalesListScreens::purchaseDetailEditReadsTheStoredBillAgain()
 {
     ScreenTestEnv env;
-    const QString supplier = env.customer("Mehta Traders", 0);
-    const QString bill = env.insert("purchase_bills",
-        { { "company_id", env.companyId() }, { "party_id", supplier }, { "bill_number", "PB-9" },
-            { "bill_date", "2025-03-07T10:00:00.000" }, { "total_amount", 100 } });
-    backend::Record row = env.row("purchase_bills", bill);
-    row.insert("parties", QJsonObject { { "party_name", "Mehta Traders" } });
+    QString bill;
     QPointer<QWidget> editor;
-    env.navigator->routes().add(routes::kNewPurchase, [&editor](const QVariant &id) -> QWidget * {
-        editor = new QWidget;
-        editor->setObjectName(id.toString());
-        return editor;
-    });
-    auto *detail = new purchases::PurchaseDetailScreen(row);
+    purchases::PurchaseDetailScreen *detail = openPurchaseDetail(env, bill, editor);
     QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
-    env.navigator->push(detail);
-    QVERIFY(fetched.wait(5000));
     for (const bool saved : { false, true }) {
         env.update("purchase_bills", bill, { { "total_amount", saved ? 250 : 175 } });
         fetched.clear();
@@ -507,21 +519,9 @@ void TestSalesListScreens::purchaseDetailEditReadsTheStoredBillAgain()
 void TestSalesListScreens::purchaseDetailPrintsOnlyTheStoredBill()
 {
     ScreenTestEnv env;
-    const QString supplier = env.customer("Mehta Traders", 0);
-    const QString bill = env.insert("purchase_bills",
-        { { "company_id", env.companyId() }, { "party_id", supplier }, { "bill_number", "PB-9" },
-            { "bill_date", "2025-03-07T10:00:00.000" }, { "total_amount", 100 } });
-    backend::Record row = env.row("purchase_bills", bill);
-    row.insert("parties", QJsonObject { { "party_name", "Mehta Traders" } });
+    QString bill;
     QPointer<QWidget> editor;
-    env.navigator->routes().add(routes::kNewPurchase, [&editor](const QVariant &) -> QWidget * {
-        editor = new QWidget;
-        return editor;
-    });
-    auto *detail = new purchases::PurchaseDetailScreen(row);
-    QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
-    env.navigator->push(detail);
-    QVERIFY(fetched.wait(5000));
+    purchases::PurchaseDetailScreen *detail = openPurchaseDetail(env, bill, editor);
 
     QCoro::Task<void> editing = detail->editBill();
     QTRY_COMPARE(env.navigator->topScreen(), editor.data());

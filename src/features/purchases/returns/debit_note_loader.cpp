@@ -13,22 +13,20 @@ namespace sorvik::purchases {
 
 QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
 {
-    auto headerTask = documents::fetchReturnNote(documents::debitNoteKind(), returnId);
-    const backend::Record header = co_await headerTask;
-    auto linesTask = documents::fetchReturnedLines(documents::debitNoteKind(), returnId);
-    const backend::Records lines = co_await linesTask;
-
-    const records::PurchaseReturn note = records::PurchaseReturn::fromRecord(header);
+    auto readTask = documents::fetchStoredReturn(documents::debitNoteKind(), returnId);
+    const documents::StoredReturnRows stored = co_await readTask;
+    const records::PurchaseReturn note = records::PurchaseReturn::fromRecord(stored.note);
     DebitNoteDraft draft;
     draft.returnId = returnId;
     draft.companyId = note.companyId.value_or(QString());
-    const QJsonObject party = header.value(backend::columns::Parties::table).toObject();
-    if (!party.isEmpty())
-        draft.supplier = DebitNoteSupplier { records::textOf(party.value(QStringLiteral("id"))),
-            records::textOf(party.value(backend::columns::Parties::partyName)) };
+    const QJsonValue party = stored.note.value(backend::columns::Parties::table);
+    if (party.isObject()) {
+        const records::Party supplier = records::Party::offeredFrom(party.toObject());
+        draft.supplier = DebitNoteSupplier { supplier.id, supplier.partyName };
+    }
     documents::takeStoredNote(draft, note);
     draft.lines = documents::storedReturnedLines<DebitNoteLine, records::PurchaseReturnItem>(
-        lines, &DebitNoteLine::purchasePrice, &records::PurchaseReturnItem::purchasePrice);
+        stored.lines, &DebitNoteLine::purchasePrice, &records::PurchaseReturnItem::purchasePrice);
     co_return draft;
 }
 

@@ -13,19 +13,16 @@ namespace sorvik::sales {
 
 QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
 {
-    auto readNoteTask = documents::fetchReturnNote(documents::creditNoteKind(), returnId);
-    const backend::Record note = co_await readNoteTask;
-    auto readLinesTask = documents::fetchReturnedLines(documents::creditNoteKind(), returnId);
-    const backend::Records lines = co_await readLinesTask;
-
+    auto readTask = documents::fetchStoredReturn(documents::creditNoteKind(), returnId);
+    const documents::StoredReturnRows stored = co_await readTask;
     SalesReturnDraft draft;
     draft.returnId = returnId;
-    const QJsonValue party = note.value(backend::columns::Parties::table);
+    const QJsonValue party = stored.note.value(backend::columns::Parties::table);
     if (party.isObject())
         draft.customer = records::Party::offeredFrom(party.toObject());
-    documents::takeStoredNote(draft, records::SalesReturn::fromRecord(note));
+    documents::takeStoredNote(draft, records::SalesReturn::fromRecord(stored.note));
     draft.lines = documents::storedReturnedLines<SalesReturnLine, records::SalesReturnItem>(
-        lines, &SalesReturnLine::salePrice, &records::SalesReturnItem::salePrice);
+        stored.lines, &SalesReturnLine::salePrice, &records::SalesReturnItem::salePrice);
     co_return draft;
 }
 
