@@ -8,6 +8,16 @@ namespace sorvik::backend {
 
 namespace {
 
+// Kept totals come as their tables first, then the totals that fill and
+// keep them.
+void appendKeptTotals(SchemaStep &step, const QList<RunningTotals> &kept)
+{
+    for (const RunningTotals &totals : kept)
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : kept)
+        step.changes.append(totals);
+}
+
 // Step 1: every table the program uses. Tables come after the tables they
 // reference, so the step can be applied in order.
 SchemaStep firstStep()
@@ -50,10 +60,7 @@ SchemaStep runningTotalsStep()
     SchemaStep step { 3, {} };
     step.changes.append(AddIndex { QStringLiteral("sale_bills"),
         { QStringLiteral("company_id"), QStringLiteral("bill_date"), QStringLiteral("total_amount") } });
-    for (const RunningTotals &totals : schema::runningTotals())
-        step.changes.append(totalsTable(totals));
-    for (const RunningTotals &totals : schema::runningTotals())
-        step.changes.append(totals);
+    appendKeptTotals(step, schema::runningTotals());
     return step;
 }
 
@@ -217,10 +224,7 @@ SchemaStep saleLineReportIndexesStep()
 SchemaStep saleReportTotalsStep()
 {
     SchemaStep step { 12, {} };
-    for (const RunningTotals &totals : schema::saleReportTotals())
-        step.changes.append(totalsTable(totals));
-    for (const RunningTotals &totals : schema::saleReportTotals())
-        step.changes.append(totals);
+    appendKeptTotals(step, schema::saleReportTotals());
     step.changes.append(DropIndex { QStringLiteral("sale_bill_items"),
         { QStringLiteral("company_id"), QStringLiteral("item_id"), QStringLiteral("batch_id"),
             QStringLiteral("quantity"), QStringLiteral("free_quantity"), QStringLiteral("total_price") } });
@@ -352,10 +356,7 @@ SchemaStep documentCostsStep()
         SaleBillItems::saleBillId, { SaleBillItems::quantity, SaleBillItems::freeQuantity } });
     step.changes.append(DocumentCostFill { SalesReturns::table, SalesReturns::costAmount,
         SalesReturnItems::table, SalesReturnItems::returnId, { SalesReturnItems::quantity } });
-    for (const RunningTotals &totals : schema::partyProfitTotals())
-        step.changes.append(totalsTable(totals));
-    for (const RunningTotals &totals : schema::partyProfitTotals())
-        step.changes.append(totals);
+    appendKeptTotals(step, schema::partyProfitTotals());
     return step;
 }
 
@@ -365,10 +366,7 @@ SchemaStep documentCostsStep()
 SchemaStep purchaseReportTotalsStep()
 {
     SchemaStep step { 18, {} };
-    for (const RunningTotals &totals : schema::purchaseReportTotals())
-        step.changes.append(totalsTable(totals));
-    for (const RunningTotals &totals : schema::purchaseReportTotals())
-        step.changes.append(totals);
+    appendKeptTotals(step, schema::purchaseReportTotals());
     return step;
 }
 
@@ -380,10 +378,7 @@ SchemaStep purchaseReportTotalsStep()
 SchemaStep lineShareTotalsStep()
 {
     SchemaStep step { 19, {} };
-    for (const RunningTotals &totals : schema::lineShareTotals())
-        step.changes.append(totalsTable(totals));
-    for (const RunningTotals &totals : schema::lineShareTotals())
-        step.changes.append(totals);
+    appendKeptTotals(step, schema::lineShareTotals());
     return step;
 }
 
@@ -395,10 +390,7 @@ SchemaStep lineShareTotalsStep()
 SchemaStep cashReportTotalsStep()
 {
     SchemaStep step { 20, {} };
-    for (const RunningTotals &totals : schema::cashReportTotals())
-        step.changes.append(totalsTable(totals));
-    for (const RunningTotals &totals : schema::cashReportTotals())
-        step.changes.append(totals);
+    appendKeptTotals(step, schema::cashReportTotals());
     step.changes.append(AddIndex { QStringLiteral("company_fund_entries"),
         { QStringLiteral("company_id"), QStringLiteral("source_type"), QStringLiteral("created_at") } });
     return step;
