@@ -32,35 +32,6 @@ QString idOf(const backend::Record &row, const QString &column = QStringLiteral(
     return records::textField(row, column);
 }
 
-// Each of these parties' rows of `query` summed, by party id: one grouped
-// sum for the window's parties.
-QCoro::Task<QHash<QString, Money>> partySums(backend::Query sums, QJsonArray partyIds)
-{
-    sums.in(kPartyId, partyIds);
-    auto readTask = sums.execute();
-    const backend::Records rows = co_await readTask;
-    QHash<QString, Money> byParty;
-    for (const backend::Record &row : rows)
-        byParty.insert(idOf(row, kPartyId), moneyOf(row, QStringLiteral("sum")));
-    co_return byParty;
-}
-
-const QString kPartySum = QStringLiteral("party_id, sum:total_amount.sum()");
-
-// Each of these parties' bill totals of `table` in the period less its
-// side's notes, by party id.
-QCoro::Task<QHash<QString, Money>> partyNet(
-    QString table, ReturnSide side, ReportPeriod period, QJsonArray partyIds)
-{
-    auto billsTask = partySums(periodQuery(table, period, kPartySum), partyIds);
-    QHash<QString, Money> net = co_await billsTask;
-    auto notesTask = partySums(returnsQuery(side, period, kPartySum), partyIds);
-    const QHash<QString, Money> notes = co_await notesTask;
-    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
-        net[it.key()] -= it.value();
-    co_return net;
-}
-
 // Each of these parties' purchase bills in the period less its debit
 // notes, by party id: whole months from the kept totals.
 QCoro::Task<QHash<QString, Money>> partyPurchases(ReportPeriod period, QJsonArray partyIds)
