@@ -357,21 +357,18 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
 
     auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
     co_await batchesTask;
-    // Every item's new stock, sent together by id: rows this transaction
-    // read and locked.
-    QList<backend::Query> itemStocks;
-    QStringList byId = noBatch.keys();
-    byId.sort();
-    for (const QString &itemId : std::as_const(byId)) {
+    // Every item's new stock in one statement: an upsert on the id of rows
+    // this transaction read and locked, so it only ever updates them.
+    Records itemStocks;
+    for (const QString &itemId : noBatch.keys()) {
         if (moved.value(itemId).isZero())
             continue;
         const records::Item &item = items.value(itemId);
-        const Record change { { QStringLiteral("current_stock"),
-            (item.currentStock + moved.value(itemId)).toStored() } };
-        itemStocks.append(tx.from(kItems).update(change).eq(kId, itemId));
+        itemStocks.append(Record { { kId, itemId }, { QStringLiteral("company_id"), item.companyId },
+            { QStringLiteral("current_stock"), (item.currentStock + moved.value(itemId)).toStored() } });
     }
     if (!itemStocks.isEmpty())
-        co_await backend::executeDeferred(tx, itemStocks);
+        co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));
     QStringList emptied;
     for (const QString &batchId : std::as_const(mayGo)) {
         if (stockAfter.value(batchId).isZero() && !emptied.contains(batchId))
