@@ -195,6 +195,12 @@ Query &Query::limit(int count)
     return *this;
 }
 
+Query &Query::firstPer(const QString &column)
+{
+    m_spec.firstPer = column;
+    return *this;
+}
+
 Query &Query::range(int from, int to)
 {
     m_spec.offset = std::max(0, from);

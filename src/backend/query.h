@@ -60,6 +60,9 @@ struct QuerySpec
     std::optional<int> offset; // rows skipped before the limit applies
     ResultShape shape = ResultShape::Many;
     bool countOnly = false; // a select answering one row {"count": n} instead of its rows
+    // A select of, for each value of this column's `in` filter, only the
+    // first row the other filters and the order pick (firstPer()).
+    QString firstPer;
 };
 
 // Runs a finished query. The embedded backend and the hosted one each provide
@@ -115,6 +118,11 @@ public:
 
     Query &order(const QString &column, bool ascending = true, std::optional<bool> nullsFirst = {});
     Query &limit(int count);
+    // For each value of `column`'s in() filter, only the first row that the
+    // other filters match, by the query's order (any row of the value when it
+    // orders by nothing else): one indexed look-up per value, however many
+    // rows each value has. An aggregate then sums those rows alone.
+    Query &firstPer(const QString &column);
     // Rows from..to (both counted from 0, both included) of the ordered
     // result, as the hosted client's range().
     Query &range(int from, int to);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <optional>
 
 namespace sorvik::backend {
 
@@ -58,6 +59,9 @@ void checkQuerySpec(const QuerySpec &spec)
                 refuseText(spec.table, it.key());
         }
     }
+    if (!spec.firstPer.isEmpty() && (spec.operation != Operation::Select || spec.offset))
+        throw BackendError(
+            QStringLiteral("firstPer applies to a select without offset only"), QStringLiteral("42601"));
     for (const Filter &filter : spec.filters) {
         if (!holdsValidText(filter.value))
             refuseText(spec.table, filter.column);
@@ -66,6 +70,34 @@ void checkQuerySpec(const QuerySpec &spec)
                 refuseText(spec.table, alternative.column);
         }
     }
+}
+
+FirstPerKey splitFirstPer(const QuerySpec &spec)
+{
+    QList<Filter> others;
+    std::optional<QJsonArray> keys;
+    for (const Filter &filter : spec.filters) {
+        const bool isKey = filter.column == spec.firstPer && filter.op == FilterOp::In && !filter.negated
+            && filter.anyOf.empty();
+        if (isKey && !keys)
+            keys = filter.value.toArray();
+        else
+            others.append(filter);
+    }
+    if (!keys)
+        throw BackendError(
+            QStringLiteral("firstPer(\"%1\") needs an in() filter on that column").arg(spec.firstPer),
+            QStringLiteral("42601"));
+    FirstPerKey split;
+    for (const QJsonValue &key : std::as_const(*keys)) {
+        QList<Filter> one = others;
+        Filter equal;
+        equal.column = spec.firstPer;
+        equal.value = key;
+        one.prepend(equal);
+        split.lookUps.append(one);
+    }
+    return split;
 }
 
 } // namespace sorvik::backend

@@ -10,4 +10,12 @@ namespace sorvik::backend {
 // (a lone surrogate would be stored as "?"). Throws BackendError.
 void checkQuerySpec(const QuerySpec &spec);
 
+// A firstPer() select split in two: the values of its key's in() filter,
+// and each value's own filters (the others and key = value).
+struct FirstPerKey
+{
+    QList<QList<Filter>> lookUps;
+};
+FirstPerKey splitFirstPer(const QuerySpec &spec);
+
 } // namespace sorvik::backend

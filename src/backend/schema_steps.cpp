@@ -396,6 +396,54 @@ SchemaStep cashReportTotalsStep()
     return step;
 }
 
+// Step 21: fewer index pages per save and a smaller file. A bill's lines are
+// read by bill alone (its lines, their sums, a delete's cascade), so the
+// bill index needs no company beside it. An item's batches of its own
+// company are found by both columns, so a look-up never walks the
+// company's batches instead. The rest repeat the first columns of another
+// index of their table (a company's settings row and counters are unique
+// by company already), or serve no read (a payment's status is read through
+// its kept totals; the pending list filters it in an OR no index serves).
+SchemaStep leanerIndexesAgainStep()
+{
+    const QString company = QStringLiteral("company_id");
+    const QString item = QStringLiteral("item_id");
+    SchemaStep step { 21, {} };
+    step.changes.append(AddIndex { QStringLiteral("sale_bill_items"), { QStringLiteral("sale_bill_id") } });
+    step.changes.append(
+        AddIndex { QStringLiteral("batches"), { item, company, QStringLiteral("created_at") } });
+    struct Covered
+    {
+        const char *table;
+        QStringList columns;
+    };
+    const Covered covered[] = {
+        { "sale_bill_items", { QStringLiteral("sale_bill_id"), company } },
+        { "batches", { item, QStringLiteral("created_at") } },
+        { "party_payments", { company, QStringLiteral("payment_status") } },
+        { "bill_settings", { company } },
+        { "sales_settings", { company } },
+        { "purchase_settings", { company } },
+        { "tax_settings", { company } },
+        { "print_settings", { company } },
+        { "dashboard_settings", { company } },
+        { "document_number_counters", { company } },
+        { "parties", { company } },
+        { "payments", { company } },
+        { "funds_ledger", { company } },
+        { "company_users", { company } },
+        { "sale_party_month_totals", { company } },
+        { "credit_note_party_month_totals", { company } },
+        { "purchase_bill_month_totals", { company } },
+        { "purchase_return_month_totals", { company } },
+        { "purchase_party_month_totals", { company } },
+        { "purchase_return_party_month_totals", { company } },
+    };
+    for (const Covered &index : covered)
+        step.changes.append(DropIndex { QString::fromLatin1(index.table), index.columns });
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -405,7 +453,7 @@ const QList<SchemaStep> &schemaSteps()
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
         keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
-        lineShareTotalsStep(), cashReportTotalsStep() };
+        lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep() };
     return steps;
 }
 

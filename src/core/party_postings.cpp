@@ -14,6 +14,17 @@ namespace {
 
 const QString kId = QStringLiteral("id");
 const QString kParties = QStringLiteral("parties");
+const QString kBalance = QStringLiteral("balance");
+constexpr double kHalfPaisa = 0.005;
+
+backend::Filter balanceFilter(backend::FilterOp op, const QJsonValue &value)
+{
+    backend::Filter filter;
+    filter.column = kBalance;
+    filter.op = op;
+    filter.value = value;
+    return filter;
+}
 
 QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, Money balance)
 {
@@ -44,12 +55,22 @@ QCoro::Task<void> postToParty(Transaction &tx, QString partyId, Money amount)
 
 QCoro::Task<void> postToPartyUnlessMoved(Transaction &tx, QString partyId, Money before, Money amount)
 {
-    const std::optional<Money> now = co_await readPartyBalance(tx, partyId);
-    if (!now)
-        throw BackendError(QStringLiteral("The party no longer exists."));
-    if (*now != before)
-        co_return;
-    co_await writeBalance(tx, partyId, before + amount);
+    // One write, sent without waiting, that holds only while the stored
+    // balance still reads as `before`: the caller read (and so locked) the
+    // party, so it is there. Stored balances are doubles within a hair of
+    // their paisa, so "still `before`" is the half paisa either side of it
+    // (or no balance at all, which reads as 0).
+    const double stored = before.toStored();
+    const Record change { { kBalance, (before + amount).toStored() } }; // outside co_await: g++ 12
+    backend::Query write = tx.from(kParties).update(change).eq(kId, partyId);
+    for (const auto &[op, bound] : { std::pair { backend::FilterOp::Gt, stored - kHalfPaisa },
+             std::pair { backend::FilterOp::Lt, stored + kHalfPaisa } }) {
+        QList<backend::Filter> either { balanceFilter(op, bound) };
+        if (before.isZero())
+            either.append(balanceFilter(backend::FilterOp::Is, QJsonValue()));
+        write.anyOf(either);
+    }
+    co_await backend::executeDeferred(tx, write);
 }
 
 } // namespace sorvik::postings

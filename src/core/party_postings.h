@@ -25,8 +25,9 @@ QCoro::Task<std::optional<Money>> readPartyBalance(backend::Transaction &tx, QSt
 // a posting never lands nowhere.
 QCoro::Task<void> postToParty(backend::Transaction &tx, QString partyId, Money amount);
 
-// Writes `before` + `amount` only when the stored balance is still `before`:
-// a database that keeps balances itself has already posted the change.
+// Writes `before` + `amount` only when the stored balance is still `before`
+// (the caller read and locked the party): a database that keeps balances
+// itself has already posted the change. Sent without waiting for an answer.
 QCoro::Task<void> postToPartyUnlessMoved(
     backend::Transaction &tx, QString partyId, Money before, Money amount);
 

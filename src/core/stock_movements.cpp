@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QMap>
 #include <QSet>
 
 namespace sorvik::stock {
@@ -84,11 +85,28 @@ QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
     co_await backend::executeDeferred(tx, tx.from(kItems).update(change).eq(kId, itemId));
 }
 
-QCoro::Task<void> writeBatchStock(Transaction &tx, QString batchId, Decimal stock)
+// The batches' new stock, written once every move is known: one update per
+// batch of rows this transaction read and locked, sent together in id
+// order, the one lock order (an update names no indexed column, so no
+// index page is written again).
+class BatchStocks
 {
-    const Record change { { kBatchStock, stock.toStored() } };
-    co_await backend::executeDeferred(tx, tx.from(kBatches).update(change).eq(kId, batchId));
-}
+public:
+    void set(const records::Batch &batch, Decimal stock) { m_stocks.insert(batch.id, stock); }
+    QCoro::Task<void> write(Transaction &tx) const
+    {
+        QList<backend::Query> writes;
+        for (auto it = m_stocks.cbegin(); it != m_stocks.cend(); ++it) {
+            const Record change { { kBatchStock, it.value().toStored() } };
+            writes.append(tx.from(kBatches).update(change).eq(kId, it.key()));
+        }
+        if (!writes.isEmpty())
+            co_await backend::executeDeferred(tx, writes);
+    }
+
+private:
+    QMap<QString, Decimal> m_stocks;
+};
 
 bool belongsTo(const records::Batch &batch, const records::Item &item)
 {
@@ -290,6 +308,7 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
     QHash<QString, Decimal> stockAfter; // the batches written, as they are now
     QStringList mayGo; // those that go once emptied and unnamed
     QStringList outsideLater; // items whose named batch is gone: read once more
+    BatchStocks batchStocks;
     for (const QString &batchId : std::as_const(moving)) {
         const QString itemId = itemOfBatch.value(batchId);
         const Decimal quantity = perBatch.value(batchId);
@@ -302,7 +321,7 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
             continue;
         }
         const Decimal after = found->batchStock + quantity;
-        co_await writeBatchStock(tx, batchId, after);
+        batchStocks.set(*found, after);
         moved[itemId] = moved.value(itemId) + quantity;
         stockAfter.insert(batchId, after);
         if (madeByDocument.contains(batchId) || found->batchNo == kOpeningBatchNo)
@@ -328,7 +347,7 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
         if (read.holders.opening.contains(itemId)) {
             const records::Batch &opening = read.holders.opening[itemId];
             const Decimal after = opening.batchStock + quantity;
-            co_await writeBatchStock(tx, opening.id, after);
+            batchStocks.set(opening, after);
             stockAfter.insert(opening.id, after);
             mayGo.append(opening.id);
         } else if (read.holders.batched.contains(itemId)) {
@@ -336,6 +355,8 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
         }
     }
 
+    auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
+    co_await batchesTask;
     // Every item's new stock in one statement: an upsert on the id of rows
     // this transaction read and locked, so it only ever updates them.
     Records itemStocks;

@@ -313,6 +313,41 @@ private Q_SLOTS:
             (QStringList { "INV-2", "INV-1" }));
     }
 
+    void firstPerPicksOneRowPerKey()
+    {
+        const QJsonArray parties { ravi, quoted, otherParty, QStringLiteral("no-such-party") };
+        const auto firsts = [&](bool ascending) {
+            return f->rows(f->backend->from("sale_bills")
+                               .select("bill_number, party_id")
+                               .in("party_id", parties)
+                               .eq("company_id", companyA)
+                               .order("total_amount", ascending, false)
+                               .firstPer("party_id")
+                               .order("bill_number"));
+        };
+        // Ravi's largest and smallest bill; the other company's party and a
+        // party without bills give nothing.
+        QCOMPARE(column(firsts(false), "bill_number"), (QStringList { "INV-1", "INV-3" }));
+        QCOMPARE(column(firsts(true), "bill_number"), (QStringList { "inv_5%", "INV-3" }));
+        // An aggregate over them counts one row per key (and locks none).
+        const Records counted = f->rows(f->backend->from("sale_bills")
+                                            .select("party_id, count()")
+                                            .in("party_id", parties)
+                                            .firstPer("party_id"));
+        QCOMPARE(counted.size(), 3);
+        for (const Record &row : counted)
+            QCOMPARE(row.value("count").toInteger(), 1);
+        QVERIFY(f->rows(f->backend->from("sale_bills")
+                            .select("id")
+                            .in("party_id", QJsonArray())
+                            .firstPer("party_id"))
+                    .isEmpty());
+        QCOMPARE(
+            f->failure(f->backend->from("sale_bills").select("id").eq("party_id", ravi).firstPer("party_id"))
+                .code(),
+            QString("42601"));
+    }
+
     void rangeReadsOneWindowOfTheOrder()
     {
         // Pages of two read one after another give the whole ordered list.

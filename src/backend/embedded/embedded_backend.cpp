@@ -417,8 +417,9 @@ public:
     // Sends a write in a transaction to the writer without waiting for it:
     // jobs run in order there, so every later call sees it, and its failure
     // is thrown by the transaction's next call or its commit.
-    static QCoro::Task<void> defer(
-        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    // Several in one turn of the event loop, in order.
+    static QCoro::Task<void> defer(std::shared_ptr<EmbeddedCore> core,
+        std::shared_ptr<TransactionState> transaction, QList<QuerySpec> specs)
     {
         co_await NextTurn { &core->context };
         refuseWritesToDamage(*core);
@@ -426,9 +427,16 @@ public:
             throw transactionEnded();
         if (transaction->failed)
             throw transactionAborted();
-        const bool wantsEvents = core->hub.wantsEvents(spec.table);
-        core->writer.post(
-            [spec = std::move(spec), wantsEvents, deferred = transaction->deferred](Connection &connection) {
+        for (QuerySpec &spec : specs)
+            post(*core, *transaction, std::move(spec));
+    }
+
+private:
+    static void post(EmbeddedCore &core, TransactionState &transaction, QuerySpec spec)
+    {
+        const bool wantsEvents = core.hub.wantsEvents(spec.table);
+        core.writer.post(
+            [spec = std::move(spec), wantsEvents, deferred = transaction.deferred](Connection &connection) {
                 if (deferred->error())
                     return;
                 if (!connection.db.inTransaction()) {
@@ -469,7 +477,11 @@ public:
     Query from(const QString &table) override { return Query(m_executor, table); }
     QCoro::Task<void> executeDeferred(QuerySpec spec) override
     {
-        return CoreExecutor::defer(m_core, m_state, std::move(spec));
+        return CoreExecutor::defer(m_core, m_state, QList<QuerySpec> { std::move(spec) });
+    }
+    QCoro::Task<void> executeDeferred(QList<QuerySpec> specs) override
+    {
+        return CoreExecutor::defer(m_core, m_state, std::move(specs));
     }
 
     QCoro::Task<void> commit() override { return finish(m_core, m_state, true); }

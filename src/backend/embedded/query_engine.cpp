@@ -131,9 +131,33 @@ struct QueryEngine::Call
         return values;
     }
 
+    // firstPer(): one look-up per key, each stopping at its first row.
+    Where firstPerWhere() const
+    {
+        Where where;
+        QStringList picks;
+        // Ordered by what picks among a key's rows: not the key itself, nor
+        // an aggregate's own names. No order left: any row of the key.
+        QuerySpec byColumns = spec;
+        byColumns.orders.removeIf(
+            [this](const Order &o) { return o.column == spec.firstPer || !table.hasColumn(o.column); });
+        const QString order = buildOrder(table, byColumns, QStringLiteral("t1."));
+        for (const QList<Filter> &filters : splitFirstPer(spec).lookUps) {
+            const Where one = buildWhere(table, filters, QStringLiteral("t1."));
+            picks << QStringLiteral("(SELECT t1.rowid FROM %1 t1%2%3 LIMIT 1)")
+                         .arg(q(table.def.name), one.sql, order);
+            where.values += one.values;
+        }
+        where.sql = picks.isEmpty()
+            ? QStringLiteral(" WHERE 0")
+            : QStringLiteral(" WHERE t0.rowid IN (") + picks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return where;
+    }
+
     void runSelect()
     {
-        const Where where = buildWhere(table, spec.filters, QStringLiteral("t0."));
+        const Where where = spec.firstPer.isEmpty() ? buildWhere(table, spec.filters, QStringLiteral("t0."))
+                                                    : firstPerWhere();
         if (spec.countOnly) {
             result.rows = readCount(db, table, where);
             return;

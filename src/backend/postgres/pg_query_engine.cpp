@@ -376,6 +376,36 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
     co_return co_await readBack(connection, table, *select, seqs);
 }
 
+// firstPer(): one look-up per key, each stopping at its first row.
+QString firstPerWhere(const TableInfo &table, const QuerySpec &spec, PgParams &params)
+{
+    QStringList picks;
+    // Ordered by what picks among a key's rows: not the key itself, nor an
+    // aggregate's own names. No order left: any row of the key.
+    QuerySpec byColumns = spec;
+    byColumns.orders.removeIf(
+        [&](const Order &o) { return o.column == spec.firstPer || !table.hasColumn(o.column); });
+    const QString order
+        = byColumns.orders.isEmpty() ? QString() : orderSql(table, byColumns, QStringLiteral("t1."));
+    const QString key = q(table.def.primaryKey);
+    for (const QList<Filter> &filters : splitFirstPer(spec).lookUps) {
+        const QString where = whereSql(table, filters, QStringLiteral("t1."), params);
+        picks << QStringLiteral("(SELECT t1.%1 FROM %2 t1%3%4 LIMIT 1)")
+                     .arg(key, q(table.def.name), where, order);
+    }
+    if (picks.isEmpty())
+        return QStringLiteral(" WHERE false");
+    return QStringLiteral(" WHERE t0.") + key + QStringLiteral(" IN (") + picks.join(QStringLiteral(", "))
+        + QLatin1Char(')');
+}
+
+// The query's WHERE clause on t0.
+QString filteredBy(const TableInfo &table, const QuerySpec &spec, PgParams &params)
+{
+    return spec.firstPer.isEmpty() ? whereSql(table, spec.filters, QStringLiteral("t0."), params)
+                                   : firstPerWhere(table, spec, params);
+}
+
 // Dates are a date type on the server; timestamps are text in the embedded
 // forms, whose first ten characters are the day (in UTC when zoned).
 QString serverDay(const QString &column, ColumnKind kind)
@@ -390,7 +420,7 @@ QCoro::Task<Records> readAggregates(PgConnection &connection, const TableInfo &t
     PgParams params;
     QString sql = QStringLiteral("SELECT ") + parts.fields.join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + q(table.def.name) + QStringLiteral(" t0")
-        + whereSql(table, spec.filters, QStringLiteral("t0."), params);
+        + filteredBy(table, spec, params);
     if (!parts.groups.isEmpty())
         sql += QStringLiteral(" GROUP BY ") + parts.groups.join(QStringLiteral(", "));
     if (!parts.orders.isEmpty())
@@ -414,7 +444,7 @@ QCoro::Task<Records> readCount(PgConnection &connection, const TableInfo &table,
 {
     PgParams params;
     const QString sql = QStringLiteral("SELECT count(*) FROM ") + q(table.def.name) + QStringLiteral(" t0")
-        + whereSql(table, spec.filters, QStringLiteral("t0."), params);
+        + filteredBy(table, spec, params);
     const PgResult result = co_await connection.run(sql, params);
     co_return Records { Record { { QStringLiteral("count"), result.bytes(0, 0).toLongLong() } } };
 }
@@ -457,8 +487,8 @@ QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &re
         // transaction its rows stay locked until the end: a second
         // machine's save reads them after this one's write.
         PgParams params;
-        QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params)
-            + orderSql(*table, spec, QStringLiteral("t0."));
+        QString tail = filteredBy(*table, spec, params);
+        tail += orderSql(*table, spec, QStringLiteral("t0."));
         if (spec.limit)
             tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
         if (spec.offset)

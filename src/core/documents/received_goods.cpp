@@ -105,19 +105,24 @@ QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds)
     }
     if (holding.isEmpty())
         co_return items;
-    // Whether each has a batch of its own company: one indexed look-up per
-    // item, so an item with a long history of batches costs no more.
+    // Whether each has a batch of its own company: one read that stops at
+    // each item's first batch, so an item with a long history of batches
+    // costs no more. Items of one save share their company.
     QSet<QString> batched;
-    for (const QString &itemId : std::as_const(holding)) {
-        const QString company = records::textField(itemOf.value(itemId), QStringLiteral("company_id"));
-        const Records any = co_await tx.from(kGoodsBatches)
-                                .select(kGoodsId)
-                                .eq(QStringLiteral("item_id"), itemId)
-                                .eq(QStringLiteral("company_id"), company)
-                                .limit(1)
-                                .execute();
-        if (!any.isEmpty())
-            batched.insert(itemId);
+    QHash<QString, QStringList> holdingIn; // company -> its items holding stock
+    for (const QString &itemId : std::as_const(holding))
+        holdingIn[records::textField(itemOf.value(itemId), QStringLiteral("company_id"))].append(itemId);
+    for (auto it = holdingIn.cbegin(); it != holdingIn.cend(); ++it) {
+        const QJsonArray holders = goodsIdArray(it.value()); // outside co_await: g++ 12
+        const Records firsts = co_await tx.from(kGoodsBatches)
+                                   .select(QStringLiteral("item_id"))
+                                   .in(QStringLiteral("item_id"), holders)
+                                   .eq(QStringLiteral("company_id"), it.key())
+                                   .firstPer(QStringLiteral("item_id"))
+                                   .order(QStringLiteral("item_id")) // the items' lock order
+                                   .execute();
+        for (const Record &first : firsts)
+            batched.insert(records::textField(first, QStringLiteral("item_id")));
     }
     Records openings;
     for (const QString &itemId : std::as_const(holding)) {
@@ -371,23 +376,28 @@ QCoro::Task<void> removeItemsLeftUnused(Transaction &tx, QStringList itemIds)
 {
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
-    for (const QString &itemId : std::as_const(itemIds)) {
-        bool named = false;
-        for (const char *table : { "purchase_bill_items", "sale_bill_items", "sales_return_items",
-                 "purchase_return_items", "batches" }) {
-            const Records rows = co_await tx.from(QString::fromLatin1(table))
-                                     .select(QStringLiteral("item_id"))
-                                     .eq(QStringLiteral("item_id"), itemId)
-                                     .limit(1)
-                                     .execute();
-            if (!rows.isEmpty()) {
-                named = true;
-                break;
-            }
-        }
-        if (!named)
-            co_await tx.from(kGoodsItems).remove().eq(kGoodsId, itemId).execute();
+    itemIds.sort(); // the one lock order: items by id
+    // Per table, one read that stops at each item's first row; an aggregate,
+    // so the server locks no other document's line (documents come before
+    // items in the lock order).
+    QStringList unused = itemIds;
+    for (const char *table : { "purchase_bill_items", "sale_bill_items", "sales_return_items",
+             "purchase_return_items", "batches" }) {
+        if (unused.isEmpty())
+            break;
+        const QJsonArray ids = goodsIdArray(unused); // outside co_await: g++ 12
+        const Records named = co_await tx.from(QString::fromLatin1(table))
+                                  .select(QStringLiteral("item_id, count()"))
+                                  .in(QStringLiteral("item_id"), ids)
+                                  .firstPer(QStringLiteral("item_id"))
+                                  .execute();
+        for (const Record &row : named)
+            unused.removeAll(records::textField(row, QStringLiteral("item_id")));
     }
+    if (unused.isEmpty())
+        co_return;
+    const QJsonArray ids = goodsIdArray(unused);
+    co_await tx.from(kGoodsItems).remove().in(kGoodsId, ids).execute();
 }
 
 } // namespace sorvik::documents

@@ -130,7 +130,12 @@ QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record change
 QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
 {
     const std::function<QCoro::Task<bool>(Transaction &)> write
-        = [batchId](Transaction &tx) -> QCoro::Task<bool> {
+        = [itemId, batchId](Transaction &tx) -> QCoro::Task<bool> {
+        // The one lock order of every writer: the item, then its batches by
+        // id, and only then the batch goes; removing it first would hold the
+        // batch while waiting for the item a save holds on its way to it.
+        auto lockTask = lockItemAndBatches(tx, itemId); // outside co_await: g++ 12
+        co_await lockTask;
         co_await tx.from(kBatchesTable).remove().eq(kBatchWriteId, batchId).execute();
         co_return true;
     };

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace sorvik;
 using namespace sorvik::sales;
 using namespace sorvik::test;
@@ -264,19 +266,20 @@ void TestSaleBillSaver::twoBatchesOfOneProduct()
 
 void TestSaleBillSaver::guardSkipsMovedBalance()
 {
-    // A database rule that adds the total itself: the balance read at the
-    // end already differs from the one read at the start.
+    // A database rule that adds the total itself: by the time the save
+    // posts, the stored balance already differs from the one it read.
     const QString customer = f->addCustomer("Rahul", 500);
     const QString soap = f->addItem("Soap", 20);
-    int balanceReads = 0;
-    f->spy->state().after = [&](const backend::QuerySpec &spec, backend::Records &rows) {
-        if (spec.table == "parties" && spec.operation == backend::Operation::Select && ++balanceReads == 2
-            && !rows.isEmpty())
-            rows[0].insert("balance", 913.10);
-    };
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(f->real->databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                 "CREATE TRIGGER bill_moves_balance AFTER INSERT ON sale_bills BEGIN "
+                 "UPDATE parties SET balance = balance + NEW.total_amount WHERE id = NEW.party_id; END",
+                 nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
     save(draft(customer, { saleLine(soap, {}, 1, 0, 413.10) }));
-    QCOMPARE(balance(customer), 500.0); // not counted twice
-    QCOMPARE(f->spy->writes("parties", backend::Operation::Update), 0);
+    QCOMPARE(fmt::fixed2(balance(customer)), QString("913.10")); // not counted twice
 }
 
 void TestSaleBillSaver::failedLineInsertRollsBack()
