@@ -438,6 +438,14 @@ SchemaStep leanerIndexesAgainStep()
         { "purchase_return_month_totals", { company } },
         { "purchase_party_month_totals", { company } },
         { "purchase_return_party_month_totals", { company } },
+        { "sale_line_share_month_totals", { company } },
+        { "credit_note_line_month_totals", { company } },
+        { "sale_line_share_totals", { company } },
+        { "credit_note_line_share_totals", { company } },
+        { "credit_note_month_totals", { company } },
+        { "party_payment_month_totals", { company } },
+        { "expense_month_totals", { company } },
+        { "fund_entry_month_totals", { company } },
     };
     for (const Covered &index : covered)
         step.changes.append(DropIndex { QString::fromLatin1(index.table), index.columns });

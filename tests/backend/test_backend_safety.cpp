@@ -387,6 +387,7 @@ private Q_SLOTS:
             QSKIP("a check of the embedded backend's own files");
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath("sorvik.db");
+        QString billId;
         {
             embedded::EmbeddedBackend backend(dir.path());
             const Record company { { "company_name", "Shop" }, { "user_id", "u1" } };
@@ -396,7 +397,7 @@ private Q_SLOTS:
                 { "total_amount", 10.0 } };
             const auto made = outcomeOf(backend.from("sale_bills").insert(bill).select("id").single());
             QVERIFY2(!made.error, qPrintable(made.error ? made.error->toString() : QString()));
-            const QString billId = made.value->value("id").toString();
+            billId = made.value->value("id").toString();
             for (int i = 0; i < 300; ++i) {
                 const Record line { { "sale_bill_id", billId }, { "quantity", i + 1 }, { "sale_price", 12.5 },
                     { "total_price", 12.5 } };
@@ -406,15 +407,19 @@ private Q_SLOTS:
         const qint64 page = firstLeafPageOf(path, "sale_bill_items");
         QVERIFY(page > 0);
         {
+            // One character of a line's bill id changed, its length kept:
+            // the page stays well formed and the row no longer matches the
+            // index by bill.
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            const qint64 end = page * 4096; // cells fill a page from its end
-            file.seek(end - 400);
-            QByteArray bytes = file.read(64);
-            for (char &byte : bytes)
-                byte = char(byte ^ 0x01);
-            file.seek(end - 400);
-            file.write(bytes);
+            const qint64 start = (page - 1) * 4096;
+            file.seek(start);
+            const QByteArray content = file.read(4096);
+            const qsizetype at = content.lastIndexOf(billId.toLatin1());
+            QVERIFY(at >= 0);
+            file.seek(start + at + 1);
+            const char byte = content.at(at + 1);
+            file.write(QByteArray(1, char(byte ^ 0x01)));
         }
         const QByteArray before = digestOf(path);
 
