@@ -230,7 +230,10 @@ void purchaseDetailLoad(benchmark::State &state)
                              .limit(1)
                              .single());
     openToFirstLoad<purchases::PurchaseDetailScreen>(
-        state, [bill] { return new purchases::PurchaseDetailScreen(bill); },
+        state,
+        [bill] {
+            return new purchases::PurchaseDetailScreen(purchases::PurchaseDetailBill::fromRecord(bill));
+        },
         &purchases::PurchaseDetailScreen::itemsFetched);
     state.counters["goal_ms"] = 50;
 }

@@ -27,6 +27,7 @@
 #include "pdf_reader.h"
 #include "sales_fixture.h"
 #include "shared/desktop/app_fonts.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/backend_drain.h"
@@ -169,6 +170,7 @@ private slots:
     void billDeleteRefusedChangesNothing();
     void purchaseListWindowAndSummary();
     void purchasePrintAddsUp();
+    void detailOfABillWithoutSupplierOrUsableFigures();
     void debitNoteListMonthsAndSummary();
     void debitNoteReprintShowsItsTax();
     void screensShowWhatIsStored();
@@ -536,7 +538,7 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     d.discount = Money::fromRupees(10);
     d.billTaxPercent = Decimal::fromInt(18);
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
-    const std::optional<Record> stored = awaitOrFail(fetchStoredPurchaseBill(id), "read");
+    const std::optional<PurchaseDetailBill> stored = awaitOrFail(fetchStoredPurchaseBill(id), "read");
     QVERIFY(stored);
     const PurchaseDetailLines lines = awaitOrFail(fetchPurchaseDetailLines(id), "lines");
     QCOMPARE(lines.size(), 2);
@@ -572,6 +574,37 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
         QStringLiteral("Subtotal: %1    Discount: -%2    Tax: %3    Total: %4")
             .arg(fmt::rupees2(request.subtotal), fmt::rupees2(request.discount), fmt::rupees2(request.tax),
                 fmt::rupees2(request.totalDue)));
+}
+
+void TestPurchaseDocuments::detailOfABillWithoutSupplierOrUsableFigures()
+{
+    const QString id = f->insert("purchase_bills",
+        Record { { "company_id", f->company }, { "bill_number", "PB-7" }, { "bill_date", "2026-03-05" },
+            { "total_amount", 118 }, { "tax_amount", 18 } });
+    const std::optional<PurchaseDetailBill> stored = awaitOrFail(fetchStoredPurchaseBill(id), "read");
+    QVERIFY(stored);
+    QCOMPARE(stored->supplierName, QStringLiteral("Walk-in Supplier"));
+    QVERIFY(!stored->bill.partyId);
+    QCOMPARE(stored->bill.totalAmount, Money::fromRupees(118));
+    QVERIFY(!stored->damagedFigure);
+    QCOMPARE(purchaseDetailPdf(*stored, {}, QStringLiteral("General")).partyId, QString());
+
+    // A damaged tax keeps the header whole; the figures and the PDF refuse.
+    Record damaged = f->row("purchase_bills", id);
+    damaged.insert("tax_amount", "twelve");
+    const PurchaseDetailBill shown = PurchaseDetailBill::fromRecord(damaged);
+    QVERIFY(shown.damagedFigure);
+    QCOMPARE(shown.bill.totalAmount, Money::fromRupees(118));
+    QVERIFY_THROWS_EXCEPTION(
+        records::RecordValueError, purchaseDetailPdf(shown, {}, QStringLiteral("General")));
+    PurchaseDetailScreen screen(shown);
+    QSignalSpy fetched(&screen, &PurchaseDetailScreen::itemsFetched);
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(
+        screen.findChild<ElidedLabel *>("detailSupplier")->fullText(), QStringLiteral("Walk-in Supplier"));
+    QCOMPARE(screen.findChild<QLabel *>("detailTotal")->text(), QStringLiteral("₹118.00"));
+    QCOMPARE(screen.findChild<QLabel *>("detailDate")->text(), QStringLiteral("Date: 2026-03-05"));
+    QVERIFY(screen.findChild<QLabel *>("detailFigures")->text().isEmpty());
 }
 
 void TestPurchaseDocuments::debitNoteListMonthsAndSummary()

@@ -21,7 +21,8 @@ void registerPurchasesRoutes(ScreenRoutes &table)
     table.add(routes::kPurchaseList,
         [](const QVariant &) -> QWidget * { return new purchases::PurchaseListScreen; });
     table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
-        return new purchases::PurchaseDetailScreen(purchase.toJsonObject());
+        return new purchases::PurchaseDetailScreen(
+            purchases::PurchaseDetailBill::fromRecord(purchase.toJsonObject()));
     });
     table.add(routes::kPurchaseReturns,
         [](const QVariant &) -> QWidget * { return new purchases::PurchaseReturnsListScreen; });

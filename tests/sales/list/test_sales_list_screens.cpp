@@ -75,7 +75,7 @@ purchases::PurchaseDetailScreen *openPurchaseDetail(
         editor->setObjectName(id.toString());
         return editor;
     });
-    auto *detail = new purchases::PurchaseDetailScreen(row);
+    auto *detail = new purchases::PurchaseDetailScreen(purchases::PurchaseDetailBill::fromRecord(row));
     QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
     env.navigator->push(detail);
     if (!fetched.wait(5000))

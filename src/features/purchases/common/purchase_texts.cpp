@@ -18,11 +18,15 @@ QString purchaseAmountText(const QJsonValue &value)
 {
     // Painted in the list: a damaged cell shows 0.00 rather than ending the paint.
     try {
-        return QStringLiteral("₹")
-            + fmt::grouped(Money::tryFromStored(records::numberOf(value)).value_or(Money()));
+        return purchaseAmountText(Money::tryFromStored(records::numberOf(value)).value_or(Money()));
     } catch (const records::RecordValueError &) {
-        return QStringLiteral("₹") + fmt::grouped(Money());
+        return purchaseAmountText(Money());
     }
+}
+
+QString purchaseAmountText(const Money &amount)
+{
+    return QStringLiteral("₹") + fmt::grouped(amount);
 }
 
 } // namespace sorvik::purchases

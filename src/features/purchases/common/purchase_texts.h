@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/money.h"
 
 #include <QString>
 
@@ -12,5 +13,6 @@ QString purchaseSupplierName(const backend::Record &bill);
 
 // "₹" and the amount with two decimals, grouped; a damaged cell shows 0.00.
 QString purchaseAmountText(const QJsonValue &value);
+QString purchaseAmountText(const Money &amount);
 
 } // namespace sorvik::purchases

@@ -55,25 +55,47 @@ QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
     co_return lines;
 }
 
-QCoro::Task<std::optional<backend::Record>> fetchStoredPurchaseBill(QString billId)
+PurchaseDetailBill PurchaseDetailBill::fromRecord(const backend::Record &row)
+{
+    PurchaseDetailBill shown;
+    shown.supplierName = purchaseSupplierName(row);
+    backend::Record usable = row;
+    const auto setAsideWhenDamaged = [&](const QString &column, auto read) {
+        try {
+            read(row, column);
+        } catch (const records::RecordValueError &error) {
+            if (!shown.damagedFigure)
+                shown.damagedFigure = error;
+            usable.remove(column);
+        }
+    };
+    for (const QString &column : { PurchaseDetailColumns::totalAmount, PurchaseDetailColumns::taxAmount,
+             PurchaseDetailColumns::discountAmount })
+        setAsideWhenDamaged(column, records::moneyField);
+    setAsideWhenDamaged(PurchaseDetailColumns::taxPercentage, records::decimalField);
+    shown.bill = records::PurchaseBill::fromRecord(usable);
+    return shown;
+}
+
+QCoro::Task<std::optional<PurchaseDetailBill>> fetchStoredPurchaseBill(QString billId)
 {
     auto readTask = backend::backend()
                         .from(PurchaseDetailColumns::table)
                         .select(QStringLiteral("*, parties(party_name)"))
                         .eq(PurchaseDetailColumns::id, billId)
                         .maybeSingle();
-    co_return co_await readTask;
-}
-
-QString purchaseDetailDate(const backend::Record &bill)
-{
-    return records::datePart(bill.value(PurchaseDetailColumns::billDate));
+    const std::optional<backend::Record> row = co_await readTask;
+    if (!row)
+        co_return std::nullopt;
+    co_return PurchaseDetailBill::fromRecord(*row);
 }
 
 pdf::PurchaseBillPdfRequest purchaseDetailPdf(
-    const backend::Record &bill, const PurchaseDetailLines &lines, const QString &businessCategory)
+    const PurchaseDetailBill &shown, const PurchaseDetailLines &lines, const QString &businessCategory)
 {
-    const records::PurchaseBill stored = records::PurchaseBill::fromRecord(bill);
+    if (shown.damagedFigure)
+        throw *shown.damagedFigure;
+    const records::PurchaseBill &stored = shown.bill;
     pdf::PurchaseBillPdfRequest request;
     const QDate day = QDate::fromString(stored.billDate.left(10), Qt::ISODate);
     request.dateText = day.isValid() ? day.toString(QStringLiteral("dd/MM/")) + QString::number(day.year())
@@ -87,15 +109,15 @@ pdf::PurchaseBillPdfRequest purchaseDetailPdf(
               QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"), QStringLiteral("Tax %"),
               QStringLiteral("Total") };
     Money linesTotal;
-    for (const PurchaseDetailLine &shown : lines) {
-        const records::PurchaseLine &line = shown.line;
+    for (const PurchaseDetailLine &shownLine : lines) {
+        const records::PurchaseLine &line = shownLine.line;
         linesTotal += line.totalPrice;
         pdf::PdfRow row;
-        row << shown.itemName;
+        row << shownLine.itemName;
         if (clothing)
-            row << shown.sku << shown.size;
+            row << shownLine.sku << shownLine.size;
         else
-            row << shown.hsn << shownOrDash(line.batchNo.value_or(QString()));
+            row << shownLine.hsn << shownOrDash(line.batchNo.value_or(QString()));
         row << pdf::PdfCell::number(line.quantity) << pdf::PdfCell::number(line.freeQuantity)
             << pdf::PdfCell::rupees(line.purchasePrice) << pdf::PdfCell::shortPercent(line.taxRate)
             << pdf::PdfCell::rupees(line.totalPrice);
@@ -103,7 +125,7 @@ pdf::PurchaseBillPdfRequest purchaseDetailPdf(
     }
     request.titleText = QStringLiteral("PURCHASE BILL #") + stored.billNumber;
     request.partyId = stored.partyId.value_or(QString());
-    request.supplierName = purchaseSupplierName(bill);
+    request.supplierName = shown.supplierName;
     // Every printed column adds up: the lines make the subtotal.
     request.subtotal = linesTotal;
     request.discount = stored.discountAmount;

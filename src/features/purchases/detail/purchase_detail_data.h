@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "core/records/purchase_bill.h"
+#include "core/records/record_fields.h"
 #include "shared/pdf/pdf_requests.h"
 
 #include <QList>
@@ -29,17 +30,27 @@ using PurchaseDetailLines = QList<PurchaseDetailLine>;
 // HSN code ("-" where the item or the value is missing). Throws BackendError.
 QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId);
 
-// The stored bill with the supplier's name embedded; none when it is gone.
-// Throws BackendError.
-QCoro::Task<std::optional<backend::Record>> fetchStoredPurchaseBill(QString billId);
+// A stored bill as the detail shows it, with its supplier's name.
+struct PurchaseDetailBill
+{
+    records::PurchaseBill bill;
+    QString supplierName; // "Walk-in Supplier" when the bill names none
+    // A stored figure that is no usable number: it reads as zero, so the
+    // header still shows, while the figures row and the PDF refuse the bill.
+    std::optional<records::RecordValueError> damagedFigure;
+
+    // `row`: a `purchase_bills` row with `parties(party_name)`.
+    static PurchaseDetailBill fromRecord(const backend::Record &row);
+};
+
+// The stored bill with the supplier's name; none when it is gone. Throws
+// BackendError.
+QCoro::Task<std::optional<PurchaseDetailBill>> fetchStoredPurchaseBill(QString billId);
 
 // The bill's document. SUBTOTAL is the sum of the line totals, so that
 // SUBTOTAL - DISCOUNT + TAX = TOTAL DUE as stored. Throws RecordValueError
 // when a stored figure is no usable number.
 pdf::PurchaseBillPdfRequest purchaseDetailPdf(
-    const backend::Record &bill, const PurchaseDetailLines &lines, const QString &businessCategory);
-
-// "Date: " line text: the bill date before its first "T".
-QString purchaseDetailDate(const backend::Record &bill);
+    const PurchaseDetailBill &shown, const PurchaseDetailLines &lines, const QString &businessCategory);
 
 } // namespace sorvik::purchases

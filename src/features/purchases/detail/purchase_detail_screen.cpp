@@ -1,11 +1,9 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 
-#include "backend/schema/purchase_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
-#include "core/records/record_fields.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/common/purchase_texts.h"
 #include "shared/desktop/document_widgets.h"
@@ -20,8 +18,6 @@
 namespace sorvik::purchases {
 
 namespace {
-
-using PurchaseDetailColumns = backend::columns::PurchaseBills;
 
 const documents::DocumentDetailKind kPurchaseDetail { QStringLiteral("PurchaseDetailScreen"), nullptr,
     QStringLiteral("purchases"), QStringLiteral("Edit Bill"), QStringLiteral("Edit Bill"),
@@ -49,7 +45,7 @@ QString detailLineText(const PurchaseDetailLine &shown, bool clothing)
 
 } // namespace
 
-PurchaseDetailScreen::PurchaseDetailScreen(backend::Record purchase, QWidget *parent)
+PurchaseDetailScreen::PurchaseDetailScreen(PurchaseDetailBill purchase, QWidget *parent)
     : DocumentDetailFrame(kPurchaseDetail, parent)
     , m_purchase(std::move(purchase))
 {
@@ -59,11 +55,8 @@ PurchaseDetailScreen::PurchaseDetailScreen(backend::Record purchase, QWidget *pa
 
 void PurchaseDetailScreen::showPurchase()
 {
-    showHeader(
-        QStringLiteral("Bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber)),
-        purchaseSupplierName(m_purchase),
-        purchaseAmountText(m_purchase.value(PurchaseDetailColumns::totalAmount)),
-        QStringLiteral("Date: ") + purchaseDetailDate(m_purchase));
+    showHeader(QStringLiteral("Bill #") + m_purchase.bill.billNumber, m_purchase.supplierName,
+        purchaseAmountText(m_purchase.bill.totalAmount), QStringLiteral("Date: ") + m_purchase.bill.billDate);
 }
 
 void PurchaseDetailScreen::showLines()
@@ -101,7 +94,7 @@ void PurchaseDetailScreen::showFigures()
 
 QCoro::Task<void> PurchaseDetailScreen::fetchItems()
 {
-    const QString id = records::textOf(m_purchase.value(PurchaseDetailColumns::id));
+    const QString id = m_purchase.bill.id;
     auto readTask = readLines<PurchaseDetailLines>([id] { return fetchPurchaseDetailLines(id); },
         QStringLiteral("Error fetching purchase items: "),
         [this](PurchaseDetailLines lines) { m_lines = std::move(lines); });
@@ -110,11 +103,11 @@ QCoro::Task<void> PurchaseDetailScreen::fetchItems()
 
 QCoro::Task<void> PurchaseDetailScreen::editBill()
 {
-    const QString id = records::textOf(m_purchase.value(PurchaseDetailColumns::id));
-    return editThenReadAgain(
+    const QString id = m_purchase.bill.id;
+    return editThenReadAgain<PurchaseDetailBill>(
         Navigator::instance().routes().build(routes::kNewPurchase, id),
         [id] { return fetchStoredPurchaseBill(id); }, QStringLiteral("Error fetching purchase: "),
-        [this](backend::Record stored) {
+        [this](PurchaseDetailBill stored) {
             m_purchase = std::move(stored);
             showPurchase();
         },
@@ -123,10 +116,11 @@ QCoro::Task<void> PurchaseDetailScreen::editBill()
 
 QCoro::Task<void> PurchaseDetailScreen::deletePurchase()
 {
-    const backend::Record purchase = m_purchase;
+    // The delete reads the stored bill again by its id.
+    const backend::Record purchase = m_purchase.bill.toRecord();
     return deleteDocument(
         QStringLiteral("Delete Purchase Bill?"),
-        QStringLiteral("Delete bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber))
+        QStringLiteral("Delete bill #") + m_purchase.bill.billNumber
             + QStringLiteral("? This cannot be undone."),
         [purchase] { return deletePurchaseBill(purchase, PurchaseDeleteFrom::Detail); },
         purchaseDeleteFailureText, QStringLiteral("Purchase bill deleted and balance updated"));

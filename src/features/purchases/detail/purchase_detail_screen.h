@@ -17,10 +17,9 @@ class PurchaseDetailScreen : public documents::DocumentDetailFrame
 {
     Q_OBJECT
 public:
-    // `purchase`: a `purchase_bills` row with `parties(party_name)`.
-    explicit PurchaseDetailScreen(backend::Record purchase, QWidget *parent = nullptr);
+    explicit PurchaseDetailScreen(PurchaseDetailBill purchase, QWidget *parent = nullptr);
 
-    const backend::Record &purchase() const { return m_purchase; }
+    const PurchaseDetailBill &purchase() const { return m_purchase; }
     const PurchaseDetailLines &lines() const { return m_lines; }
 
     // The screen's actions, public for tests that drive them.
@@ -38,7 +37,7 @@ private:
     void showLines();
     void showFigures();
 
-    backend::Record m_purchase;
+    PurchaseDetailBill m_purchase;
     PurchaseDetailLines m_lines;
 };
 

@@ -113,7 +113,7 @@ QCoro::Task<void> SaleDetailScreen::generatePdf()
 QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
     const QString id = m_bill.id;
-    return editThenReadAgain(
+    return editThenReadAgain<backend::Record>(
         makeSaleEditorScreen(id), [id] { return fetchSaleDetailHeader(id); },
         QStringLiteral("Error fetching sale: "),
         [this](backend::Record stored) { takeHeader(std::move(stored)); }, [this] { return fetchItems(); });

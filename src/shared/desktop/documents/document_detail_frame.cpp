@@ -171,40 +171,26 @@ void DocumentDetailFrame::logReadFailure(const QString &failureLog, const std::e
     logError(failureLog, errorText(error));
 }
 
-QCoro::Task<void> DocumentDetailFrame::editThenReadAgain(QWidget *editor,
-    std::function<QCoro::Task<std::optional<backend::Record>>()> readHeader, QString failureLog,
-    std::function<void(backend::Record)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain)
+QCoro::Task<bool> DocumentDetailFrame::editedInEditor(QWidget *editor)
 {
     if (!editor)
-        co_return;
+        co_return false;
     QPointer<DocumentDetailFrame> self(this);
     auto pushTask = Navigator::instance().push(editor);
     m_editorOpen = true;
     const QVariant result = co_await pushTask;
     if (!stillShown(self))
-        co_return;
+        co_return false;
     if (!result.toBool()) {
         m_editorOpen = false;
         if (upToDate())
             Q_EMIT cameUpToDate();
-        co_return;
+        co_return false;
     }
     m_loading = true; // stale from now, before anything can print
     m_editorOpen = false;
     linesChanged();
-    std::optional<backend::Record> stored;
-    try {
-        auto readTask = readHeader();
-        stored = co_await readTask;
-    } catch (const std::exception &error) {
-        logReadFailure(failureLog, error);
-    }
-    if (!stillShown(self))
-        co_return;
-    if (stored)
-        takeHeader(std::move(*stored));
-    auto linesTask = readLinesAgain();
-    co_await linesTask;
+    co_return true;
 }
 
 QCoro::Task<bool> DocumentDetailFrame::untilUpToDate()

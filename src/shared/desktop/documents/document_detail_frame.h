@@ -90,9 +90,10 @@ protected:
     // the header is read again (`readHeader`; `takeHeader` shows it; none or
     // a failure, logged after `failureLog`, keeps the one shown), then the
     // lines (`readLinesAgain`). Until they arrive the screen is not up to date.
+    template <typename Header>
     QCoro::Task<void> editThenReadAgain(QWidget *editor,
-        std::function<QCoro::Task<std::optional<backend::Record>>()> readHeader, QString failureLog,
-        std::function<void(backend::Record)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain);
+        std::function<QCoro::Task<std::optional<Header>>()> readHeader, QString failureLog,
+        std::function<void(Header)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain);
     // Waits until upToDate(); false when the screen closed meanwhile.
     QCoro::Task<bool> untilUpToDate();
 
@@ -114,6 +115,9 @@ protected:
     bool mayEdit() const { return m_mayEdit; }
 
 private:
+    // Opens `editor`; true when it saved and the screen still shows, the
+    // document now being read again.
+    QCoro::Task<bool> editedInEditor(QWidget *editor);
     void logReadFailure(const QString &failureLog, const std::exception &error);
 
     DocumentDetailKind m_kind;
@@ -155,6 +159,30 @@ QCoro::Task<bool> DocumentDetailFrame::readLines(
     if (upToDate())
         Q_EMIT cameUpToDate();
     co_return true;
+}
+
+template <typename Header>
+QCoro::Task<void> DocumentDetailFrame::editThenReadAgain(QWidget *editor,
+    std::function<QCoro::Task<std::optional<Header>>()> readHeader, QString failureLog,
+    std::function<void(Header)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain)
+{
+    QPointer<DocumentDetailFrame> self(this);
+    auto editTask = editedInEditor(editor);
+    if (!co_await editTask)
+        co_return;
+    std::optional<Header> stored;
+    try {
+        auto readTask = readHeader();
+        stored = co_await readTask;
+    } catch (const std::exception &error) {
+        logReadFailure(failureLog, error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (stored)
+        takeHeader(std::move(*stored));
+    auto linesTask = readLinesAgain();
+    co_await linesTask;
 }
 
 } // namespace sorvik::documents
