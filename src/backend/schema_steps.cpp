@@ -18,6 +18,19 @@ void appendKeptTotals(SchemaStep &step, const QList<RunningTotals> &kept)
         step.changes.append(totals);
 }
 
+// An index a step drops: its table and columns.
+struct CoveredIndex
+{
+    const char *table;
+    QStringList columns;
+};
+
+template <std::size_t Count> void dropIndexes(SchemaStep &step, const CoveredIndex (&indexes)[Count])
+{
+    for (const CoveredIndex &index : indexes)
+        step.changes.append(DropIndex { QString::fromLatin1(index.table), index.columns });
+}
+
 // Step 1: every table the program uses. Tables come after the tables they
 // reference, so the step can be applied in order.
 SchemaStep firstStep()
@@ -270,12 +283,7 @@ SchemaStep leanerIndexesStep()
     SchemaStep step { 14, {} };
     step.changes.append(
         AddIndex { QStringLiteral("sale_bill_items"), { QStringLiteral("sale_bill_id"), company } });
-    struct Covered
-    {
-        const char *table;
-        QStringList columns;
-    };
-    const Covered covered[] = {
+    const CoveredIndex covered[] = {
         { "sale_bills", { company } },
         { "sale_bills", { company, QStringLiteral("bill_date") } },
         { "sale_bill_items", { company } },
@@ -300,8 +308,7 @@ SchemaStep leanerIndexesStep()
         { "party_payment_status_totals", { company } },
         { "party_payment_kind_totals", { company } },
     };
-    for (const Covered &index : covered)
-        step.changes.append(DropIndex { QString::fromLatin1(index.table), index.columns });
+    dropIndexes(step, covered);
     return step;
 }
 
@@ -412,12 +419,7 @@ SchemaStep leanerIndexesAgainStep()
     step.changes.append(AddIndex { QStringLiteral("sale_bill_items"), { QStringLiteral("sale_bill_id") } });
     step.changes.append(
         AddIndex { QStringLiteral("batches"), { item, company, QStringLiteral("created_at") } });
-    struct Covered
-    {
-        const char *table;
-        QStringList columns;
-    };
-    const Covered covered[] = {
+    const CoveredIndex covered[] = {
         { "sale_bill_items", { QStringLiteral("sale_bill_id"), company } },
         { "batches", { item, QStringLiteral("created_at") } },
         { "party_payments", { company, QStringLiteral("payment_status") } },
@@ -447,8 +449,7 @@ SchemaStep leanerIndexesAgainStep()
         { "expense_month_totals", { company } },
         { "fund_entry_month_totals", { company } },
     };
-    for (const Covered &index : covered)
-        step.changes.append(DropIndex { QString::fromLatin1(index.table), index.columns });
+    dropIndexes(step, covered);
     return step;
 }
 
