@@ -351,14 +351,15 @@ bool mostOfTheMonths(const MonthSplit &split, const QString &first, const QStrin
 QCoro::Task<void> addUpMonths(
     QString companyId, HsnSource source, MonthSplit split, QHash<QString, QString> &codes, HsnGroups &groups)
 {
-    const QString shareSums
-        = QStringLiteral("item_id, charged_rate, t:taxable_share_paise.sum(), x:tax_share_paise.sum()");
+    const QString shareSums = QStringLiteral("%1, %2, t:%3.sum(), x:%4.sum()")
+                                  .arg(LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate,
+                                      LineShareMonthTotals::taxablePaise, LineShareMonthTotals::taxPaise);
     const MonthSplit everything { true, {}, {}, {} };
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
     bool fromAllTime = allTime;
     if (!allTime) {
-        auto spanTask = monthTotalsQuery(
-            source.lineTotals, companyId, everything, QStringLiteral("first:month.min(), last:month.max()"))
+        auto spanTask = monthTotalsQuery(source.lineTotals, companyId, everything,
+            QStringLiteral("first:%1.min(), last:%1.max()").arg(LineShareMonthTotals::month))
                             .single();
         const backend::Record span = co_await spanTask;
         fromAllTime = mostOfTheMonths(split, records::textField(span, QStringLiteral("first")),
@@ -389,12 +390,13 @@ QCoro::Task<void> addUpMonths(
         }
     }
     // Most files hold no line without shares: one row says so.
-    auto countTask = monthTotalsQuery(
-        source.allTimeTotals, companyId, everything, QStringLiteral("u:unshared_lines.sum()"))
+    auto countTask = monthTotalsQuery(source.allTimeTotals, companyId, everything,
+        QStringLiteral("u:%1.sum()").arg(LineShareMonthTotals::unsharedLines))
                          .single();
     if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
         co_return;
-    auto monthsTask = monthTotalsQuery(source.lineTotals, companyId, split, QStringLiteral("month, count()"))
+    auto monthsTask = monthTotalsQuery(
+        source.lineTotals, companyId, split, LineShareMonthTotals::month + QStringLiteral(", count()"))
                           .gt(LineShareMonthTotals::unsharedLines, 0)
                           .execute();
     const backend::Records unsharedMonths = co_await monthsTask;
