@@ -1,6 +1,6 @@
-#!/ usr / bin / env bash
-#Fails on a string literal under src / features whose whole text is the name
-#of a table or a column of the schema : features name them through the
+#!/usr/bin/env bash
+# Fails on a string literal under src/features whose whole text is the name
+# of a table or a column of the schema: features name them through the
 # constants beside the schema (src/backend/schema/*_columns.h) or through
 # typed records, so a renamed column fails to build, not on one screen.
 # Files still being moved over are listed in ALLOWED below; the list only
@@ -24,8 +24,8 @@ ALLOWED = (
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')
 comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 
-#The names the schema declares : every quoted name in its folder's headers
-#and declarations, and the tables and columns its steps add.
+# The names the schema declares: every quoted name in its folder's headers
+# and declarations, and the tables and columns its steps add.
 names = set()
 sources = [os.path.join(schema, f) for f in os.listdir(schema) if f.endswith((".h", ".cpp"))]
 sources.append(os.path.join(root, "src", "backend", "schema_steps.cpp"))
@@ -35,7 +35,7 @@ for path in sources:
         text = comment.sub("", f.read())
     for match in declared.finditer(text):
         names.add(match.group(1) or match.group(2))
-#Names too plain to be only a column : they are read as words elsewhere.
+# Names too plain to be only a column: they are read as words elsewhere.
 names -= {"id"}
 
 faults = []
