@@ -45,7 +45,7 @@ sales::SaleBillDraft tenLineDraft(const QString &company)
     sales::SaleBillDraft draft;
     draft.companyId = company;
     draft.customer
-        = QJsonObject { { "id", bench::benchId(kPartyKind, 0) }, { "party_name", "Party 0000 Traders" } };
+        = records::Party { .id = bench::benchId(kPartyKind, 0), .partyName = "Party 0000 Traders" };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromStored(10);
     draft.billTaxPercent = Decimal();

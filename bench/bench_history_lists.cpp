@@ -32,14 +32,13 @@ namespace {
 
 void customerPickerKeystroke(benchmark::State &state)
 {
-    QList<QJsonObject> customers;
+    QList<records::Party> customers;
     const QStringList words { "Sri", "Ram", "Traders", "Agencies", "Medical", "Stores", "Kumar", "Patel" };
     for (int i = 0; i < 5000; ++i) {
-        customers << QJsonObject { { "id", QString::number(i) },
-            { "party_name",
-                words.at(i % words.size()) + QLatin1Char(' ') + words.at((i / 8) % words.size())
-                    + QLatin1Char(' ') + QString::number(i) },
-            { "balance", double(i % 7 - 3) * 125.5 } };
+        customers << records::Party { .id = QString::number(i),
+            .partyName = words.at(i % words.size()) + QLatin1Char(' ') + words.at((i / 8) % words.size())
+                + QLatin1Char(' ') + QString::number(i),
+            .balance = Money::fromPaise((i % 7 - 3) * 12550) };
     }
     QWidget host;
     host.resize(1280, 720);

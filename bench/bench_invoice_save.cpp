@@ -98,7 +98,7 @@ void openInvoiceBench(InvoiceBench &bench, int olderBatches = 0)
     bench.customer = customer;
     SaleBillDraft &draft = bench.draft;
     draft.companyId = company;
-    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Walk-in" } };
+    draft.customer = records::Party { .id = customer, .partyName = "Walk-in" };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromStored(10);
     draft.billTaxPercent = Decimal();

@@ -268,7 +268,7 @@ void tenLineInvoiceSaves(benchmark::State &state, const QString &address)
             { "balance", 0 } });
     sales::SaleBillDraft draft;
     draft.companyId = company;
-    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Walk-in" } };
+    draft.customer = records::Party { .id = customer, .partyName = "Walk-in" };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromRupees(10);
     draft.billTaxPercent = Decimal();

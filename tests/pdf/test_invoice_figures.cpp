@@ -84,7 +84,7 @@ private slots:
         SaleBillDraft draft;
         draft.billNumber = QStringLiteral("INV-60");
         draft.billDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
-        draft.customer = QJsonObject { { "id", "p1" }, { "party_name", "City Stores" } };
+        draft.customer = records::Party { .id = "p1", .partyName = "City Stores" };
         draft.discount = Money::fromPaise(12345);
         draft.billTaxPercent = Decimal::fromInt(12);
         QHash<QString, qint64> expectedTotals;

@@ -47,8 +47,7 @@ sales::SaleBillDraft invoiceDraft(const SalesFixture &f, const QString &customer
     sales::SaleBillDraft d;
     d.saleId = std::move(saleId);
     d.companyId = f.company;
-    d.customer = QJsonObject { { QStringLiteral("id"), customer },
-        { QStringLiteral("party_name"), QStringLiteral("Customer") } };
+    d.customer = records::Party { .id = customer, .partyName = QStringLiteral("Customer") };
     numberDraft(d.billNumber, d.proposedNumber, QStringLiteral("INV"), QStringLiteral("sale_bills"),
         QStringLiteral("bill_number"), d.saleId);
     d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));

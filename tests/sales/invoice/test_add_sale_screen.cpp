@@ -49,7 +49,7 @@ class TestAddSaleScreen : public QObject
     void fillOneLine(AddSaleScreen &screen, const QString &customer)
     {
         waitLoaded(screen);
-        screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul" } });
+        screen.selectCustomer(records::Party { .id = customer, .partyName = "Rahul" });
         SaleItemRow line;
         line.itemId = f->addItem("Soap", 5);
         line.quantity = Decimal::fromStored(1);
@@ -74,7 +74,7 @@ class TestAddSaleScreen : public QObject
         line.gstRate = Decimal::fromStored(12);
         SaleBillDraft d;
         d.companyId = f->company;
-        d.customer = QJsonObject { { "id", customer }, { "party_name", "Rahul" } };
+        d.customer = records::Party { .id = customer, .partyName = "Rahul" };
         // Numbers are unique: the first stored invoice is INV-5, later ones move on.
         d.billNumber = QStringLiteral("INV-%1").arg(5 + m_storedInvoices++);
         d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
@@ -227,8 +227,8 @@ void TestAddSaleScreen::customerRecordsKeepWhatTheDraftNeeds()
         QCOMPARE(screen.state().customers.size(), 1);
         QCOMPARE(screen.state().customers.first().balance, Money::fromPaise(95055));
         screen.selectCustomer(screen.state().customers.first());
-        QCOMPARE(screen.draft().customer->value("id").toString(), rahul);
-        QCOMPARE(screen.draft().customer->value("party_name").toString(), QString("Rahul"));
+        QCOMPARE(screen.draft().customer->id, rahul);
+        QCOMPARE(screen.draft().customer->partyName, QString("Rahul"));
     }
 
     const QString named = storedInvoice(rahul, 0);
@@ -240,13 +240,13 @@ void TestAddSaleScreen::customerRecordsKeepWhatTheDraftNeeds()
 
     AddSaleScreen first(named);
     waitLoaded(first);
-    QCOMPARE(first.draft().customer->value("id").toString(), rahul);
-    QCOMPARE(first.draft().customer->value("party_name").toString(), QString("Rahul"));
+    QCOMPARE(first.draft().customer->id, rahul);
+    QCOMPARE(first.draft().customer->partyName, QString("Rahul"));
 
     AddSaleScreen second(unnamed);
     waitLoaded(second);
     QCOMPARE(second.state().selectedCustomer->id, nameless);
-    QCOMPARE(second.draft().customer->value("id").toString(), nameless);
+    QCOMPARE(second.draft().customer->id, nameless);
     QCOMPARE(buildSaleInvoicePdfData(second.draft(), "General", true, std::nullopt).partyName,
         QString("Unknown Customer"));
 
@@ -275,7 +275,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
 
     // A discount that is no amount is refused by name, never saved as 0.
     const QString customer = f->addCustomer("Rahul", 0);
-    screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul" } });
+    screen.selectCustomer(records::Party { .id = customer, .partyName = "Rahul" });
     screen.findChild<QLineEdit *>("discountField")->setText("1O");
     QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Discount must be a number"));
@@ -302,7 +302,7 @@ void TestAddSaleScreen::saveThroughScreen()
     const QString batch = f->addBatch(soap, "B1", 10);
     AddSaleScreen screen;
     waitLoaded(screen);
-    screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul" } });
+    screen.selectCustomer(records::Party { .id = customer, .partyName = "Rahul" });
     SaleItemRow line;
     line.itemId = soap;
     line.batchId = batch;
@@ -343,14 +343,14 @@ void TestAddSaleScreen::typingAfterAChoiceDropsIt()
     f->addCustomer("Mira", 0);
     AddSaleScreen screen;
     waitLoaded(screen);
-    screen.selectCustomer(QJsonObject { { "id", rahul }, { "party_name", "Rahul" } });
+    screen.selectCustomer(records::Party { .id = rahul, .partyName = "Rahul" });
     SaleItemRow line;
     line.itemId = f->addItem("Soap", 5);
     line.quantity = Decimal::fromStored(1);
     line.salePrice = Decimal::fromStored(10);
     line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
-    QCOMPARE(screen.draft().customer->value("id").toString(), rahul);
+    QCOMPARE(screen.draft().customer->id, rahul);
 
     auto *field = screen.findChild<QLineEdit *>("customerSearchField");
     field->setFocus();
@@ -470,7 +470,7 @@ void TestAddSaleScreen::saveAndPrint()
     const QString soap = f->addItem("Soap", 5);
     AddSaleScreen screen;
     waitLoaded(screen);
-    screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul Verma" } });
+    screen.selectCustomer(records::Party { .id = customer, .partyName = "Rahul Verma" });
     SaleItemRow line;
     line.itemId = soap;
     line.itemName = "Soap";
@@ -654,7 +654,7 @@ void TestAddSaleScreen::batchlessProductSoldAndDeleted()
     auto *screen = new AddSaleScreen;
     nav.pushAndRemoveAll(screen);
     waitLoaded(*screen);
-    screen->selectCustomer(QJsonObject { { "id", rahul }, { "party_name", "Rahul" } });
+    screen->selectCustomer(records::Party { .id = rahul, .partyName = "Rahul" });
 
     QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
     QTRY_COMPARE(nav.openOverlays().size(), 1);

@@ -14,9 +14,9 @@ using namespace sorvik::sales;
 
 namespace {
 
-QJsonObject customer(const QString &name, double balance)
+records::Party customer(const QString &name, double balance)
 {
-    return QJsonObject { { "id", name.toLower() }, { "party_name", name }, { "balance", balance } };
+    return records::Party { .id = name.toLower(), .partyName = name, .balance = Money::fromStored(balance) };
 }
 
 QStringList shownNames(const QAbstractItemModel *model)
@@ -120,7 +120,7 @@ private slots:
         const QRect second = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(chosen.size(), 1);
-        QCOMPARE(chosen.first().first().toJsonObject().value("id").toString(), QString("mira"));
+        QCOMPARE(chosen.first().first().value<records::Party>().id, QString("mira"));
         QCOMPARE(picker->text(), QString("Mira"));
         QVERIFY(!view->isVisible());
     }

@@ -45,7 +45,7 @@ class TestSaleBillSaver : public QObject
         SaleBillDraft d;
         d.saleId = saleId;
         d.companyId = f->company;
-        d.customer = QJsonObject { { "id", customer }, { "party_name", "Customer" } };
+        d.customer = records::Party { .id = customer, .partyName = "Customer" };
         d.billNumber = " INV-1 ";
         // Left as proposed, so a second invoice takes INV-2.
         if (!saleId)
@@ -93,7 +93,7 @@ void TestSaleBillSaver::validationOrder()
     QCOMPARE(SaleBillSaver::validate(d), std::optional<QString>("Invoice is empty! Add items first."));
     d.lines = { saleLine("x", {}, 1, 0, 1) };
     QCOMPARE(SaleBillSaver::validate(d), std::optional<QString>("Please select a Customer."));
-    d.customer = QJsonObject { { "id", "c" } };
+    d.customer = records::Party { .id = "c" };
     QVERIFY(!SaleBillSaver::validate(d));
     d.lines = { saleLine("x", {}, 1, 0, 189) };
     d.discount = Money::fromRupees(500);

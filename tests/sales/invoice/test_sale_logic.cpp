@@ -520,13 +520,13 @@ void TestSaleLogic::lineEditorDefaults()
 
 void TestSaleLogic::customerFilter()
 {
-    const QList<QJsonObject> customers { QJsonObject { { "party_name", "Rahul" } },
-        QJsonObject { { "party_name", "Mira" } }, QJsonObject { { "party_name", "Anil" } } };
+    const QList<records::Party> customers { { .partyName = "Rahul" }, { .partyName = "Mira" },
+        { .partyName = "Anil" } };
     QVERIFY(filterCustomers(customers, "").isEmpty());
     const auto found = filterCustomers(customers, "rA");
     QCOMPARE(found.size(), 2);
-    QCOMPARE(found[0].value("party_name").toString(), QString("Rahul"));
-    QCOMPARE(found[1].value("party_name").toString(), QString("Mira"));
+    QCOMPARE(found[0].partyName, QString("Rahul"));
+    QCOMPARE(found[1].partyName, QString("Mira"));
 }
 
 void TestSaleLogic::balanceChips_data()
@@ -551,7 +551,8 @@ void TestSaleLogic::balanceChips()
     QFETCH(QJsonValue, balance);
     QFETCH(QString, text);
     QFETCH(int, tone);
-    const BalanceChip chip = customerBalanceChip(QJsonObject { { "balance", balance } });
+    // As the picker's read types the stored balance.
+    const BalanceChip chip = customerBalanceChip(records::Party::offeredFrom({ { "balance", balance } }));
     QCOMPARE(chip.text, text);
     QCOMPARE(int(chip.tone), tone);
 }
@@ -606,7 +607,7 @@ void TestSaleLogic::quickAddBalance()
 void TestSaleLogic::printedRows()
 {
     SaleBillDraft draft;
-    draft.customer = QJsonObject { { "id", "c1" }, { "party_name", "Rahul" } };
+    draft.customer = records::Party { .id = "c1", .partyName = "Rahul" };
     draft.billNumber = " INV-7 ";
     draft.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
     draft.discount = Money::fromStored(40);

@@ -368,7 +368,7 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
     line.totalPrice = Money::fromRupees(100);
     SaleBillDraft bill;
     bill.companyId = env.companyId();
-    bill.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
+    bill.customer = records::Party { .id = customer, .partyName = "Ravi" };
     bill.billNumber = "INV-7";
     bill.billDate = QDateTime::currentDateTime();
     bill.lines = { line };

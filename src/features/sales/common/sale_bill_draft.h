@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/documents/document_numbers.h"
+#include "core/records/party.h"
 #include "features/sales/common/sale_item_row.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -17,7 +17,7 @@ struct SaleBillDraft
     std::optional<QString> saleId; // none: a new invoice
     std::optional<QString> companyId;
     std::optional<QString> userId;
-    std::optional<QJsonObject> customer; // at least id and party_name
+    std::optional<records::Party> customer; // a nameless one prints as "Unknown Customer"
     QString billNumber;
     std::optional<documents::ProposedNumber> proposedNumber; // what the editor proposed, if anything
     QDateTime billDate;

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/documents/document_number_fields.h"
 #include "core/error_text.h"
+#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/sales_icons.h"
@@ -107,8 +108,7 @@ QWidget *AddSaleScreen::barAction()
 QWidget *AddSaleScreen::buildPartyPicker(QWidget *card)
 {
     m_customerPicker = new CustomerPicker(card);
-    connect(m_customerPicker, &CustomerPicker::customerChosen, this,
-        qOverload<const QJsonObject &>(&AddSaleScreen::selectCustomer));
+    connect(m_customerPicker, &CustomerPicker::customerChosen, this, &AddSaleScreen::selectCustomer);
     connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
         [this](const QString &typed) { quickAddCustomer(typed); });
     // Typing after a choice drops it: the field then holds a search again.
@@ -173,11 +173,8 @@ SaleBillDraft AddSaleScreen::draft() const
     SaleBillDraft d;
     fillDraft(d);
     d.saleId = m_saleId;
-    const std::optional<records::Party> customer = m_customerPicker
-        ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
-        : m_state.selectedCustomer;
-    if (customer)
-        d.customer = draftCustomer(*customer);
+    d.customer = m_customerPicker ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
+                                  : m_state.selectedCustomer;
     d.inputProblem = m_state.discountProblem;
     d.lines = m_state.lines;
     return d;
@@ -203,11 +200,6 @@ void AddSaleScreen::selectCustomer(const records::Party &customer)
     m_state.selectedCustomer = customer;
     if (m_customerPicker)
         m_customerPicker->setText(customer.partyName);
-}
-
-void AddSaleScreen::selectCustomer(const QJsonObject &row)
-{
-    selectCustomer(records::Party::fromRecord(row));
 }
 
 // ---------------------------------------------------------------- loads
@@ -264,10 +256,7 @@ QCoro::Task<void> AddSaleScreen::readStored()
     const StoredSaleBill stored = co_await SaleEditorLoader::loadBill(*m_saleId);
     if (!self)
         co_return;
-    if (stored.customer)
-        m_state.selectedCustomer = records::Party::fromRecord(*stored.customer);
-    else
-        m_state.selectedCustomer.reset();
+    m_state.selectedCustomer = stored.customer;
     showStoredFigures(
         stored.billNumber, stored.billDate, stored.discount, stored.billTaxPercent, stored.notes);
     m_state.lines = stored.lines;
@@ -279,15 +268,14 @@ QCoro::Task<void> AddSaleScreen::loadCustomers()
 {
     QPointer<AddSaleScreen> self(this);
     try {
-        const QList<QJsonObject> rows
-            = co_await SaleEditorLoader::fetchCustomers(AppGlobals::currentCompanyId);
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        auto reading = items::fetchOfferedParties(*company, QStringLiteral("Customer"));
+        const QList<records::Party> customers = co_await reading;
         if (!self)
             co_return;
-        m_customerPicker->setCustomers(rows);
-        QList<records::Party> customers;
-        customers.reserve(rows.size());
-        for (const QJsonObject &row : rows)
-            customers.append(records::Party::fromRecord(row));
+        m_customerPicker->setCustomers(customers);
         m_state.customers = customers;
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching customers: "), errorText(e));
@@ -372,9 +360,9 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
         if (!balance.ok()) {
             failure = balance.error; // nothing added
         } else {
-            QCoro::Task<QJsonObject> inserting
+            QCoro::Task<records::Party> inserting
                 = PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
-            const QJsonObject added = co_await inserting;
+            const records::Party added = co_await inserting;
             if (!self)
                 co_return true;
             QCoro::Task<void> loading = loadCustomers();

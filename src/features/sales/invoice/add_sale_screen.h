@@ -54,9 +54,8 @@ public:
     void deleteItemRow(int index);
     void appendLine(const SaleItemRow &line);
     void replaceLine(int index, const SaleItemRow &line);
+    // The picker's choice, or a party just added.
     void selectCustomer(const records::Party &customer);
-    // A stored `parties` row (the picker's, or one just added).
-    void selectCustomer(const QJsonObject &row);
     // True once the party is written and selected; otherwise the message is
     // shown and, when asked for, handed back in `problem`.
     QCoro::Task<bool> finishQuickAdd(

@@ -1,19 +1,16 @@
 #include "features/sales/invoice/customer_options_model.h"
 
-#include "backend/schema/party_columns.h"
-
-#include "core/records/record_fields.h"
 #include "features/sales/invoice/customer_picker_logic.h"
 
 namespace sorvik::sales {
 
-void CustomerOptionsModel::setCustomers(const QList<QJsonObject> &customers)
+void CustomerOptionsModel::setCustomers(const QList<records::Party> &customers)
 {
     beginResetModel();
     m_customers = customers;
     m_searchTexts.clear();
     m_searchTexts.reserve(customers.size());
-    for (const QJsonObject &customer : customers)
+    for (const records::Party &customer : customers)
         m_searchTexts.append(customerSearchText(customer));
     endResetModel();
 }
@@ -27,14 +24,11 @@ QVariant CustomerOptionsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_customers.size())
         return {};
-    const QJsonObject &customer = m_customers.at(index.row());
+    const records::Party &customer = m_customers.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return records::optionalText(customer.value(backend::columns::Parties::partyName))
-            .value_or(QString());
-    case RecordRole:
-        return customer;
+        return customer.partyName;
     case BalanceTextRole:
         return customerBalanceChip(customer).text;
     case BalanceToneRole:

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/records/party.h"
 #include "shared/desktop/party_option_delegate.h"
 
 #include <QAbstractListModel>
-#include <QJsonObject>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -11,13 +11,12 @@
 namespace sorvik::sales {
 
 // Every customer the picker may offer, one row each: the name, its balance
-// chip and the stored row.
+// chip and the party.
 class CustomerOptionsModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     enum Role {
-        RecordRole = Qt::UserRole + 1, // QJsonObject
         // The chip the party options paint.
         BalanceTextRole = ui::PartyOptionDelegate::BalanceTextRole,
         BalanceToneRole = ui::PartyOptionDelegate::BalanceToneRole, // BalanceTone as int
@@ -25,8 +24,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setCustomers(const QList<QJsonObject> &customers);
-    const QList<QJsonObject> &customers() const { return m_customers; }
+    void setCustomers(const QList<records::Party> &customers);
+    const QList<records::Party> &customers() const { return m_customers; }
     // customerSearchText of each row, folded once when the customers are set.
     const QStringList &searchTexts() const { return m_searchTexts; }
 
@@ -34,7 +33,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<QJsonObject> m_customers;
+    QList<records::Party> m_customers;
     QStringList m_searchTexts;
 };
 

@@ -1,8 +1,5 @@
 #include "features/sales/invoice/customer_picker.h"
 
-#include "backend/schema/party_columns.h"
-
-#include "core/records/record_fields.h"
 #include "features/sales/common/sales_icons.h"
 #include "features/sales/invoice/customer_options_model.h"
 #include "shared/desktop/app_theme.h"
@@ -55,7 +52,7 @@ CustomerPicker::CustomerPicker(QWidget *parent)
     m_field->installEventFilter(this);
 }
 
-void CustomerPicker::setCustomers(const QList<QJsonObject> &customers)
+void CustomerPicker::setCustomers(const QList<records::Party> &customers)
 {
     m_customers->setCustomers(customers);
     if (m_options && m_options->isVisible())
@@ -93,9 +90,8 @@ void CustomerPicker::chooseOption(const QModelIndex &index)
 {
     if (!index.isValid() || index.model() != m_shown)
         return;
-    const QJsonObject chosen = index.data(CustomerOptionsModel::RecordRole).toJsonObject();
-    m_field->setText(
-        records::optionalText(chosen.value(backend::columns::Parties::partyName)).value_or(QString()));
+    const records::Party chosen = m_customers->customers().at(m_shown->mapToSource(index).row());
+    m_field->setText(chosen.partyName);
     hideOptions();
     Q_EMIT customerChosen(chosen);
 }

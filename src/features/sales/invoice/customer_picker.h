@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "core/records/party.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,7 @@ class CustomerPicker : public QWidget
 public:
     explicit CustomerPicker(QWidget *parent = nullptr);
 
-    void setCustomers(const QList<QJsonObject> &customers);
+    void setCustomers(const QList<records::Party> &customers);
     QString text() const;
     void setText(const QString &text);
     QLineEdit *field() const { return m_field; }
@@ -33,7 +34,7 @@ public:
     void chooseOption(const QModelIndex &index);
 
 Q_SIGNALS:
-    void customerChosen(const QJsonObject &customer);
+    void customerChosen(const records::Party &customer);
     void quickAddRequested(const QString &typed);
 
 protected:

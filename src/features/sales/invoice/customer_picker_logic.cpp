@@ -1,19 +1,14 @@
 #include "features/sales/invoice/customer_picker_logic.h"
 
-#include "backend/schema/party_columns.h"
-
-#include "core/records/record_fields.h"
-#include "features/sales/common/sale_item_row.h"
-
 namespace sorvik::sales {
 
-QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QString &typed)
+QList<records::Party> filterCustomers(const QList<records::Party> &customers, const QString &typed)
 {
-    QList<QJsonObject> matches;
+    QList<records::Party> matches;
     if (typed.isEmpty())
         return matches;
     const QString needle = typed.toLower();
-    for (const QJsonObject &c : customers) {
+    for (const records::Party &c : customers) {
         if (customerMatches(c, needle))
             matches.append(c);
     }
@@ -27,33 +22,23 @@ std::optional<records::Party> choiceShownAs(const std::optional<records::Party> 
     return chosen;
 }
 
-QJsonObject draftCustomer(const records::Party &customer)
-{
-    QJsonObject row { { QStringLiteral("id"), customer.id } };
-    if (!customer.partyName.isEmpty())
-        row.insert(backend::columns::Parties::partyName, customer.partyName);
-    return row;
-}
-
-bool customerMatches(const QJsonObject &customer, const QString &typedLower)
+bool customerMatches(const records::Party &customer, const QString &typedLower)
 {
     if (typedLower.isEmpty())
         return false;
     return customerSearchText(customer).contains(typedLower);
 }
 
-QString customerSearchText(const QJsonObject &customer)
+QString customerSearchText(const records::Party &customer)
 {
-    return records::optionalText(customer.value(backend::columns::Parties::partyName))
-        .value_or(QString())
-        .toLower();
+    return customer.partyName.toLower();
 }
 
-BalanceChip customerBalanceChip(const QJsonObject &customer)
+BalanceChip customerBalanceChip(const records::Party &customer)
 {
-    // Read to the paisa, so a stored remainder below one paisa is no balance.
-    const Money balance = records::moneyField(customer, backend::columns::Parties::balance);
-    return { balances::pickerBalanceText(balance), balances::balanceTone(balance) };
+    // The record holds the balance to the paisa, so a stored remainder below
+    // one paisa is no balance.
+    return { balances::pickerBalanceText(customer.balance), balances::balanceTone(customer.balance) };
 }
 
 } // namespace sorvik::sales

@@ -26,7 +26,7 @@ QString PartyQuickAdd::successText(const QString &partyType, const QString &name
     return partyType + QStringLiteral(" \"") + name + QStringLiteral("\" added & selected!");
 }
 
-QCoro::Task<QJsonObject> PartyQuickAdd::insert(
+QCoro::Task<records::Party> PartyQuickAdd::insert(
     std::optional<QString> companyId, QString name, QString partyType, Money balance)
 {
     const backend::Record row {
@@ -36,12 +36,10 @@ QCoro::Task<QJsonObject> PartyQuickAdd::insert(
         { backend::columns::Parties::partyType, partyType },
         { backend::columns::Parties::balance, balance.toStored() },
     };
-    const backend::Query query = backend::backend()
-                                     .from(backend::columns::Parties::table)
-                                     .insert(row)
-                                     .select(QStringLiteral("id, party_name"));
-    const QJsonObject added = co_await query.single();
-    co_return added;
+    const backend::Query query
+        = backend::backend().from(backend::columns::Parties::table).insert(row).select(QStringLiteral("*"));
+    const backend::Record added = co_await query.single();
+    co_return records::Party::fromRecord(added);
 }
 
 } // namespace sorvik::sales

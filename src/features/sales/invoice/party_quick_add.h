@@ -2,8 +2,8 @@
 
 #include "core/money.h"
 #include "core/number_reader.h"
+#include "core/records/party.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -25,8 +25,8 @@ public:
     // `Supplier "Acme" added & selected!`
     static QString successText(const QString &partyType, const QString &name);
 
-    // Inserts the party and returns its id and party_name. Throws BackendError.
-    static QCoro::Task<QJsonObject> insert(
+    // Inserts the party and returns it as stored. Throws BackendError.
+    static QCoro::Task<records::Party> insert(
         std::optional<QString> companyId, QString name, QString partyType, Money balance);
 };
 

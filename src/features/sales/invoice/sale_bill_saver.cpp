@@ -2,7 +2,6 @@
 
 #include "core/documents/draft_checks.h"
 #include "core/documents/sales_kinds.h"
-#include "core/records/record_fields.h"
 
 namespace sorvik::sales {
 
@@ -12,7 +11,7 @@ void completeInvoice(documents::DocumentDraft &document, const SaleBillDraft &dr
 {
     document.companyId = draft.companyId;
     document.userId = draft.userId;
-    document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
+    document.partyId = draft.customer ? draft.customer->id : QString();
     for (const SaleItemRow &line : draft.lines) {
         document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity,
             line.freeQuantity, line.salePrice, line.gstRate, line.totalPrice });

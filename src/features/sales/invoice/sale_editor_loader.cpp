@@ -23,21 +23,6 @@ QString textOr(const QJsonValue &value, const QString &fallback)
 
 } // namespace
 
-QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<QString> companyId)
-{
-    if (!companyId)
-        throw backend::BackendError(QStringLiteral("No company selected"));
-    // Named locals, not `co_return co_await <temporary>`: g++ 12 may destroy it twice.
-    const backend::Query query = backend::backend()
-                                     .from(backend::columns::Parties::table)
-                                     .select(QStringLiteral("id, party_name, balance"))
-                                     .eq(backend::columns::Parties::companyId, *companyId)
-                                     .eq(backend::columns::Parties::partyType, QStringLiteral("Customer"))
-                                     .order(backend::columns::Parties::partyName, false);
-    const QList<QJsonObject> rows = co_await query.execute();
-    co_return rows;
-}
-
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
 {
     const QJsonObject bill = co_await backend::backend()
@@ -59,11 +44,8 @@ StoredSaleBill SaleEditorLoader::billFromRows(
 {
     StoredSaleBill stored;
     const QJsonValue party = bill.value(backend::columns::Parties::table);
-    if (party.isObject()) {
-        const QJsonObject p = party.toObject();
-        stored.customer = QJsonObject { { QStringLiteral("id"), p.value(QStringLiteral("id")) },
-            { backend::columns::Parties::partyName, p.value(backend::columns::Parties::partyName) } };
-    }
+    if (party.isObject())
+        stored.customer = records::Party::offeredFrom(party.toObject());
     const records::SaleBill header = records::SaleBill::fromRecord(bill);
     stored.billNumber = header.billNumber;
     const QDateTime date = QDateTime::fromString(header.billDate, Qt::ISODateWithMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/party.h"
 #include "features/sales/common/sale_item_row.h"
 
 #include <QDateTime>
@@ -14,7 +15,9 @@ namespace sorvik::sales {
 // A stored invoice as the editor takes it over.
 struct StoredSaleBill
 {
-    std::optional<QJsonObject> customer; // id and party_name of the embedded party
+    // The embedded party (its id and name); none for a walk-in bill or a
+    // party no longer stored.
+    std::optional<records::Party> customer;
     QString billNumber;
     QDateTime billDate;
     Money discount;
@@ -27,8 +30,6 @@ struct StoredSaleBill
 class SaleEditorLoader
 {
 public:
-    // The company's customers (id, party_name, balance), Z before A.
-    static QCoro::Task<QList<QJsonObject>> fetchCustomers(std::optional<QString> companyId);
     // The invoice and its lines.
     static QCoro::Task<StoredSaleBill> loadBill(QString saleId);
 

@@ -49,10 +49,9 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
     }
 
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
-    const QJsonObject customer = draft.customer.value_or(QJsonObject());
-    pdf.partyName = records::optionalText(customer.value(backend::columns::Parties::partyName))
-                        .value_or(QStringLiteral("Unknown Customer"));
-    pdf.partyId = records::optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
+    const records::Party customer = draft.customer.value_or(records::Party());
+    pdf.partyName = customer.partyName.isEmpty() ? QStringLiteral("Unknown Customer") : customer.partyName;
+    pdf.partyId = customer.id;
     pdf.totalDue = totals.grandTotal;
     pdf.amountToPay = documents::paymentQrAmount(documents::invoiceKind(), totals.grandTotal);
     pdf.dateText = draft.billDate.toString(QStringLiteral("dd/MM/yyyy"));
