@@ -17,12 +17,14 @@
 #include "sales_fixture.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/party_option_delegate.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/recording_share_service.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +32,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <stdexcept>
 
@@ -59,6 +63,17 @@ class TestAddSaleScreen : public QObject
     }
 
     int m_storedInvoices = 0;
+
+    // Writes straight to the file, past the backend's foreign keys, as an
+    // older version or another tool may have left it.
+    void writePastTheBackend(const QString &sql)
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(f->real->databasePath().toUtf8().constData(), &db), SQLITE_OK);
+        const int result = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(result, SQLITE_OK);
+    }
 
     QString storedInvoice(const QString &customer, double discount, Decimal billTax = Decimal())
     {
@@ -98,6 +113,8 @@ private slots:
     void numberingOffReadsNoInvoice();
     void storedInvoiceLoads();
     void customerRecordsKeepWhatTheDraftNeeds();
+    void billOfADeletedCustomerAsksForAnother();
+    void customerWithAnUnreadableBalanceIsOffered();
     void saveMessagesInOrder();
     void saveThroughScreen();
     void typingAfterAChoiceDropsIt_data();
@@ -254,6 +271,68 @@ void TestAddSaleScreen::customerRecordsKeepWhatTheDraftNeeds()
     waitLoaded(third);
     QVERIFY(!third.state().selectedCustomer);
     QVERIFY(!third.draft().customer);
+}
+
+// A bill whose customer is no longer stored opens with no customer rather
+// than an empty one, so its save asks for a customer and writes nothing.
+void TestAddSaleScreen::billOfADeletedCustomerAsksForAnother()
+{
+    const QString gone = f->addCustomer("Rahul", 0);
+    const QString bill = storedInvoice(gone, 0);
+    writePastTheBackend(QStringLiteral("DELETE FROM parties WHERE id = '%1'").arg(gone));
+
+    AddSaleScreen screen(bill);
+    waitLoaded(screen);
+    QCOMPARE(screen.state().lines.size(), 1);
+    QVERIFY(!screen.state().selectedCustomer);
+    QVERIFY(!screen.draft().customer);
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
+    QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Update), 0);
+    QCOMPARE(f->row("sale_bills", bill).value("party_id").toString(), gone);
+}
+
+// A balance that arrives as no number shows as none on its customer's chip
+// (nothing is written from the picker); the other customers and the choice
+// of this one are unaffected.
+void TestAddSaleScreen::customerWithAnUnreadableBalanceIsOffered()
+{
+    const QString rahul = f->addCustomer("Rahul", 0);
+    f->addCustomer("Ravi", 120.5);
+    f->spy->state().after = [rahul](const backend::QuerySpec &spec, backend::Records &rows) {
+        if (spec.table != "parties" || spec.operation != backend::Operation::Select)
+            return;
+        for (backend::Record &row : rows) {
+            if (row.value("id").toString() == rahul)
+                row.insert("balance", "abc");
+        }
+    };
+
+    AddSaleScreen screen;
+    screen.resize(1000, 700);
+    screen.show();
+    waitLoaded(screen);
+    QCOMPARE(screen.state().customers.size(), 2);
+
+    auto *field = screen.findChild<QLineEdit *>("customerSearchField");
+    field->setFocus();
+    QTest::keyClicks(field, "ra");
+    auto *options = screen.window()->findChild<QListView *>("customerOptions");
+    QVERIFY(options && options->isVisible());
+    const QAbstractItemModel *shown = options->model();
+    QCOMPARE(shown->rowCount(), 2);
+    QCOMPARE(shown->index(0, 0).data().toString(), QString("Ravi"));
+    QCOMPARE(
+        shown->index(0, 0).data(ui::PartyOptionDelegate::BalanceTextRole).toString(), QString("₹120.50 Due"));
+    QCOMPARE(shown->index(1, 0).data().toString(), QString("Rahul"));
+    QCOMPARE(
+        shown->index(1, 0).data(ui::PartyOptionDelegate::BalanceTextRole).toString(), QString("No Balance"));
+    options->grab(); // every shown row paints
+
+    QTest::mouseClick(
+        options->viewport(), Qt::LeftButton, {}, options->visualRect(shown->index(1, 0)).center());
+    QCOMPARE(field->text(), QString("Rahul"));
+    QCOMPARE(screen.draft().customer->id, rahul);
 }
 
 void TestAddSaleScreen::saveMessagesInOrder()
