@@ -466,8 +466,11 @@ void TestAddSaleScreen::quickAddSupplier()
     QCOMPARE(parties.first().value("party_name").toString(), QString("Acme"));
     QCOMPARE(parties.first().value("party_type").toString(), QString("Supplier"));
     QCOMPARE(parties.first().value("balance").toDouble(), -500.0);
-    // Selected, though a supplier is not among the customer options.
+    // Selected as stored, though a supplier is not among the customer
+    // options: the draft bills the row just written.
     QCOMPARE(screen.state().selectedCustomer->partyName, QString("Acme"));
+    QCOMPARE(screen.state().selectedCustomer->balance, Money::fromRupees(-500));
+    QCOMPARE(screen.draft().customer->id, parties.first().value("id").toString());
     QVERIFY(screen.state().customers.isEmpty());
 
     // An amount that is no number adds nobody.

@@ -6,7 +6,6 @@
 #include "shared/desktop/documents/invoice_editor_frame.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
