@@ -3,7 +3,6 @@
 # itself: a query from `from(...)` (or a Query held for it) that inserts,
 # updates, upserts or deletes. Writes belong to their owners in src/core,
 # which keep each one a transaction and its rules in one place.
-# Folders still being moved to their owners are listed in ALLOWED below.
 # Usage: check-feature-writes.sh [source root]   (default: <repo>/src)
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -12,9 +11,6 @@ import os, re, sys
 
 src = os.path.abspath(sys.argv[1])
 features = os.path.join(src, "features")
-
-# Folders whose writes are moving to core in work of their own.
-ALLOWED = ("features/sales/", "features/purchases/")
 
 comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 literal = re.compile(r'"(?:\\.|[^"\\])*"')
@@ -31,8 +27,6 @@ for folder, _, files in os.walk(features):
             continue
         path = os.path.join(folder, name)
         rel = os.path.relpath(path, src)
-        if rel.startswith(ALLOWED):
-            continue
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
         # Keep line numbers: blank out comments and string contents.

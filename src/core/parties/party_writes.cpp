@@ -85,6 +85,20 @@ QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record r
     co_return written.first().value(Parties::id).toString();
 }
 
+QCoro::Task<records::Party> addParty(backend::Record row)
+{
+    refuseProblem(row, true);
+    auto writing = writeWithRetry([row](backend::Transaction &tx) {
+        backend::Query query = tx.from(Parties::table);
+        query.insert(row).select(QStringLiteral("*"));
+        return query;
+    });
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw backend::BackendError(QStringLiteral("The party was not stored."));
+    co_return records::Party::fromRecord(written.first());
+}
+
 QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details)
 {
     const PartyDetails stored = details.trimmed();

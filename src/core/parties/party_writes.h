@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/records/party.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -34,6 +35,10 @@ std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew);
 // Inserts the party (`partyId` none) or writes `row`'s columns to the stored
 // one. Gives the party's id; a party deleted meanwhile is an error.
 QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record row);
+
+// Inserts a new party and gives it as stored, for a screen that selects it
+// at once (the invoice's quick add).
+QCoro::Task<records::Party> addParty(backend::Record row);
 
 // Writes the trimmed details; gives them as stored. A party deleted
 // meanwhile is an error, not an update.

@@ -63,6 +63,25 @@ private Q_SLOTS:
             { { "company_id", f.companyId() }, { "party_name", "Kiran" }, { "party_type", "Customer" } });
         QVERIFY(test::failureOf(updatePartyDetails(id, { " ", "1", "", "" })));
         QCOMPARE(f.row(Parties::table, id).value(Parties::partyName).toString(), QStringLiteral("Kiran"));
+
+        QVERIFY(test::failureOf(addParty(blank)));
+        QCOMPARE(f.rows(Parties::table).size(), 1);
+    }
+
+    // The quick add's party comes back as stored, so the editor bills its id.
+    void addedPartyComesBackAsStored()
+    {
+        test::CompanyFixture f;
+        const records::Party added
+            = test::awaitOrFail(addParty({ { "company_id", f.companyId() }, { "party_name", "Asha" },
+                                    { "party_type", "Supplier" }, { "balance", -500.25 } }),
+                "add");
+        QVERIFY(!added.id.isEmpty());
+        QCOMPARE(added.companyId, f.companyId());
+        QCOMPARE(added.partyType, QStringLiteral("Supplier"));
+        QCOMPARE(added.balance, Money::fromPaise(-50025));
+        QCOMPARE(
+            f.row(Parties::table, added.id).value(Parties::partyName).toString(), QStringLiteral("Asha"));
     }
 
     // Create, edit, details, delete and undo: each leaves exactly what it says.

@@ -1,9 +1,7 @@
 #include "features/sales/invoice/party_quick_add.h"
 
 #include "backend/schema/party_columns.h"
-#include "backend/schema/sales_columns.h"
-
-#include "backend/backend_client.h"
+#include "core/parties/party_writes.h"
 
 namespace sorvik::sales {
 
@@ -36,10 +34,8 @@ QCoro::Task<records::Party> PartyQuickAdd::insert(
         { backend::columns::Parties::partyType, partyType },
         { backend::columns::Parties::balance, balance.toStored() },
     };
-    const backend::Query query
-        = backend::backend().from(backend::columns::Parties::table).insert(row).select(QStringLiteral("*"));
-    const backend::Record added = co_await query.single();
-    co_return records::Party::fromRecord(added);
+    auto adding = parties::addParty(row);
+    co_return co_await adding;
 }
 
 } // namespace sorvik::sales
