@@ -9,6 +9,7 @@
 #include "core/documents/document_numbers.h"
 #include "core/documents/line_checks.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/documents/return_notes.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
@@ -648,7 +649,7 @@ void TestPurchaseDocuments::debitNoteListMonthsAndSummary()
         QCOMPARE(summary.total, c.total);
     }
     QCOMPARE(debitNoteCountText(2), QStringLiteral("2 debit note(s)"));
-    QCOMPARE(debitNoteMonthLabels().at(3), QStringLiteral("Mar"));
+    QCOMPARE(monthChoiceNames().at(3), QStringLiteral("Mar"));
 }
 
 void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
@@ -661,7 +662,7 @@ void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
     const QString id = awaitOrFail(DebitNoteSaver::save(d), "save").id;
     const Record stored
         = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", id)).first();
-    const Records lines = awaitOrFail(fetchDebitNotePrintLines(id), "lines");
+    const Records lines = awaitOrFail(documents::fetchReturnedLines(documents::debitNoteKind(), id), "lines");
     const pdf::InvoicePdfRequest reprint = debitNoteReprintPdf(stored, lines);
     QCOMPARE(reprint.tax, d.totals().totalCalculatedTax);
     QVERIFY(!reprint.tax.isZero());
@@ -827,8 +828,9 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
     const Record stored
         = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", noteId))
               .first();
-    await(pdf::PdfGenerator::generateAndShareInvoicePdf(
-        nullptr, debitNoteReprintPdf(stored, awaitOrFail(fetchDebitNotePrintLines(noteId), "lines"))));
+    await(pdf::PdfGenerator::generateAndShareInvoicePdf(nullptr,
+        debitNoteReprintPdf(stored,
+            awaitOrFail(documents::fetchReturnedLines(documents::debitNoteKind(), noteId), "lines"))));
     const auto &shared = m_share->documents().last();
     QVERIFY2(shared.fileName.startsWith("DEBIT_NOTE__DR_123456_"), qPrintable(shared.fileName));
     const QString noteText = pdfreader::squeezed(pdfreader::text(shared.bytes));

@@ -2,6 +2,7 @@
 
 #include "backend/schema/purchase_return_columns.h"
 #include "core/documents/list_row_texts.h"
+#include "core/documents/purchase_kinds.h"
 #include "core/staff_permissions.h"
 #include "features/purchases/common/purchase_texts.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
@@ -85,7 +86,7 @@ ui::ReturnsListKind debitNotesKind()
     kind.floatingColour = theme::accent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
-    kind.printLines = fetchDebitNotePrintLines;
+    kind.noteKind = documents::debitNoteKind;
     kind.reprint = debitNoteReprintPdf;
     kind.deleteTitle = QStringLiteral("Delete Debit Note?");
     kind.remove = DebitNoteSaver::deleteNote;

@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_returns_list_screen.h"
 
 #include "backend/schema/sales_columns.h"
+#include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
@@ -58,7 +59,7 @@ ui::ReturnsListKind creditNotesKind()
     kind.floatingColour = kCreditNoteAccent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddSalesReturnScreen(std::move(returnId)); };
-    kind.printLines = fetchSalesReturnPrintLines;
+    kind.noteKind = documents::creditNoteKind;
     kind.reprint = salesReturnReprintArgs;
     kind.deleteTitle = QStringLiteral("Delete Credit Note?");
     kind.remove = SalesReturnDeleter::deleteReturn;

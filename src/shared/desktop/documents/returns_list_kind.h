@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/document_kind.h"
 #include "shared/desktop/documents/document_list_kind.h"
 #include "shared/pdf/pdf_requests.h"
 
@@ -57,9 +58,9 @@ struct ReturnsListKind
     QColor floatingColour;
     // The editor of a new note (no id) or a stored one.
     std::function<QWidget *(std::optional<QString> returnId)> editor;
-    // The stored lines of a note and its document to print again from them.
-    // Throw BackendError or RecordValueError.
-    std::function<QCoro::Task<backend::Records>(QString noteId)> printLines;
+    // The notes' kind, whose stored lines a reprint reads, and the document
+    // printed again from them (throws RecordValueError).
+    const documents::DocumentKind &(*noteKind)() = nullptr;
     std::function<pdf::InvoicePdfRequest(const backend::Record &note, const backend::Records &lines)> reprint;
 
     QString deleteTitle;

@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/list_row_texts.h"
+#include "core/documents/return_notes.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
@@ -272,7 +273,8 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
     QString failure;
     try {
         // A stored figure that is no number is refused here, not mid-print.
-        auto linesTask = m_kind.printLines(records::textOf(note.value(m_kind.idColumn)));
+        auto linesTask
+            = documents::fetchReturnedLines(m_kind.noteKind(), records::textOf(note.value(m_kind.idColumn)));
         const backend::Records lines = co_await linesTask;
         request = m_kind.reprint(note, lines);
     } catch (const std::exception &error) {
