@@ -6,6 +6,7 @@
 #include "shared/pdf/pdf_requests.h"
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -16,6 +17,9 @@
 class QWidget;
 
 namespace sorvik::ui {
+
+// What a row of a returns list offers on its note.
+enum class ReturnAction { Edit, Print, Delete };
 
 // What one kind of returns list (credit notes, debit notes) is: its texts,
 // the read it pages, its editor, its reprint and its delete.
@@ -69,3 +73,5 @@ struct ReturnsListKind
 };
 
 } // namespace sorvik::ui
+
+Q_DECLARE_METATYPE(sorvik::ui::ReturnAction)

@@ -290,6 +290,30 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
     co_await pdfTask;
 }
 
+QList<ReturnAction> ReturnsListScreen::offeredActions() const
+{
+    QList<ReturnAction> actions;
+    if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("edit")))
+        actions << ReturnAction::Edit;
+    actions << ReturnAction::Print;
+    if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("delete")))
+        actions << ReturnAction::Delete;
+    return actions;
+}
+
+QCoro::Task<void> ReturnsListScreen::act(ReturnAction action, backend::Record note)
+{
+    switch (action) {
+    case ReturnAction::Edit:
+        return editReturn(std::move(note));
+    case ReturnAction::Print:
+        return printReturn(std::move(note));
+    case ReturnAction::Delete:
+        break;
+    }
+    return deleteReturn(std::move(note));
+}
+
 QCoro::Task<void> ReturnsListScreen::deleteReturn(backend::Record note)
 {
     QPointer<ReturnsListScreen> self(this);
