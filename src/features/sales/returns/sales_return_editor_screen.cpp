@@ -29,7 +29,8 @@ QCoro::Task<documents::SavedDocument> saveCreditNote(SalesReturnDraft draft, std
 {
     if (!companyId)
         throw backend::BackendError(QStringLiteral("No company selected"));
-    auto saveTask = SalesReturnSaver::saveNote(std::move(draft), *companyId);
+    draft.companyId = *companyId;
+    auto saveTask = SalesReturnSaver::save(std::move(draft));
     const documents::SavedDocument saved = co_await saveTask;
     co_return saved;
 }

@@ -9,6 +9,7 @@ namespace {
 
 void completeCreditNote(documents::DocumentDraft &document, const SalesReturnDraft &draft)
 {
+    document.companyId = draft.companyId;
     document.partyId = draft.customer ? draft.customer->id : QString();
     documents::appendReturnedLines(document, draft.lines, &SalesReturnLine::salePrice);
 }
@@ -33,20 +34,10 @@ const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &credit
 
 QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
 {
-    auto saveTask = saveNote(std::move(draft), std::move(companyId));
+    draft.companyId = std::move(companyId);
+    auto saveTask = save(std::move(draft));
     const Saved saved = co_await saveTask;
     co_return saved.id;
-}
-
-QCoro::Task<SalesReturnSaver::Saved> SalesReturnSaver::saveNote(SalesReturnDraft draft, QString companyId)
-{
-    if (const auto problem = validate(draft))
-        throw backend::BackendError(*problem);
-    documents::DocumentDraft note = document(draft);
-    note.companyId = companyId;
-    auto saveTask = documents::saveDocument(documents::creditNoteKind(), std::move(note));
-    const Saved saved = co_await saveTask;
-    co_return saved;
 }
 
 } // namespace sorvik::sales
