@@ -5,30 +5,14 @@
 
 namespace sorvik::sales {
 
-namespace {
-
-void completeCreditNote(documents::DocumentDraft &document, const SalesReturnDraft &draft)
-{
-    document.companyId = draft.companyId;
-    document.partyId = draft.customer ? draft.customer->id : QString();
-    documents::appendReturnedLines(document, draft.lines, &SalesReturnLine::salePrice);
-}
-
-} // namespace
-
 const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &creditNoteSaving()
 {
-    static const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> saving {
-        .kind = documents::creditNoteKind,
-        .texts = { .shortfallLead = {},
+    static const auto saving = documents::returnNoteSaving<SalesReturnDraft, &SalesReturnDraft::customer,
+        &SalesReturnLine::salePrice>(documents::creditNoteKind,
+        { .shortfallLead = {},
             .created = QStringLiteral("Credit Note saved successfully!"),
             .updated = QStringLiteral("Credit Note updated successfully!") },
-        .header = { &SalesReturnDraft::returnId, &SalesReturnDraft::returnNumber,
-            &SalesReturnDraft::returnDate, &SalesReturnDraft::billGstPercent },
-        .problem = salesReturnProblem,
-        .complete = completeCreditNote,
-        .outcome = documents::savedAsIs,
-    };
+        salesReturnProblem);
     return saving;
 }
 
