@@ -71,7 +71,7 @@ ui::ReturnsListKind debitNotesKind()
     kind.screenName = QStringLiteral("PurchaseReturnsListScreen");
     kind.title = QStringLiteral("Purchase Returns");
     kind.subtitle = QStringLiteral("Debit Notes");
-    kind.permissionArea = QStringLiteral("purchases");
+    kind.noteKind = documents::debitNoteKind;
     kind.searchName = QStringLiteral("debitNoteSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
     kind.chipNamePrefix = QStringLiteral("monthChip");
@@ -93,7 +93,6 @@ ui::ReturnsListKind debitNotesKind()
     kind.floatingColour = theme::accent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
-    kind.noteKind = documents::debitNoteKind;
     kind.reprint = debitNoteReprintPdf;
     kind.deleteTitle = QStringLiteral("Delete Debit Note?");
     kind.remove = DebitNoteSaver::deleteNote;

@@ -35,7 +35,7 @@ ui::ReturnsListKind creditNotesKind()
     kind.screenName = QStringLiteral("SalesReturnsListScreen");
     kind.title = QStringLiteral("Sales Returns");
     kind.subtitle = QStringLiteral("Credit Notes");
-    kind.permissionArea = QStringLiteral("sales");
+    kind.noteKind = documents::creditNoteKind;
     kind.searchName = QStringLiteral("returnsSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
     kind.chipNamePrefix = QStringLiteral("monthChip_");
@@ -58,7 +58,6 @@ ui::ReturnsListKind creditNotesKind()
     kind.floatingColour = kCreditNoteAccent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddSalesReturnScreen(std::move(returnId)); };
-    kind.noteKind = documents::creditNoteKind;
     kind.reprint = salesReturnReprintArgs;
     kind.deleteTitle = QStringLiteral("Delete Credit Note?");
     kind.remove = SalesReturnDeleter::deleteReturn;

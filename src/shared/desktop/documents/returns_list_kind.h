@@ -28,7 +28,9 @@ struct ReturnsListKind
     QString screenName; // the screen's object name
     QString title;
     QString subtitle;
-    QString permissionArea; // the staff rights it asks ("sales", "purchases")
+    // The notes' kind: the staff rights it asks and where a reprint reads
+    // the stored lines.
+    const documents::DocumentKind &(*noteKind)() = nullptr;
 
     QString searchName;
     QString searchPlaceholder;
@@ -62,9 +64,8 @@ struct ReturnsListKind
     QColor floatingColour;
     // The editor of a new note (no id) or a stored one.
     std::function<QWidget *(std::optional<QString> returnId)> editor;
-    // The notes' kind, whose stored lines a reprint reads, and the document
-    // printed again from them (throws RecordValueError).
-    const documents::DocumentKind &(*noteKind)() = nullptr;
+    // The document printed again from a note's stored lines. Throws
+    // RecordValueError.
     std::function<pdf::InvoicePdfRequest(const backend::Record &note, const backend::Records &lines)> reprint;
 
     QString deleteTitle;

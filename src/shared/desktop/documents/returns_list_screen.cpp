@@ -146,7 +146,7 @@ ReturnsListScreen::ReturnsListScreen(ReturnsListKind kind, QWidget *parent)
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
 
-    if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("create"))) {
+    if (StaffPermissions::hasAccess(m_kind.noteKind().permissionArea, QStringLiteral("create"))) {
         QPushButton *button
             = makeFilledButton(m_kind.floatingText, m_kind.floatingColour, m_kind.floatingName);
         button->setParent(this);
@@ -293,10 +293,10 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
 QList<ReturnAction> ReturnsListScreen::offeredActions() const
 {
     QList<ReturnAction> actions;
-    if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("edit")))
+    if (StaffPermissions::hasAccess(m_kind.noteKind().permissionArea, QStringLiteral("edit")))
         actions << ReturnAction::Edit;
     actions << ReturnAction::Print;
-    if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("delete")))
+    if (StaffPermissions::hasAccess(m_kind.noteKind().permissionArea, QStringLiteral("delete")))
         actions << ReturnAction::Delete;
     return actions;
 }
