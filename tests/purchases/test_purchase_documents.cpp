@@ -9,6 +9,7 @@
 #include "core/documents/document_numbers.h"
 #include "core/documents/line_checks.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/documents/return_notes.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
@@ -28,6 +29,7 @@
 #include "sales_fixture.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/elided_label.h"
+#include "shared/desktop/navigator.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/backend_drain.h"
@@ -37,6 +39,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -173,6 +176,7 @@ private slots:
     void detailOfABillWithoutSupplierOrUsableFigures();
     void debitNoteListMonthsAndSummary();
     void debitNoteReprintShowsItsTax();
+    void debitNoteOptionsOfferWhatTheStaffMay();
     void screensShowWhatIsStored();
     void debitNoteSavesFromTheTitleBarAndTheBottom_data();
     void debitNoteSavesFromTheTitleBarAndTheBottom();
@@ -648,7 +652,7 @@ void TestPurchaseDocuments::debitNoteListMonthsAndSummary()
         QCOMPARE(summary.total, c.total);
     }
     QCOMPARE(debitNoteCountText(2), QStringLiteral("2 debit note(s)"));
-    QCOMPARE(debitNoteMonthLabels().at(3), QStringLiteral("Mar"));
+    QCOMPARE(monthChoiceNames().at(3), QStringLiteral("Mar"));
 }
 
 void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
@@ -661,7 +665,7 @@ void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
     const QString id = awaitOrFail(DebitNoteSaver::save(d), "save").id;
     const Record stored
         = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", id)).first();
-    const Records lines = awaitOrFail(fetchDebitNotePrintLines(id), "lines");
+    const Records lines = awaitOrFail(documents::fetchReturnedLines(documents::debitNoteKind(), id), "lines");
     const pdf::InvoicePdfRequest reprint = debitNoteReprintPdf(stored, lines);
     QCOMPARE(reprint.tax, d.totals().totalCalculatedTax);
     QVERIFY(!reprint.tax.isZero());
@@ -680,6 +684,58 @@ void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
 
 // The screens over the same reads: the list's summary, the debit-note
 // list's month chip, the editor's proposed number and its refusal.
+void TestPurchaseDocuments::debitNoteOptionsOfferWhatTheStaffMay()
+{
+    // A staff member who may delete purchases but not edit them: a row's
+    // options offer print and delete, and each runs on the note tapped.
+    const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
+    const QString rice = f->addItem("Rice", 10);
+    const QString b1 = f->addBatch(rice, "B1", 10);
+    const QString id = awaitOrFail(
+        DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "2", "500", 0) }, {}, "DR-7")), "save")
+                           .id;
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    AppGlobals::activeStaffPermissions
+        = QJsonObject { { "purchases", QJsonObject { { "view", true }, { "delete", true } } } };
+    QWidget window;
+    window.resize(1280, 720);
+    auto *navigator = new Navigator(&window);
+    navigator->pushAndRemoveAll(new QWidget);
+    window.show();
+    auto *list = new PurchaseReturnsListScreen;
+    QSignalSpy fetched(list, &PurchaseReturnsListScreen::notesFetched);
+    navigator->push(list);
+    QVERIFY(fetched.wait(5000));
+    auto *view = list->findChild<QListView *>("debitNoteList");
+    auto tapRow = [&] {
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    };
+    auto topButton = [&](const char *name) {
+        const QList<QWidget *> overlays = navigator->openOverlays();
+        return overlays.isEmpty() ? nullptr : overlays.last()->findChild<QPushButton *>(name);
+    };
+
+    tapRow();
+    QTRY_VERIFY(topButton("deleteNoteButton"));
+    QVERIFY(!topButton("editNoteButton"));
+    const qsizetype printed = m_share->documents().size();
+    topButton("printNoteButton")->click();
+    QTRY_COMPARE(m_share->documents().size(), printed + 1);
+    QVERIFY(pdfreader::text(m_share->documents().last().bytes).contains("DR-7"));
+
+    tapRow();
+    QTRY_VERIFY(topButton("deleteNoteButton"));
+    topButton("deleteNoteButton")->click();
+    QTRY_VERIFY(topButton("confirmActionButton"));
+    topButton("confirmActionButton")->click();
+    QVERIFY(fetched.wait(5000));
+    QVERIFY(f->rows("purchase_returns", "id", id).isEmpty());
+    QCOMPARE(stock("batches", b1), 10.0);
+    AppGlobals::clearStaff();
+    finishBackendWork(*f->real);
+}
+
 void TestPurchaseDocuments::screensShowWhatIsStored()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
@@ -827,8 +883,9 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
     const Record stored
         = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", noteId))
               .first();
-    await(pdf::PdfGenerator::generateAndShareInvoicePdf(
-        nullptr, debitNoteReprintPdf(stored, awaitOrFail(fetchDebitNotePrintLines(noteId), "lines"))));
+    await(pdf::PdfGenerator::generateAndShareInvoicePdf(nullptr,
+        debitNoteReprintPdf(stored,
+            awaitOrFail(documents::fetchReturnedLines(documents::debitNoteKind(), noteId), "lines"))));
     const auto &shared = m_share->documents().last();
     QVERIFY2(shared.fileName.startsWith("DEBIT_NOTE__DR_123456_"), qPrintable(shared.fileName));
     const QString noteText = pdfreader::squeezed(pdfreader::text(shared.bytes));

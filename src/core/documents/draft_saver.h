@@ -66,6 +66,28 @@ void appendReturnedLines(DocumentDraft &document, const QList<Line> &lines, Deci
     }
 }
 
+// How a return note's draft is saved: its fields named as credit and debit
+// notes name them (returnId, returnNumber, returnDate, billGstPercent,
+// companyId, lines), its party where `party` points (an optional with an
+// id), its lines' price where `unitPrice` points; the saved note as it is.
+template <class Draft, auto party, auto unitPrice>
+DraftSaving<Draft, SavedDocument> returnNoteSaving(
+    const DocumentKind &(*kind)(), SaveTexts texts, std::optional<QString> (*problem)(const Draft &draft))
+{
+    const auto complete = [](DocumentDraft &document, const Draft &draft) {
+        document.companyId = draft.companyId;
+        const auto &chosen = draft.*party;
+        document.partyId = chosen ? chosen->id : QString();
+        appendReturnedLines(document, draft.lines, unitPrice);
+    };
+    return { .kind = kind,
+        .texts = std::move(texts),
+        .header = { &Draft::returnId, &Draft::returnNumber, &Draft::returnDate, &Draft::billGstPercent },
+        .problem = problem,
+        .complete = complete,
+        .outcome = savedAsIs };
+}
+
 template <class Draft, class Outcome, const DraftSaving<Draft, Outcome> &(*describe)()> class DraftSaver
 {
 public:

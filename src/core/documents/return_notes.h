@@ -50,6 +50,21 @@ DocumentTotals returnedTotals(const QList<Line> &lines, Money discount, Decimal 
     return computeDocumentTotals(amounts, discount, billGstPercent);
 }
 
+// What stops any return note's save first, in this order: no lines, no
+// party (`missingParty`), a typed figure the number reader refused.
+template <class Draft, class Party>
+std::optional<QString> returnNoteProblem(
+    const Draft &draft, const std::optional<Party> &party, const QString &missingParty)
+{
+    if (draft.lines.isEmpty())
+        return QStringLiteral("Add at least one item");
+    if (!party || party->id.isEmpty())
+        return missingParty;
+    if (!draft.inputProblem.isEmpty())
+        return draft.inputProblem;
+    return std::nullopt;
+}
+
 // The stored note with parties(id, party_name). Throws BackendError.
 QCoro::Task<backend::Record> fetchReturnNote(const DocumentKind &kind, QString noteId);
 

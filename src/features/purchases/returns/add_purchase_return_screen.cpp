@@ -51,7 +51,7 @@ documents::ReturnNoteEditorKind debitNoteKind()
 } // namespace
 
 AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId, QWidget *parent)
-    : ReturnNoteEditorFrame(debitNoteKind(), returnId.has_value(), parent)
+    : ReturnNoteEditor(debitNoteKind(), returnId.has_value(), parent)
     , m_returnId(std::move(returnId))
 {
     m_draft.returnId = m_returnId;
@@ -61,24 +61,6 @@ AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId
     showDate(m_draft.returnDate.date());
     expectLoads(1);
     start();
-}
-
-documents::ReturnLineView AddPurchaseReturnScreen::lineView(int index) const
-{
-    const DebitNoteLine &line = m_draft.lines.at(index);
-    return { line.itemName,
-        documents::returnLineDetails(line.batchNo, line.quantity, line.purchasePrice, line.gstRate),
-        line.totalPrice };
-}
-
-void AddPurchaseReturnScreen::fieldsChanged()
-{
-    const MoneyReading discount = typedDiscount();
-    m_draft.discount = discount.value.value_or(Money());
-    m_draft.inputProblem = discount.error; // refused at "Save": never saved as 0
-    m_draft.billGstPercent = chosenBillRate();
-    m_draft.returnNumber = typedNumber();
-    m_draft.notes = typedNotes();
 }
 
 QCoro::Task<void> AddPurchaseReturnScreen::start()
@@ -104,8 +86,7 @@ QCoro::Task<void> AddPurchaseReturnScreen::start()
         if (!stillShown(self))
             co_return;
         setBusy(false);
-        showStored(m_draft.returnNumber, m_draft.discount, m_draft.billGstPercent, m_draft.notes);
-        showDate(m_draft.returnDate.date());
+        showStoredDraft();
     } else if (!m_draft.companyId.isEmpty()) {
         // "DR-" and one more than the highest stored; the field stays editable.
         try {
@@ -197,22 +178,6 @@ void AddPurchaseReturnScreen::selectSupplier(int index)
     m_draft.supplier = DebitNoteSupplier { id, name };
 }
 
-void AddPurchaseReturnScreen::appendLine(const DebitNoteLine &line)
-{
-    m_draft.lines.append(line);
-    lineWork().edited();
-    showLinesAndTotals();
-}
-
-void AddPurchaseReturnScreen::removeLine(int index)
-{
-    if (index < 0 || index >= m_draft.lines.size())
-        return;
-    m_draft.lines.removeAt(index);
-    lineWork().edited();
-    showLinesAndTotals();
-}
-
 QCoro::Task<void> AddPurchaseReturnScreen::showItemSelectorModal()
 {
     const QList<records::Item> catalogue = m_catalogue;
@@ -237,11 +202,8 @@ QCoro::Task<void> AddPurchaseReturnScreen::editLine(int index)
     if (!nav)
         co_return;
     auto *sheet = new DebitNoteItemSheet(m_draft.lines.at(index), [self, index](const DebitNoteLine &line) {
-        if (stillShown(self) && index < self->m_draft.lines.size()) {
-            self->m_draft.lines[index] = line;
-            self->lineWork().edited();
-            self->showLinesAndTotals();
-        }
+        if (stillShown(self))
+            self->replaceLine(index, line);
     });
     auto *remove = new QPushButton(QStringLiteral("Remove Item"), sheet);
     remove->setObjectName(QStringLiteral("removeReturnItemButton"));
@@ -252,11 +214,6 @@ QCoro::Task<void> AddPurchaseReturnScreen::editLine(int index)
         closeEditorScreen(sheet);
     });
     co_await nav->showBottomSheet(sheet);
-}
-
-QCoro::Task<void> AddPurchaseReturnScreen::saveReturn(bool andPrint)
-{
-    return runSave(andPrint);
 }
 
 std::optional<QString> AddPurchaseReturnScreen::saveProblem()
@@ -285,11 +242,9 @@ QString AddPurchaseReturnScreen::savedMessage() const
     return DebitNoteSaver::successMessage(m_returnId.has_value());
 }
 
-QCoro::Task<void> AddPurchaseReturnScreen::printStored(documents::SavedDocument saved)
+QCoro::Task<void> AddPurchaseReturnScreen::printStored(documents::SavedDocument)
 {
-    DebitNoteDraft printed = m_draft;
-    printed.returnNumber = saved.number;
-    return pdf::PdfGenerator::generateAndShareInvoicePdf(this, debitNoteEditorPdf(printed));
+    return pdf::PdfGenerator::generateAndShareInvoicePdf(this, debitNoteEditorPdf(m_draft));
 }
 
 } // namespace sorvik::purchases

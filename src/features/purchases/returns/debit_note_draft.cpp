@@ -28,12 +28,9 @@ documents::NumberSeries debitNoteSeries()
 
 std::optional<QString> debitNoteProblem(const DebitNoteDraft &draft)
 {
-    if (draft.lines.isEmpty())
-        return QStringLiteral("Add at least one item");
-    if (!draft.supplier || draft.supplier->id.isEmpty())
-        return QStringLiteral("Select a supplier");
-    if (!draft.inputProblem.isEmpty())
-        return draft.inputProblem;
+    if (auto problem
+        = documents::returnNoteProblem(draft, draft.supplier, QStringLiteral("Select a supplier")))
+        return problem;
     // A note without a number could never be found or told apart again.
     if (draft.returnNumber.trimmed().isEmpty())
         return QStringLiteral("Return number cannot be empty.");

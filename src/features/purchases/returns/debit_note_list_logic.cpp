@@ -3,7 +3,6 @@
 #include "backend/schema/purchase_return_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/documents/list_row_texts.h"
-#include "core/period_presets.h"
 
 namespace sorvik::purchases {
 
@@ -22,11 +21,6 @@ documents::ListSource debitNotesSource()
 QString debitNoteCountText(qint64 count)
 {
     return QString::number(count) + QStringLiteral(" debit note(s)");
-}
-
-QStringList debitNoteMonthLabels()
-{
-    return monthChoiceNames();
 }
 
 QString debitNoteSubtitle(const backend::Record &note)

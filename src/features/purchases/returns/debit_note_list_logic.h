@@ -23,9 +23,6 @@ documents::ListSource debitNotesSource();
 // "3 debit note(s)".
 QString debitNoteCountText(qint64 count);
 
-// "All", then "Jan" .. "Dec".
-QStringList debitNoteMonthLabels();
-
 // The row's second line: the supplier (or "-"), " · ", the return date.
 QString debitNoteSubtitle(const backend::Record &note);
 

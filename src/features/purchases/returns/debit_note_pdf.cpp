@@ -1,7 +1,6 @@
 #include "features/purchases/returns/debit_note_pdf.h"
 
 #include "core/documents/purchase_kinds.h"
-#include "core/documents/return_notes.h"
 #include "core/records/purchase_return.h"
 #include "shared/pdf/note_pdf.h"
 
@@ -23,16 +22,6 @@ pdf::InvoicePdfRequest debitNoteEditorPdf(const DebitNoteDraft &draft)
     const DebitNoteSupplier supplier = draft.supplier.value_or(DebitNoteSupplier());
     return pdf::editedNotePdf(debitNotePdf(),
         pdf::editedNoteFigures(draft, &DebitNoteLine::purchasePrice, supplier.name, supplier.id));
-}
-
-QCoro::Task<backend::Records> fetchDebitNotePrintLines(QString noteId)
-{
-    return documents::fetchReturnedLines(documents::debitNoteKind(), std::move(noteId));
-}
-
-QString debitNoteDateText(const QJsonValue &returnDate)
-{
-    return pdf::noteDateText(returnDate);
 }
 
 pdf::InvoicePdfRequest debitNoteReprintPdf(const backend::Record &noteRow, const backend::Records &lineRows)

@@ -2,7 +2,7 @@
 
 #include "backend/schema/purchase_return_columns.h"
 #include "core/documents/list_row_texts.h"
-#include "core/staff_permissions.h"
+#include "core/documents/purchase_kinds.h"
 #include "features/purchases/common/purchase_texts.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
 #include "features/purchases/returns/debit_note_pdf.h"
@@ -24,13 +24,21 @@ namespace {
 
 using DebitNoteListColumns = backend::columns::PurchaseReturns;
 
-bool mayOnDebitNotes(const char *action)
+struct DebitNoteChoice
 {
-    return StaffPermissions::hasAccess(QStringLiteral("purchases"), QString::fromLatin1(action));
-}
+    ui::ReturnAction action;
+    const char *text;
+    const char *name; // the button's object name
+};
 
-// The options of one note; closes with "edit", "print" or "delete".
-QWidget *makeDebitNoteOptionsSheet(const backend::Record &note)
+constexpr DebitNoteChoice kDebitNoteChoices[] = {
+    { ui::ReturnAction::Edit, "Edit", "editNoteButton" },
+    { ui::ReturnAction::Print, "Print", "printNoteButton" },
+    { ui::ReturnAction::Delete, "Delete", "deleteNoteButton" },
+};
+
+// The options of one note; closes with the action chosen.
+QWidget *makeDebitNoteOptionsSheet(const backend::Record &note, const QList<ui::ReturnAction> &offered)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("debitNoteOptionsSheet"));
@@ -39,21 +47,21 @@ QWidget *makeDebitNoteOptionsSheet(const backend::Record &note)
     layout->addWidget(
         ui::coloured(documents::noteNumberText(note, DebitNoteListColumns::returnNumber), theme::text, true));
     layout->addWidget(new QLabel(debitNoteSubtitle(note)));
-    auto addChoice = [&](const QString &text, const QString &choice, const QString &name, bool danger) {
+    for (const DebitNoteChoice &choice : kDebitNoteChoices) {
+        if (!offered.contains(choice.action))
+            continue;
+        const QString text = QString::fromLatin1(choice.text);
+        const QString name = QString::fromLatin1(choice.name);
+        const bool danger = choice.action == ui::ReturnAction::Delete;
         QPushButton *button
             = danger ? ui::makeFilledButton(text, theme::danger, name) : new QPushButton(text);
         button->setObjectName(name);
         button->setMinimumHeight(44);
         layout->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, sheet,
-            [sheet, choice] { Navigator::instance().pop(sheet, choice); });
-    };
-    if (mayOnDebitNotes("edit"))
-        addChoice(QStringLiteral("Edit"), QStringLiteral("edit"), QStringLiteral("editNoteButton"), false);
-    addChoice(QStringLiteral("Print"), QStringLiteral("print"), QStringLiteral("printNoteButton"), false);
-    if (mayOnDebitNotes("delete"))
-        addChoice(
-            QStringLiteral("Delete"), QStringLiteral("delete"), QStringLiteral("deleteNoteButton"), true);
+        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, action = choice.action] {
+            Navigator::instance().pop(sheet, QVariant::fromValue(action));
+        });
+    }
     return sheet;
 }
 
@@ -63,7 +71,7 @@ ui::ReturnsListKind debitNotesKind()
     kind.screenName = QStringLiteral("PurchaseReturnsListScreen");
     kind.title = QStringLiteral("Purchase Returns");
     kind.subtitle = QStringLiteral("Debit Notes");
-    kind.permissionArea = QStringLiteral("purchases");
+    kind.noteKind = documents::debitNoteKind;
     kind.searchName = QStringLiteral("debitNoteSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
     kind.chipNamePrefix = QStringLiteral("monthChip");
@@ -85,7 +93,6 @@ ui::ReturnsListKind debitNotesKind()
     kind.floatingColour = theme::accent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
-    kind.printLines = fetchDebitNotePrintLines;
     kind.reprint = debitNoteReprintPdf;
     kind.deleteTitle = QStringLiteral("Delete Debit Note?");
     kind.remove = DebitNoteSaver::deleteNote;
@@ -107,20 +114,12 @@ PurchaseReturnsListScreen::PurchaseReturnsListScreen(QWidget *parent)
 QCoro::Task<void> PurchaseReturnsListScreen::showOptions(backend::Record note)
 {
     QPointer<PurchaseReturnsListScreen> self(this);
-    auto sheetTask = Navigator::instance().showBottomSheet(makeDebitNoteOptionsSheet(note));
-    const QString choice = (co_await sheetTask).toString();
-    if (!stillShown(self))
+    auto sheetTask = Navigator::instance().showBottomSheet(makeDebitNoteOptionsSheet(note, offeredActions()));
+    const QVariant choice = co_await sheetTask;
+    if (!stillShown(self) || choice.metaType() != QMetaType::fromType<ui::ReturnAction>())
         co_return;
-    if (choice == QLatin1String("edit")) {
-        auto editTask = editReturn(note);
-        co_await editTask;
-    } else if (choice == QLatin1String("print")) {
-        auto printTask = printReturn(note);
-        co_await printTask;
-    } else if (choice == QLatin1String("delete")) {
-        auto deleteTask = deleteReturn(note);
-        co_await deleteTask;
-    }
+    auto actTask = act(choice.value<ui::ReturnAction>(), std::move(note));
+    co_await actTask;
 }
 
 } // namespace sorvik::purchases

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/documents/returns_list_kind.h"
+
 #include <QIcon>
 #include <QList>
 #include <QStyledItemDelegate>
@@ -15,7 +17,7 @@ class CreditNoteRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    enum class Action { Edit, Print, Delete };
+    using Action = ui::ReturnAction;
     static constexpr int kRowHeight = 64;
 
     explicit CreditNoteRowDelegate(QObject *parent = nullptr);
@@ -35,7 +37,7 @@ public:
         const QModelIndex &index) override;
 
 Q_SIGNALS:
-    void actionClicked(sorvik::sales::CreditNoteRowDelegate::Action action, const QModelIndex &index);
+    void actionClicked(sorvik::ui::ReturnAction action, const QModelIndex &index);
 
 private:
     std::optional<Action> actionAt(const QRect &row, const QPoint &point) const;

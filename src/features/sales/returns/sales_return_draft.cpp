@@ -49,13 +49,7 @@ QCoro::Task<documents::ProposedNumber> proposeReturnNumber(QString companyId)
 
 std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
 {
-    if (draft.lines.isEmpty())
-        return QStringLiteral("Add at least one item");
-    if (!draft.customer || draft.customer->id.isEmpty())
-        return QStringLiteral("Select a customer");
-    if (!draft.inputProblem.isEmpty())
-        return draft.inputProblem;
-    return std::nullopt;
+    return documents::returnNoteProblem(draft, draft.customer, QStringLiteral("Select a customer"));
 }
 
 QList<Decimal> salesReturnGstRates()

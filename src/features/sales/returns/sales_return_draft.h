@@ -41,6 +41,7 @@ SalesReturnTotals salesReturnTotals(
 struct SalesReturnDraft
 {
     std::optional<QString> returnId; // set when editing a stored note
+    QString companyId;
     QString returnNumber;
     std::optional<documents::ProposedNumber> proposedNumber; // what the editor proposed, if anything
     std::optional<records::Party> customer;

@@ -29,7 +29,8 @@ QCoro::Task<documents::SavedDocument> saveCreditNote(SalesReturnDraft draft, std
 {
     if (!companyId)
         throw backend::BackendError(QStringLiteral("No company selected"));
-    auto saveTask = SalesReturnSaver::saveNote(std::move(draft), *companyId);
+    draft.companyId = *companyId;
+    auto saveTask = SalesReturnSaver::save(std::move(draft));
     const documents::SavedDocument saved = co_await saveTask;
     co_return saved;
 }
@@ -65,7 +66,7 @@ documents::ReturnNoteEditorKind creditNoteKind()
 } // namespace
 
 AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWidget *parent)
-    : ReturnNoteEditorFrame(creditNoteKind(), returnId.has_value(), parent)
+    : ReturnNoteEditor(creditNoteKind(), returnId.has_value(), parent)
 {
     m_draft.returnId = returnId;
     m_draft.returnDate = QDateTime::currentDateTime();
@@ -79,24 +80,6 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
         proposeNumber();
     fetchCustomers();
     prefetchItems();
-}
-
-documents::ReturnLineView AddSalesReturnScreen::lineView(int index) const
-{
-    const SalesReturnLine &line = m_draft.lines.at(index);
-    return { line.itemName,
-        documents::returnLineDetails(line.batchNo, line.quantity, line.salePrice, line.gstRate),
-        line.totalPrice };
-}
-
-void AddSalesReturnScreen::fieldsChanged()
-{
-    m_draft.returnNumber = typedNumber();
-    const MoneyReading typed = typedDiscount();
-    m_draft.discount = typed.value.value_or(Money());
-    m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
-    m_draft.billGstPercent = chosenBillRate();
-    m_draft.notes = typedNotes();
 }
 
 void AddSalesReturnScreen::partyChosen(int index)
@@ -126,31 +109,6 @@ void AddSalesReturnScreen::selectCustomer(const records::Party &customer)
 {
     m_draft.customer = customer;
     refreshCustomers();
-}
-
-void AddSalesReturnScreen::appendLine(const SalesReturnLine &line)
-{
-    m_draft.lines.append(line);
-    lineWork().edited();
-    showLinesAndTotals();
-}
-
-void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
-{
-    if (index < 0 || index >= m_draft.lines.size())
-        return;
-    m_draft.lines[index] = line;
-    lineWork().edited();
-    showLinesAndTotals();
-}
-
-void AddSalesReturnScreen::removeLine(int index)
-{
-    if (index < 0 || index >= m_draft.lines.size())
-        return;
-    m_draft.lines.removeAt(index);
-    lineWork().edited();
-    showLinesAndTotals();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::proposeNumber()
@@ -230,9 +188,8 @@ QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
         co_return;
     if (stored) {
         m_draft = *stored;
-        showStored(m_draft.returnNumber, m_draft.discount, m_draft.billGstPercent, m_draft.notes);
+        showStoredDraft();
         refreshCustomers();
-        showDate(m_draft.returnDate.date());
     } else {
         showSnackBar(this, QStringLiteral("Error loading credit note: ") + failure, SnackKind::Error);
     }
@@ -269,11 +226,6 @@ QCoro::Task<void> AddSalesReturnScreen::showEditItemModal(int index)
     replaceLine(index, result.value<SalesReturnLine>());
 }
 
-QCoro::Task<void> AddSalesReturnScreen::saveReturn(bool andPrint)
-{
-    return runSave(andPrint);
-}
-
 std::optional<QString> AddSalesReturnScreen::saveProblem()
 {
     return salesReturnProblem(m_draft);
@@ -282,13 +234,6 @@ std::optional<QString> AddSalesReturnScreen::saveProblem()
 QCoro::Task<documents::SavedDocument> AddSalesReturnScreen::storeNote()
 {
     return saveCreditNote(m_draft, AppGlobals::currentCompanyId);
-}
-
-void AddSalesReturnScreen::noteStored(const documents::SavedDocument &saved)
-{
-    // The printed copy shows the number stored, which may have moved on.
-    m_draft.returnNumber = saved.number;
-    m_draft.proposedNumber.reset();
 }
 
 QString AddSalesReturnScreen::savedMessage() const

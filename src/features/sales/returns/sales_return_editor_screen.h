@@ -3,7 +3,7 @@
 #include "backend/query.h"
 #include "core/records/item.h"
 #include "features/sales/returns/sales_return_draft.h"
-#include "shared/desktop/documents/return_note_editor_frame.h"
+#include "shared/desktop/documents/return_note_editor.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,42 +15,28 @@ namespace sorvik::sales {
 // company's customers and products, lets the user pick the customer, the date
 // and the lines, shows the totals, and saves (optionally printing). Closes
 // with true after a save.
-class AddSalesReturnScreen : public documents::ReturnNoteEditorFrame
+class AddSalesReturnScreen : public documents::ReturnNoteEditor<SalesReturnDraft, &SalesReturnLine::salePrice>
 {
     Q_OBJECT
 public:
     explicit AddSalesReturnScreen(std::optional<QString> returnId = std::nullopt, QWidget *parent = nullptr);
 
     const std::optional<QString> &returnId() const { return m_draft.returnId; }
-    const SalesReturnDraft &draft() const { return m_draft; }
     const QList<records::Party> &customers() const { return m_customers; }
     const QList<records::Item> &catalogue() const { return m_catalogue; }
 
     // The editor's actions, public for tests that drive the screen.
     void selectCustomer(const records::Party &customer);
-    void appendLine(const SalesReturnLine &line);
-    void replaceLine(int index, const SalesReturnLine &line);
-    void removeLine(int index);
-    QCoro::Task<void> saveReturn(bool andPrint = false);
     QCoro::Task<void> generatePdf();
     QCoro::Task<void> showItemSelectorModal();
     QCoro::Task<void> showEditItemModal(int index);
 
 private:
-    int lineCount() const override { return int(m_draft.lines.size()); }
-    documents::ReturnLineView lineView(int index) const override;
-    documents::DocumentTotals currentTotals() const override { return m_draft.totals(); }
-    Decimal billRate() const override { return m_draft.billGstPercent; }
-    void fieldsChanged() override;
     void partyChosen(int index) override;
-    void dateChosen(const QDateTime &day) override { m_draft.returnDate = day; }
     void addRequested() override { showItemSelectorModal(); }
     void editRequested(int index) override { showEditItemModal(index); }
-    void removeRequested(int index) override { removeLine(index); }
-    void saveRequested(bool andPrint) override { saveReturn(andPrint); }
     std::optional<QString> saveProblem() override;
     QCoro::Task<documents::SavedDocument> storeNote() override;
-    void noteStored(const documents::SavedDocument &saved) override;
     QString savedMessage() const override;
     QCoro::Task<void> printStored(documents::SavedDocument saved) override;
 
@@ -60,7 +46,6 @@ private:
     QCoro::Task<void> prefetchItems();
     QCoro::Task<void> loadReturnForEdit();
 
-    SalesReturnDraft m_draft;
     QList<records::Party> m_customers;
     QList<records::Item> m_catalogue;
 };

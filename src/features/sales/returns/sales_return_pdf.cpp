@@ -2,7 +2,6 @@
 
 #include "backend/schema/party_columns.h"
 
-#include "core/documents/return_notes.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 #include "core/records/sales_return.h"
@@ -26,16 +25,6 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     const records::Party customer = draft.customer.value_or(records::Party());
     return pdf::editedNotePdf(creditNotePdf(),
         pdf::editedNoteFigures(draft, &SalesReturnLine::salePrice, customer.partyName, customer.id));
-}
-
-QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
-{
-    return documents::fetchReturnedLines(documents::creditNoteKind(), std::move(noteId));
-}
-
-QString salesReturnListDateText(const QJsonValue &returnDate)
-{
-    return pdf::noteDateText(returnDate);
 }
 
 InvoicePdfArgs salesReturnReprintArgs(const backend::Record &noteRow, const backend::Records &lineRows)

@@ -5,48 +5,23 @@
 
 namespace sorvik::sales {
 
-namespace {
-
-void completeCreditNote(documents::DocumentDraft &document, const SalesReturnDraft &draft)
-{
-    document.partyId = draft.customer ? draft.customer->id : QString();
-    documents::appendReturnedLines(document, draft.lines, &SalesReturnLine::salePrice);
-}
-
-} // namespace
-
 const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &creditNoteSaving()
 {
-    static const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> saving {
-        .kind = documents::creditNoteKind,
-        .texts = { .shortfallLead = {},
+    static const auto saving = documents::returnNoteSaving<SalesReturnDraft, &SalesReturnDraft::customer,
+        &SalesReturnLine::salePrice>(documents::creditNoteKind,
+        { .shortfallLead = {},
             .created = QStringLiteral("Credit Note saved successfully!"),
             .updated = QStringLiteral("Credit Note updated successfully!") },
-        .header = { &SalesReturnDraft::returnId, &SalesReturnDraft::returnNumber,
-            &SalesReturnDraft::returnDate, &SalesReturnDraft::billGstPercent },
-        .problem = salesReturnProblem,
-        .complete = completeCreditNote,
-        .outcome = documents::savedAsIs,
-    };
+        salesReturnProblem);
     return saving;
 }
 
 QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
 {
-    auto saveTask = saveNote(std::move(draft), std::move(companyId));
+    draft.companyId = std::move(companyId);
+    auto saveTask = save(std::move(draft));
     const Saved saved = co_await saveTask;
     co_return saved.id;
-}
-
-QCoro::Task<SalesReturnSaver::Saved> SalesReturnSaver::saveNote(SalesReturnDraft draft, QString companyId)
-{
-    if (const auto problem = validate(draft))
-        throw backend::BackendError(*problem);
-    documents::DocumentDraft note = document(draft);
-    note.companyId = companyId;
-    auto saveTask = documents::saveDocument(documents::creditNoteKind(), std::move(note));
-    const Saved saved = co_await saveTask;
-    co_return saved;
 }
 
 } // namespace sorvik::sales

@@ -21,11 +21,12 @@ class SalesReturnSaver
 {
 public:
     using Saved = documents::SavedDocument;
+    using DraftSaver::save;
 
-    // The note's id. Throws BackendError: salesReturnProblem() or the
-    // draft's figures (nothing written), or the failing step.
+    // The note's id, saved for `companyId`. Throws BackendError:
+    // salesReturnProblem() or the draft's figures (nothing written), or the
+    // failing step.
     static QCoro::Task<QString> save(SalesReturnDraft draft, QString companyId);
-    static QCoro::Task<Saved> saveNote(SalesReturnDraft draft, QString companyId);
 };
 
 } // namespace sorvik::sales

@@ -2,7 +2,6 @@
 
 #include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
-#include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -26,11 +25,6 @@ Money salesReturnsTotal(const backend::Records &notes)
     for (const backend::Record &note : notes)
         total += records::moneyField(note, CreditNoteListColumns::totalAmount);
     return total;
-}
-
-QStringList salesReturnMonthLabels()
-{
-    return monthChoiceNames();
 }
 
 } // namespace sorvik::sales

@@ -22,7 +22,4 @@ documents::ListSource creditNotesSource();
 // The sum of the notes' `total_amount`, each read to the paisa.
 Money salesReturnsTotal(const backend::Records &notes);
 
-// "All", then "Jan" .. "Dec".
-QStringList salesReturnMonthLabels();
-
 } // namespace sorvik::sales

@@ -1,9 +1,9 @@
 #include "features/sales/returns/sales_returns_list_screen.h"
 
 #include "backend/schema/sales_columns.h"
+#include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 #include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/sales_return_deleter.h"
@@ -35,7 +35,7 @@ ui::ReturnsListKind creditNotesKind()
     kind.screenName = QStringLiteral("SalesReturnsListScreen");
     kind.title = QStringLiteral("Sales Returns");
     kind.subtitle = QStringLiteral("Credit Notes");
-    kind.permissionArea = QStringLiteral("sales");
+    kind.noteKind = documents::creditNoteKind;
     kind.searchName = QStringLiteral("returnsSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
     kind.chipNamePrefix = QStringLiteral("monthChip_");
@@ -58,7 +58,6 @@ ui::ReturnsListKind creditNotesKind()
     kind.floatingColour = kCreditNoteAccent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddSalesReturnScreen(std::move(returnId)); };
-    kind.printLines = fetchSalesReturnPrintLines;
     kind.reprint = salesReturnReprintArgs;
     kind.deleteTitle = QStringLiteral("Delete Credit Note?");
     kind.remove = SalesReturnDeleter::deleteReturn;
@@ -73,29 +72,11 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
 {
     theme::setRole(this, "salesReturnsListScreen");
     auto *rowDelegate = new CreditNoteRowDelegate(listView());
-    QList<CreditNoteRowDelegate::Action> actions;
-    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("edit")))
-        actions << CreditNoteRowDelegate::Action::Edit;
-    actions << CreditNoteRowDelegate::Action::Print;
-    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete")))
-        actions << CreditNoteRowDelegate::Action::Delete;
-    rowDelegate->setActions(actions);
+    rowDelegate->setActions(offeredActions());
     connect(rowDelegate, &CreditNoteRowDelegate::actionClicked, this,
-        [this](CreditNoteRowDelegate::Action action, const QModelIndex &index) {
-            const std::optional<backend::Record> note = rowAt(index);
-            if (!note)
-                return;
-            switch (action) {
-            case CreditNoteRowDelegate::Action::Edit:
-                editReturn(*note);
-                break;
-            case CreditNoteRowDelegate::Action::Print:
-                printReturn(*note);
-                break;
-            case CreditNoteRowDelegate::Action::Delete:
-                deleteReturn(*note);
-                break;
-            }
+        [this](ui::ReturnAction action, const QModelIndex &index) {
+            if (const std::optional<backend::Record> note = rowAt(index))
+                act(action, *note);
         });
     QAbstractItemDelegate *plain = listView()->itemDelegate();
     listView()->setItemDelegate(rowDelegate);

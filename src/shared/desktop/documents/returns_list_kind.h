@@ -1,10 +1,12 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/document_kind.h"
 #include "shared/desktop/documents/document_list_kind.h"
 #include "shared/pdf/pdf_requests.h"
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -16,6 +18,9 @@ class QWidget;
 
 namespace sorvik::ui {
 
+// What a row of a returns list offers on its note.
+enum class ReturnAction { Edit, Print, Delete };
+
 // What one kind of returns list (credit notes, debit notes) is: its texts,
 // the read it pages, its editor, its reprint and its delete.
 struct ReturnsListKind
@@ -23,7 +28,9 @@ struct ReturnsListKind
     QString screenName; // the screen's object name
     QString title;
     QString subtitle;
-    QString permissionArea; // the staff rights it asks ("sales", "purchases")
+    // The notes' kind: the staff rights it asks and where a reprint reads
+    // the stored lines.
+    const documents::DocumentKind &(*noteKind)() = nullptr;
 
     QString searchName;
     QString searchPlaceholder;
@@ -57,9 +64,8 @@ struct ReturnsListKind
     QColor floatingColour;
     // The editor of a new note (no id) or a stored one.
     std::function<QWidget *(std::optional<QString> returnId)> editor;
-    // The stored lines of a note and its document to print again from them.
-    // Throw BackendError or RecordValueError.
-    std::function<QCoro::Task<backend::Records>(QString noteId)> printLines;
+    // The document printed again from a note's stored lines. Throws
+    // RecordValueError.
     std::function<pdf::InvoicePdfRequest(const backend::Record &note, const backend::Records &lines)> reprint;
 
     QString deleteTitle;
@@ -68,3 +74,5 @@ struct ReturnsListKind
 };
 
 } // namespace sorvik::ui
+
+Q_DECLARE_METATYPE(sorvik::ui::ReturnAction)

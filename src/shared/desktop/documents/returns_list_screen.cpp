@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/list_row_texts.h"
+#include "core/documents/return_notes.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
@@ -145,7 +146,7 @@ ReturnsListScreen::ReturnsListScreen(ReturnsListKind kind, QWidget *parent)
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
 
-    if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("create"))) {
+    if (StaffPermissions::hasAccess(m_kind.noteKind().permissionArea, QStringLiteral("create"))) {
         QPushButton *button
             = makeFilledButton(m_kind.floatingText, m_kind.floatingColour, m_kind.floatingName);
         button->setParent(this);
@@ -272,7 +273,8 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
     QString failure;
     try {
         // A stored figure that is no number is refused here, not mid-print.
-        auto linesTask = m_kind.printLines(records::textOf(note.value(m_kind.idColumn)));
+        auto linesTask
+            = documents::fetchReturnedLines(m_kind.noteKind(), records::textOf(note.value(m_kind.idColumn)));
         const backend::Records lines = co_await linesTask;
         request = m_kind.reprint(note, lines);
     } catch (const std::exception &error) {
@@ -286,6 +288,30 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
     }
     auto pdfTask = pdf::PdfGenerator::generateAndShareInvoicePdf(this, *request);
     co_await pdfTask;
+}
+
+QList<ReturnAction> ReturnsListScreen::offeredActions() const
+{
+    QList<ReturnAction> actions;
+    if (StaffPermissions::hasAccess(m_kind.noteKind().permissionArea, QStringLiteral("edit")))
+        actions << ReturnAction::Edit;
+    actions << ReturnAction::Print;
+    if (StaffPermissions::hasAccess(m_kind.noteKind().permissionArea, QStringLiteral("delete")))
+        actions << ReturnAction::Delete;
+    return actions;
+}
+
+QCoro::Task<void> ReturnsListScreen::act(ReturnAction action, backend::Record note)
+{
+    switch (action) {
+    case ReturnAction::Edit:
+        return editReturn(std::move(note));
+    case ReturnAction::Print:
+        return printReturn(std::move(note));
+    case ReturnAction::Delete:
+        break;
+    }
+    return deleteReturn(std::move(note));
 }
 
 QCoro::Task<void> ReturnsListScreen::deleteReturn(backend::Record note)

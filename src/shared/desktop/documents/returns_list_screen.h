@@ -46,6 +46,7 @@ public:
     QCoro::Task<void> editReturn(backend::Record note);
     QCoro::Task<void> printReturn(backend::Record note);
     QCoro::Task<void> deleteReturn(backend::Record note);
+    QCoro::Task<void> act(ReturnAction action, backend::Record note);
 
 Q_SIGNALS:
     // After each read of the list, for a reload and for a changed filter.
@@ -57,6 +58,9 @@ protected:
     QListView *listView() const { return m_list; }
     // The note shown at the view's index, if any.
     std::optional<backend::Record> rowAt(const QModelIndex &index) const;
+    // What a row offers as the staff's rights stand now, in this order:
+    // edit (with the right to edit), print, delete (with the right to delete).
+    QList<ReturnAction> offeredActions() const;
     QCoro::Task<void> reload(bool showSpinner);
 
     void resizeEvent(QResizeEvent *event) override;
