@@ -630,10 +630,12 @@ void TestSaleLogic::printedRows()
     QCOMPARE(rows[0],
         QStringList({ "Soap", "3401", "B1", "03/27", "₹120.00", "1", "0", "₹100.00", "5%", "₹100.00" }));
     QCOMPARE(rows[1][2], QString("-"));
-    const backend::Records stored { { { "mrp", 120.0 }, { "quantity", 1.0 }, { "free_quantity", 0.0 },
-        { "sale_price", 100.0 }, { "tax_rate", 5.0 }, { "total_price", 100.0 } } };
+    const SaleDetailLines stored { SaleDetailLine::fromRecord(
+        { { "quantity", 1.0 }, { "free_quantity", 0.0 }, { "sale_price", 100.0 }, { "tax_rate", 5.0 },
+            { "total_price", 100.0 }, { "batches", QJsonObject { { "mrp", 120.0 } } } }) };
     const QStringList reprinted
-        = pdf::printedRows(saleDetailPdfArgs(backend::Record {}, stored, std::nullopt).rows).first();
+        = pdf::printedRows(saleDetailPdfArgs(SaleDetailBill::fromRecord({}), stored, std::nullopt).rows)
+              .first();
     QCOMPARE(rows[0].mid(4), reprinted.mid(4));
     QCOMPARE(pdf.titleText, QString("INVOICE #INV-7"));
     QCOMPARE(pdf.dateText, QString("05/03/2025"));
