@@ -31,9 +31,10 @@ template <typename Header> struct ShownHeader
     }
 };
 
-// `row` as `Header::fromRecord` reads it, each damaged figure set aside as
-// zero; `partyName` as the kind names its party.
-template <typename Header> ShownHeader<Header> shownHeaderOf(backend::Record row, QString partyName);
+// `row` read into `Shown` (a ShownHeader): its header as the header's
+// fromRecord reads it, each damaged figure set aside as zero, and
+// `partyName` as the kind names its party.
+template <typename Shown> Shown shownHeaderOf(backend::Record row, QString partyName);
 
 // The party's name embedded in `row` (`parties(party_name)`), or
 // `walkInName` when it names none or its party is gone.
@@ -43,14 +44,18 @@ QString embeddedPartyName(const backend::Record &row, const QString &walkInName)
 // when it is gone. Throws BackendError.
 QCoro::Task<std::optional<backend::Record>> fetchHeaderWithParty(QString headerTable, QString id);
 
-template <typename Header> ShownHeader<Header> shownHeaderOf(backend::Record row, QString partyName)
+// The stored header of `headerTable` as `Shown::fromRecord` reads a row with
+// its party's name; none when it is gone. Throws BackendError.
+template <typename Shown> QCoro::Task<std::optional<Shown>> fetchShownHeader(QString headerTable, QString id);
+
+template <typename Shown> Shown shownHeaderOf(backend::Record row, QString partyName)
 {
-    ShownHeader<Header> shown;
+    Shown shown;
     shown.partyName = std::move(partyName);
     // Each pass drops the column that failed, so this ends.
     for (;;) {
         try {
-            shown.bill = Header::fromRecord(row);
+            shown.bill = decltype(shown.bill)::fromRecord(row);
             return shown;
         } catch (const records::RecordValueError &error) {
             if (!row.contains(error.column()))
@@ -60,6 +65,15 @@ template <typename Header> ShownHeader<Header> shownHeaderOf(backend::Record row
             row.remove(error.column());
         }
     }
+}
+
+template <typename Shown> QCoro::Task<std::optional<Shown>> fetchShownHeader(QString headerTable, QString id)
+{
+    auto readTask = fetchHeaderWithParty(std::move(headerTable), std::move(id));
+    const std::optional<backend::Record> row = co_await readTask;
+    if (!row)
+        co_return std::nullopt;
+    co_return Shown::fromRecord(*row);
 }
 
 } // namespace sorvik::documents

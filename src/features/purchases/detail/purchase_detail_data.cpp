@@ -57,19 +57,12 @@ QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
 
 PurchaseDetailBill PurchaseDetailBill::fromRecord(const backend::Record &row)
 {
-    PurchaseDetailBill shown;
-    static_cast<documents::ShownHeader<records::PurchaseBill> &>(shown)
-        = documents::shownHeaderOf<records::PurchaseBill>(row, purchaseSupplierName(row));
-    return shown;
+    return documents::shownHeaderOf<PurchaseDetailBill>(row, purchaseSupplierName(row));
 }
 
 QCoro::Task<std::optional<PurchaseDetailBill>> fetchStoredPurchaseBill(QString billId)
 {
-    auto readTask = documents::fetchHeaderWithParty(PurchaseDetailColumns::table, billId);
-    const std::optional<backend::Record> row = co_await readTask;
-    if (!row)
-        co_return std::nullopt;
-    co_return PurchaseDetailBill::fromRecord(*row);
+    return documents::fetchShownHeader<PurchaseDetailBill>(PurchaseDetailColumns::table, billId);
 }
 
 pdf::PurchaseBillPdfRequest purchaseDetailPdf(

@@ -31,10 +31,8 @@ QString orDash(const QString &text)
 
 SaleDetailBill SaleDetailBill::fromRecord(const backend::Record &row)
 {
-    SaleDetailBill shown;
-    static_cast<documents::ShownHeader<records::SaleBill> &>(shown)
-        = documents::shownHeaderOf<records::SaleBill>(
-            row, documents::embeddedPartyName(row, QStringLiteral("Walk-in Customer")));
+    SaleDetailBill shown = documents::shownHeaderOf<SaleDetailBill>(
+        row, documents::embeddedPartyName(row, QStringLiteral("Walk-in Customer")));
     try {
         shown.balanceBefore = records::optionalMoneyField(row, DetailBillColumns::previousBalance);
     } catch (const records::RecordValueError &error) {
@@ -82,11 +80,7 @@ QCoro::Task<SaleDetailLines> fetchSaleDetailLines(QString saleId)
 
 QCoro::Task<std::optional<SaleDetailBill>> fetchStoredSaleBill(QString saleId)
 {
-    auto readTask = documents::fetchHeaderWithParty(DetailBillColumns::table, saleId);
-    const std::optional<backend::Record> row = co_await readTask;
-    if (!row)
-        co_return std::nullopt;
-    co_return SaleDetailBill::fromRecord(*row);
+    return documents::fetchShownHeader<SaleDetailBill>(DetailBillColumns::table, saleId);
 }
 
 QString saleDetailDateText(const QString &billDate)
