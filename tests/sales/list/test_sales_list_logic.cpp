@@ -305,7 +305,7 @@ void TestSalesListLogic::detailDocumentArguments()
         { "parties", QJsonValue() } };
     const SaleDetailLines lines { SaleDetailLine::fromRecord({ { "quantity", 2.0 }, { "free_quantity", 1.0 },
         { "sale_price", 50.0 }, { "tax_rate", 12.0 }, { "total_price", 100.0 } }) };
-    const InvoicePdfArgs args = saleDetailPdfArgs(SaleDetailBill::fromRecord(sale), lines, std::nullopt);
+    const pdf::InvoicePdfRequest args = saleDetailPdf(SaleDetailBill::fromRecord(sale), lines, std::nullopt);
     QCOMPARE(args.partyName, QStringLiteral("Walk-in Customer"));
     QCOMPARE(args.headers,
         QStringList(

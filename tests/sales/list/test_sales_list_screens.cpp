@@ -622,7 +622,7 @@ void TestSalesListScreens::detailOfAnInvoiceWithoutCustomerOrUsableFigures()
     QVERIFY(!stored->bill.partyId);
     QCOMPARE(stored->bill.totalAmount, Money::fromRupees(118));
     QVERIFY(!stored->damagedFigure);
-    const InvoicePdfArgs walkIn = saleDetailPdfArgs(*stored, {}, std::nullopt);
+    const pdf::InvoicePdfRequest walkIn = saleDetailPdf(*stored, {}, std::nullopt);
     QCOMPARE(walkIn.partyId, QString());
     QCOMPARE(walkIn.amountToPay, std::optional<Money>(Money::fromRupees(118)));
     QVERIFY(!sorvik::test::await(saleDetailPreviousBalance(*stored)));
@@ -634,7 +634,7 @@ void TestSalesListScreens::detailOfAnInvoiceWithoutCustomerOrUsableFigures()
     orphan.insert("parties", QJsonValue());
     const SaleDetailBill gone = SaleDetailBill::fromRecord(orphan);
     QCOMPARE(gone.partyName, QStringLiteral("Walk-in Customer"));
-    QCOMPARE(saleDetailPdfArgs(gone, {}, std::nullopt).partyId, QStringLiteral("gone-party"));
+    QCOMPARE(saleDetailPdf(gone, {}, std::nullopt).partyId, QStringLiteral("gone-party"));
     QVERIFY(!sorvik::test::await(saleDetailPreviousBalance(gone)));
 
     // A damaged figure keeps the header whole; the document refuses.
@@ -646,7 +646,7 @@ void TestSalesListScreens::detailOfAnInvoiceWithoutCustomerOrUsableFigures()
     const SaleDetailBill shown = SaleDetailBill::fromRecord(damaged);
     QVERIFY(shown.damagedFigure);
     QCOMPARE(shown.bill.totalAmount, Money::fromRupees(118));
-    QVERIFY_THROWS_EXCEPTION(records::RecordValueError, saleDetailPdfArgs(shown, {}, std::nullopt));
+    QVERIFY_THROWS_EXCEPTION(records::RecordValueError, saleDetailPdf(shown, {}, std::nullopt));
     auto *detail = new SaleDetailScreen(shown);
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);

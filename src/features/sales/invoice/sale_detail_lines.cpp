@@ -101,11 +101,11 @@ QStringList saleDetailPdfHeaders()
         QStringLiteral("Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
 }
 
-InvoicePdfArgs saleDetailPdfArgs(
+pdf::InvoicePdfRequest saleDetailPdf(
     const SaleDetailBill &sale, const SaleDetailLines &lines, std::optional<Money> previousBalance)
 {
     const records::SaleBill &bill = sale.usableBill();
-    InvoicePdfArgs args;
+    pdf::InvoicePdfRequest args;
     args.partyName = sale.partyName;
     args.dateText = saleDetailDateText(bill.billDate);
     args.headers = saleDetailPdfHeaders();

@@ -3,7 +3,7 @@
 #include "backend/query.h"
 #include "core/documents/shown_header.h"
 #include "core/records/sale_bill.h"
-#include "features/sales/common/sale_pdf_args.h"
+#include "shared/pdf/pdf_requests.h"
 
 #include <QList>
 #include <QString>
@@ -58,10 +58,10 @@ QString saleDetailDateText(const QString &billDate);
 // The ten column headers of the invoice document.
 QStringList saleDetailPdfHeaders();
 
-// The document's arguments; `previousBalance` is the customer's balance the
+// The invoice's document; `previousBalance` is the customer's balance the
 // invoice was printed against (saleDetailPreviousBalance). Throws
 // RecordValueError when a stored figure is no usable number.
-InvoicePdfArgs saleDetailPdfArgs(
+pdf::InvoicePdfRequest saleDetailPdf(
     const SaleDetailBill &sale, const SaleDetailLines &lines, std::optional<Money> previousBalance);
 
 // The customer's balance the document was printed against: the one kept at

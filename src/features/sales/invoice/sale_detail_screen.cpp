@@ -6,6 +6,7 @@
 #include "features/sales/common/sale_deleter.h"
 #include "features/sales/common/sale_screens.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/pdf/pdf_generator.h"
 
 #include <QPointer>
 
@@ -76,17 +77,17 @@ QCoro::Task<void> SaleDetailScreen::fetchItems()
 QCoro::Task<void> SaleDetailScreen::generatePdf()
 {
     QPointer<SaleDetailScreen> self(this);
-    const auto build = [this] { return saleDetailPdfArgs(m_sale, m_lines, std::nullopt); };
-    auto documentTask = storedDocument<InvoicePdfArgs>(build);
-    std::optional<InvoicePdfArgs> args = co_await documentTask;
+    const auto build = [this] { return saleDetailPdf(m_sale, m_lines, std::nullopt); };
+    auto documentTask = storedDocument<pdf::InvoicePdfRequest>(build);
+    std::optional<pdf::InvoicePdfRequest> args = co_await documentTask;
     if (!args)
         co_return;
     auto balanceTask = saleDetailPreviousBalance(m_sale);
     args->previousPartyBalance = co_await balanceTask;
     if (!stillShown(self))
         co_return;
-    auto shareInvoicePdfTask = shareInvoicePdf(this, std::move(*args));
-    co_await shareInvoicePdfTask;
+    auto pdfTask = pdf::PdfGenerator::generateAndShareInvoicePdf(this, std::move(*args));
+    co_await pdfTask;
 }
 
 QCoro::Task<void> SaleDetailScreen::editInvoice()
