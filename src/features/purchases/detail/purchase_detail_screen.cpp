@@ -12,10 +12,16 @@ namespace sorvik::purchases {
 
 namespace {
 
-const documents::DocumentDetailKind kPurchaseDetail { QStringLiteral("PurchaseDetailScreen"), nullptr,
-    QStringLiteral("purchases"), QStringLiteral("Edit Bill"), QStringLiteral("Edit Bill"),
-    QStringLiteral("editBillButton"), false, false, true, QStringLiteral("detailSupplier"), nullptr, nullptr,
-    true };
+const documents::DocumentDetailKind kPurchaseDetail {
+    .screenName = QStringLiteral("PurchaseDetailScreen"),
+    .permissionArea = QStringLiteral("purchases"),
+    .menuEditText = QStringLiteral("Edit Bill"),
+    .editButtonText = QStringLiteral("Edit Bill"),
+    .editButtonName = QStringLiteral("editBillButton"),
+    .pdfNeedsLines = true,
+    .partyName = QStringLiteral("detailSupplier"),
+    .figuresRow = true,
+};
 
 QString detailQuantities(const records::PurchaseLine &line)
 {

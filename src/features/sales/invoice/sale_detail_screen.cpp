@@ -14,10 +14,19 @@ namespace sorvik::sales {
 
 namespace {
 
-const documents::DocumentDetailKind kInvoiceDetail { QStringLiteral("SaleDetailScreen"), "saleDetailScreen",
-    QStringLiteral("sales"), QStringLiteral("Edit Invoice"), QStringLiteral("Edit"),
-    QStringLiteral("editButton"), true, true, false, QStringLiteral("detailCustomer"),
-    "saleDetailScreenCustomer", "saleDetailScreenTotal", false };
+const documents::DocumentDetailKind kInvoiceDetail {
+    .screenName = QStringLiteral("SaleDetailScreen"),
+    .screenRole = "saleDetailScreen",
+    .permissionArea = QStringLiteral("sales"),
+    .menuEditText = QStringLiteral("Edit Invoice"),
+    .editButtonText = QStringLiteral("Edit"),
+    .editButtonName = QStringLiteral("editButton"),
+    .filledEditButton = true,
+    .pdfButtonInCard = true,
+    .partyName = QStringLiteral("detailCustomer"),
+    .partyRole = "saleDetailScreenCustomer",
+    .totalRole = "saleDetailScreenTotal",
+};
 
 documents::DetailLineView lineView(const SaleDetailLine &shown)
 {
