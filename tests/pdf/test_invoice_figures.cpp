@@ -61,7 +61,7 @@ SaleItemRow lineFrom(int number, const TypedLine &typed, double gst)
 
 QString renderInvoice(const SaleBillDraft &draft)
 {
-    const SaleInvoicePdfData request
+    const pdf::InvoicePdfRequest request
         = buildSaleInvoicePdfData(draft, QStringLiteral("General"), false, std::nullopt);
     pdf::DocumentSources sources;
     sources.print = pdf::PrintSettings::fromRecord(QJsonObject {});

@@ -587,7 +587,7 @@ void TestPurchaseDocuments::detailOfABillWithoutSupplierOrUsableFigures()
             { "total_amount", 118 }, { "tax_amount", 18 } });
     const std::optional<PurchaseDetailBill> stored = awaitOrFail(fetchStoredPurchaseBill(id), "read");
     QVERIFY(stored);
-    QCOMPARE(stored->supplierName, QStringLiteral("Walk-in Supplier"));
+    QCOMPARE(stored->partyName, QStringLiteral("Walk-in Supplier"));
     QVERIFY(!stored->bill.partyId);
     QCOMPARE(stored->bill.totalAmount, Money::fromRupees(118));
     QVERIFY(!stored->damagedFigure);

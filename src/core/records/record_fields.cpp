@@ -34,6 +34,7 @@ RecordValueError::RecordValueError(const QString &column, const QJsonValue &valu
             : QStringLiteral("The stored value of '%1' is not a usable number: %2")
                   .arg(column, shownValue(value)),
         QStringLiteral("22P02"))
+    , m_column(column)
 {
 }
 

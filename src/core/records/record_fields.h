@@ -22,6 +22,12 @@ class RecordValueError : public backend::BackendError
 {
 public:
     RecordValueError(const QString &column, const QJsonValue &value);
+
+    // The column whose value it is; "" for a value read without one.
+    const QString &column() const { return m_column; }
+
+private:
+    QString m_column;
 };
 
 // A value's text: texts as they are, numbers in their stored form, booleans

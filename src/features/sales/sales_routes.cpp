@@ -17,8 +17,9 @@ void registerSalesRoutes(ScreenRoutes &table)
     table.add(routes::kSalesReturns,
         [](const QVariant &) -> QWidget * { return new sales::SalesReturnsListScreen; });
     table.add(routes::kNewInvoice, [](const QVariant &) -> QWidget * { return new sales::AddSaleScreen; });
-    table.add(routes::kSaleDetail,
-        [](const QVariant &sale) -> QWidget * { return new sales::SaleDetailScreen(sale.toJsonObject()); });
+    table.add(routes::kSaleDetail, [](const QVariant &sale) -> QWidget * {
+        return new sales::SaleDetailScreen(sales::SaleDetailBill::fromRecord(sale.toJsonObject()));
+    });
 }
 
 } // namespace sorvik

@@ -80,7 +80,7 @@ void TestRouteTable::recordsReachTheirScreens()
     std::unique_ptr<QWidget> detail(table.build(routes::kSaleDetail, sale));
     auto *saleDetail = qobject_cast<sales::SaleDetailScreen *>(detail.get());
     QVERIFY(saleDetail);
-    QCOMPARE(saleDetail->sale().value("bill_number").toString(), QString("INV-9"));
+    QCOMPARE(saleDetail->sale().bill.billNumber, QString("INV-9"));
     QTRY_VERIFY(!saleDetail->loading());
 
     const QJsonObject bill { { "id", "p-1" }, { "bill_number", "P-17" } };

@@ -622,7 +622,8 @@ void TestSaleLogic::printedRows()
     draft.lines = { a, b };
 
     AppGlobals::currentBusinessCategory = "General";
-    const SaleInvoicePdfData pdf = buildSaleInvoicePdfData(draft, "General", true, Money::fromRupees(500));
+    const pdf::InvoicePdfRequest pdf
+        = buildSaleInvoicePdfData(draft, "General", true, Money::fromRupees(500));
     QCOMPARE(pdf.headers,
         QStringList(
             { "Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total" }));
@@ -631,10 +632,11 @@ void TestSaleLogic::printedRows()
     QCOMPARE(rows[0],
         QStringList({ "Soap", "3401", "B1", "03/27", "₹120.00", "1", "0", "₹100.00", "5%", "₹100.00" }));
     QCOMPARE(rows[1][2], QString("-"));
-    const backend::Records stored { { { "mrp", 120.0 }, { "quantity", 1.0 }, { "free_quantity", 0.0 },
-        { "sale_price", 100.0 }, { "tax_rate", 5.0 }, { "total_price", 100.0 } } };
+    const SaleDetailLines stored { SaleDetailLine::fromRecord(
+        { { "quantity", 1.0 }, { "free_quantity", 0.0 }, { "sale_price", 100.0 }, { "tax_rate", 5.0 },
+            { "total_price", 100.0 }, { "batches", QJsonObject { { "mrp", 120.0 } } } }) };
     const QStringList reprinted
-        = pdf::printedRows(saleDetailPdfArgs(backend::Record {}, stored, std::nullopt).rows).first();
+        = pdf::printedRows(saleDetailPdf(SaleDetailBill::fromRecord({}), stored, std::nullopt).rows).first();
     QCOMPARE(rows[0].mid(4), reprinted.mid(4));
     QCOMPARE(pdf.titleText, QString("INVOICE #INV-7"));
     QCOMPARE(pdf.dateText, QString("05/03/2025"));
@@ -645,10 +647,10 @@ void TestSaleLogic::printedRows()
     QCOMPARE(pdf.tax, Money::fromPaise(5310));
     QCOMPARE(pdf.previousPartyBalance, std::optional<Money>(Money::fromRupees(500)));
 
-    const SaleInvoicePdfData cloth = buildSaleInvoicePdfData(draft, "Clothing", true, std::nullopt);
+    const pdf::InvoicePdfRequest cloth = buildSaleInvoicePdfData(draft, "Clothing", true, std::nullopt);
     QCOMPARE(cloth.headers.mid(0, 3), QStringList({ "Item", "SKU", "Size" }));
     QVERIFY(!cloth.headers.contains("Batch"));
-    const SaleInvoicePdfData noHsn = buildSaleInvoicePdfData(draft, "General", false, std::nullopt);
+    const pdf::InvoicePdfRequest noHsn = buildSaleInvoicePdfData(draft, "General", false, std::nullopt);
     QVERIFY(!noHsn.headers.contains("HSN/SAC"));
 }
 

@@ -284,16 +284,18 @@ void TestSalesListLogic::detailLinesComeInOneReadWithTheirNames()
     env.insert("sale_bill_items",
         { { "sale_bill_id", sale }, { "item_id", item }, { "quantity", 1.0 }, { "total_price", 9.0 } });
 
-    const backend::Records lines = awaitOrFail(fetchSaleDetailLines(sale), "read lines");
+    const SaleDetailLines lines = awaitOrFail(fetchSaleDetailLines(sale), "read lines");
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0].value("item_name").toString(), QStringLiteral("Paracetamol"));
-    QCOMPARE(lines[0].value("hsn").toString(), QStringLiteral("3004"));
-    QCOMPARE(lines[0].value("batch_no").toString(), QStringLiteral("B1"));
-    QCOMPARE(lines[0].value("expiry_date").toString(), QStringLiteral("08/27"));
-    QCOMPARE(lines[0].value("mrp").toDouble(), 60.0);
-    QCOMPARE(lines[1].value("batch_no").toString(), QStringLiteral("-"));
-    QVERIFY(lines[1].value("expiry_date").isNull());
-    QCOMPARE(lines[1].value("mrp").toDouble(), 0.0);
+    QCOMPARE(lines[0].itemName, QStringLiteral("Paracetamol"));
+    QCOMPARE(lines[0].hsn, QStringLiteral("3004"));
+    QCOMPARE(lines[0].batchNo, QStringLiteral("B1"));
+    QCOMPARE(lines[0].expiry, std::optional<QString>("08/27"));
+    QCOMPARE(lines[0].mrp, Decimal::fromInt(60));
+    QCOMPARE(lines[0].line.freeQuantity, Decimal::fromInt(1));
+    QCOMPARE(lines[1].batchNo, QStringLiteral("-"));
+    QVERIFY(!lines[1].expiry);
+    QCOMPARE(lines[1].mrp, Decimal());
+    QCOMPARE(lines[1].line.totalPrice, Money::fromRupees(9));
 }
 
 void TestSalesListLogic::detailDocumentArguments()
@@ -301,9 +303,9 @@ void TestSalesListLogic::detailDocumentArguments()
     const backend::Record sale { { "bill_number", "INV-9" }, { "bill_date", "2025-03-07T10:00:00.000" },
         { "total_amount", 110.0 }, { "discount_amount", 5.0 }, { "tax_amount", 12.5 },
         { "parties", QJsonValue() } };
-    const backend::Records lines { saleDetailLine({ { "quantity", 2.0 }, { "free_quantity", 1.0 },
+    const SaleDetailLines lines { SaleDetailLine::fromRecord({ { "quantity", 2.0 }, { "free_quantity", 1.0 },
         { "sale_price", 50.0 }, { "tax_rate", 12.0 }, { "total_price", 100.0 } }) };
-    const InvoicePdfArgs args = saleDetailPdfArgs(sale, lines, std::nullopt);
+    const pdf::InvoicePdfRequest args = saleDetailPdf(SaleDetailBill::fromRecord(sale), lines, std::nullopt);
     QCOMPARE(args.partyName, QStringLiteral("Walk-in Customer"));
     QCOMPARE(args.headers,
         QStringList(
@@ -320,7 +322,7 @@ void TestSalesListLogic::detailDocumentArguments()
     QCOMPARE(args.tax, Money::fromPaise(1250));
     QVERIFY(!args.documentTitleOverride);
     QVERIFY(!args.previousPartyBalance);
-    QCOMPARE(saleDetailDateText(QJsonValue("not a dateTno")), QStringLiteral("not a date"));
+    QCOMPARE(saleDetailDateText("not a dateTno"), QStringLiteral("not a date"));
 }
 
 QTEST_GUILESS_MAIN(TestSalesListLogic)

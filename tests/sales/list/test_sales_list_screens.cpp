@@ -105,6 +105,7 @@ private slots:
     void reprintKeepsTheBalanceItWasPrintedAgainst();
     void detailDeleteClosesWithTrue();
     void detailEditReadsTheStoredInvoiceAgain();
+    void detailOfAnInvoiceWithoutCustomerOrUsableFigures();
     void purchaseDetailEditReadsTheStoredBillAgain();
     void purchaseDetailPrintsOnlyTheStoredBill();
     void longCustomerNamesAreCutNotTheAmounts();
@@ -329,7 +330,7 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     backend::Record row = env.row("sale_bills", sale);
     row.insert("parties", QJsonValue());
 
-    auto *detail = new SaleDetailScreen(row);
+    auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(row));
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);
     QVERIFY(fetched.wait(5000));
@@ -387,7 +388,7 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
     const auto reprinted = [&]() {
         backend::Record row = env.row("sale_bills", saved.saleId);
         row.insert("parties", QJsonObject { { "party_name", "Ravi" } });
-        auto *detail = new SaleDetailScreen(row);
+        auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(row));
         QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
         env.navigator->push(detail);
         if (!fetched.wait(5000))
@@ -418,7 +419,7 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     const QString batch = env.batch(item, "B1", 10);
     const QString sale = env.sale("INV-42", "2025-03-07T10:00:00.000", 100, customer);
     env.saleLine(sale, item, batch, 2, 0, 50);
-    auto *detail = new SaleDetailScreen(env.row("sale_bills", sale));
+    auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(env.row("sale_bills", sale)));
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     QCoro::Task<QVariant> closed = env.navigator->push(detail);
     QVERIFY(fetched.wait(5000));
@@ -445,7 +446,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     env.saleLine(sale, item, batch, 2, 0, 50);
     backend::Record row = env.row("sale_bills", sale);
     row.insert("parties", QJsonObject { { "party_name", "Ravi" } });
-    auto *detail = new SaleDetailScreen(row);
+    auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(row));
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);
     QVERIFY(fetched.wait(5000));
@@ -609,6 +610,56 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
     for (const backend::Record &row : list->shownRows())
         read += Money::fromStored(row.value("total_amount").toDouble());
     QCOMPARE(read, list->filteredTotal()); // the aggregate equals the rows it stands for
+}
+
+void TestSalesListScreens::detailOfAnInvoiceWithoutCustomerOrUsableFigures()
+{
+    ScreenTestEnv env;
+    const QString sale = env.sale("INV-5", "2025-03-05T10:00:00.000", 118);
+    const std::optional<SaleDetailBill> stored = sorvik::test::await(fetchStoredSaleBill(sale));
+    QVERIFY(stored);
+    QCOMPARE(stored->partyName, QStringLiteral("Walk-in Customer"));
+    QVERIFY(!stored->bill.partyId);
+    QCOMPARE(stored->bill.totalAmount, Money::fromRupees(118));
+    QVERIFY(!stored->damagedFigure);
+    const pdf::InvoicePdfRequest walkIn = saleDetailPdf(*stored, {}, std::nullopt);
+    QCOMPARE(walkIn.partyId, QString());
+    QCOMPARE(walkIn.amountToPay, std::optional<Money>(Money::fromRupees(118)));
+    QVERIFY(!sorvik::test::await(saleDetailPreviousBalance(*stored)));
+    QVERIFY(!sorvik::test::await(fetchStoredSaleBill(QStringLiteral("no-such-sale"))));
+
+    // A customer no longer among the parties: named as walk-in, its id kept.
+    backend::Record orphan = env.row("sale_bills", sale);
+    orphan.insert("party_id", "gone-party");
+    orphan.insert("parties", QJsonValue());
+    const SaleDetailBill gone = SaleDetailBill::fromRecord(orphan);
+    QCOMPARE(gone.partyName, QStringLiteral("Walk-in Customer"));
+    QCOMPARE(saleDetailPdf(gone, {}, std::nullopt).partyId, QStringLiteral("gone-party"));
+    QVERIFY(!sorvik::test::await(saleDetailPreviousBalance(gone)));
+
+    // A damaged figure keeps the header whole; the document refuses.
+    backend::Record kept = env.row("sale_bills", sale);
+    kept.insert("previous_balance", "n/a");
+    QVERIFY(SaleDetailBill::fromRecord(kept).damagedFigure);
+    backend::Record damaged = env.row("sale_bills", sale);
+    damaged.insert("tax_amount", "twelve");
+    const SaleDetailBill shown = SaleDetailBill::fromRecord(damaged);
+    QVERIFY(shown.damagedFigure);
+    QCOMPARE(shown.bill.totalAmount, Money::fromRupees(118));
+    QVERIFY_THROWS_EXCEPTION(records::RecordValueError, saleDetailPdf(shown, {}, std::nullopt));
+    auto *detail = new SaleDetailScreen(shown);
+    QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
+    env.navigator->push(detail);
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(labelText(detail, "detailCustomer"), QStringLiteral("Walk-in Customer"));
+    QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹118.00"));
+    QCOMPARE(labelText(detail, "detailDate"), QStringLiteral("Date: 2025-03-05"));
+    sorvik::test::await(detail->generatePdf());
+    QVERIFY(env.share->documents().isEmpty());
+    const QStringList snacks = env.snacks();
+    QVERIFY2(snacks.size() == 1 && snacks.first().startsWith("PDF error: ")
+            && snacks.first().contains("tax_amount"),
+        qPrintable(snacks.join(" | ")));
 }
 
 QTEST_MAIN(TestSalesListScreens)

@@ -1,7 +1,6 @@
 #include "features/purchases/common/purchase_texts.h"
 
-#include "backend/schema/party_columns.h"
-
+#include "core/documents/shown_header.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
@@ -9,9 +8,7 @@ namespace sorvik::purchases {
 
 QString purchaseSupplierName(const backend::Record &bill)
 {
-    const QString name
-        = records::embeddedText(bill, backend::columns::Parties::table, backend::columns::Parties::partyName);
-    return name.isEmpty() ? QStringLiteral("Walk-in Supplier") : name;
+    return documents::embeddedPartyName(bill, QStringLiteral("Walk-in Supplier"));
 }
 
 QString purchaseAmountText(const QJsonValue &value)

@@ -57,45 +57,18 @@ QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
 
 PurchaseDetailBill PurchaseDetailBill::fromRecord(const backend::Record &row)
 {
-    PurchaseDetailBill shown;
-    shown.supplierName = purchaseSupplierName(row);
-    backend::Record usable = row;
-    const auto setAsideWhenDamaged = [&](const QString &column, auto read) {
-        try {
-            read(row, column);
-        } catch (const records::RecordValueError &error) {
-            if (!shown.damagedFigure)
-                shown.damagedFigure = error;
-            usable.remove(column);
-        }
-    };
-    for (const QString &column : { PurchaseDetailColumns::totalAmount, PurchaseDetailColumns::taxAmount,
-             PurchaseDetailColumns::discountAmount })
-        setAsideWhenDamaged(column, records::moneyField);
-    setAsideWhenDamaged(PurchaseDetailColumns::taxPercentage, records::decimalField);
-    shown.bill = records::PurchaseBill::fromRecord(usable);
-    return shown;
+    return documents::shownHeaderOf<PurchaseDetailBill>(row, purchaseSupplierName(row));
 }
 
 QCoro::Task<std::optional<PurchaseDetailBill>> fetchStoredPurchaseBill(QString billId)
 {
-    auto readTask = backend::backend()
-                        .from(PurchaseDetailColumns::table)
-                        .select(QStringLiteral("*, parties(party_name)"))
-                        .eq(PurchaseDetailColumns::id, billId)
-                        .maybeSingle();
-    const std::optional<backend::Record> row = co_await readTask;
-    if (!row)
-        co_return std::nullopt;
-    co_return PurchaseDetailBill::fromRecord(*row);
+    return documents::fetchShownHeader<PurchaseDetailBill>(PurchaseDetailColumns::table, billId);
 }
 
 pdf::PurchaseBillPdfRequest purchaseDetailPdf(
     const PurchaseDetailBill &shown, const PurchaseDetailLines &lines, const QString &businessCategory)
 {
-    if (shown.damagedFigure)
-        throw *shown.damagedFigure;
-    const records::PurchaseBill &stored = shown.bill;
+    const records::PurchaseBill &stored = shown.usableBill();
     pdf::PurchaseBillPdfRequest request;
     const QDate day = QDate::fromString(stored.billDate.left(10), Qt::ISODate);
     request.dateText = day.isValid() ? day.toString(QStringLiteral("dd/MM/")) + QString::number(day.year())
@@ -125,7 +98,7 @@ pdf::PurchaseBillPdfRequest purchaseDetailPdf(
     }
     request.titleText = QStringLiteral("PURCHASE BILL #") + stored.billNumber;
     request.partyId = stored.partyId.value_or(QString());
-    request.supplierName = shown.supplierName;
+    request.supplierName = shown.partyName;
     // Every printed column adds up: the lines make the subtotal.
     request.subtotal = linesTotal;
     request.discount = stored.discountAmount;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/shown_header.h"
 #include "core/records/purchase_bill.h"
-#include "core/records/record_fields.h"
 #include "shared/pdf/pdf_requests.h"
 
 #include <QList>
@@ -30,15 +30,10 @@ using PurchaseDetailLines = QList<PurchaseDetailLine>;
 // HSN code ("-" where the item or the value is missing). Throws BackendError.
 QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId);
 
-// A stored bill as the detail shows it, with its supplier's name.
-struct PurchaseDetailBill
+// A stored bill as the detail shows it, with its supplier's name
+// ("Walk-in Supplier" when it names none).
+struct PurchaseDetailBill : documents::ShownHeader<records::PurchaseBill>
 {
-    records::PurchaseBill bill;
-    QString supplierName; // "Walk-in Supplier" when the bill names none
-    // A stored figure that is no usable number: it reads as zero, so the
-    // header still shows, while the figures row and the PDF refuse the bill.
-    std::optional<records::RecordValueError> damagedFigure;
-
     // `row`: a `purchase_bills` row with `parties(party_name)`.
     static PurchaseDetailBill fromRecord(const backend::Record &row);
 };

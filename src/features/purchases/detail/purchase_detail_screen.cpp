@@ -1,28 +1,27 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 
 #include "core/app_globals.h"
-#include "core/debug_log.h"
-#include "core/error_text.h"
 #include "core/number_format.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/common/purchase_texts.h"
-#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
-#include "shared/desktop/screen_guard.h"
 #include "shared/desktop/screen_routes.h"
-#include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
-
-#include <QPointer>
 
 namespace sorvik::purchases {
 
 namespace {
 
-const documents::DocumentDetailKind kPurchaseDetail { QStringLiteral("PurchaseDetailScreen"), nullptr,
-    QStringLiteral("purchases"), QStringLiteral("Edit Bill"), QStringLiteral("Edit Bill"),
-    QStringLiteral("editBillButton"), false, false, true, QStringLiteral("detailSupplier"), nullptr, nullptr,
-    true };
+const documents::DocumentDetailKind kPurchaseDetail {
+    .screenName = QStringLiteral("PurchaseDetailScreen"),
+    .permissionArea = QStringLiteral("purchases"),
+    .menuEditText = QStringLiteral("Edit Bill"),
+    .editButtonText = QStringLiteral("Edit Bill"),
+    .editButtonName = QStringLiteral("editBillButton"),
+    .pdfNeedsLines = true,
+    .partyName = QStringLiteral("detailSupplier"),
+    .figuresRow = true,
+};
 
 QString detailQuantities(const records::PurchaseLine &line)
 {
@@ -55,7 +54,7 @@ PurchaseDetailScreen::PurchaseDetailScreen(PurchaseDetailBill purchase, QWidget 
 
 void PurchaseDetailScreen::showPurchase()
 {
-    showHeader(QStringLiteral("Bill #") + m_purchase.bill.billNumber, m_purchase.supplierName,
+    showHeader(QStringLiteral("Bill #") + m_purchase.bill.billNumber, m_purchase.partyName,
         purchaseAmountText(m_purchase.bill.totalAmount), QStringLiteral("Date: ") + m_purchase.bill.billDate);
 }
 
@@ -128,17 +127,12 @@ QCoro::Task<void> PurchaseDetailScreen::deletePurchase()
 
 QCoro::Task<void> PurchaseDetailScreen::generatePdf()
 {
-    // Print only the stored bill: wait for an edit and its reload.
-    auto readyTask = untilUpToDate();
-    if (!co_await readyTask)
+    const auto build
+        = [this] { return purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory); };
+    auto documentTask = storedDocument<pdf::PurchaseBillPdfRequest>(build);
+    std::optional<pdf::PurchaseBillPdfRequest> request = co_await documentTask;
+    if (!request)
         co_return;
-    std::optional<pdf::PurchaseBillPdfRequest> request;
-    try {
-        request = purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory);
-    } catch (const std::exception &error) {
-        showSnackBar(this, QStringLiteral("PDF error: ") + errorText(error), SnackKind::Error);
-        co_return;
-    }
     auto pdfTask = pdf::PdfGenerator::generateAndSharePurchaseBillPdf(this, std::move(*request));
     co_await pdfTask;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
-#include "core/records/sale_bill.h"
+#include "features/sales/invoice/sale_detail_lines.h"
 #include "shared/desktop/documents/document_detail_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -17,13 +16,10 @@ class SaleDetailScreen : public documents::DocumentDetailFrame
 {
     Q_OBJECT
 public:
-    // `sale`: the stored `sale_bills` row with `parties(party_name)`.
-    explicit SaleDetailScreen(backend::Record sale, QWidget *parent = nullptr);
+    explicit SaleDetailScreen(SaleDetailBill sale, QWidget *parent = nullptr);
 
-    // The stored row as read (with the customer's name), and its header.
-    const backend::Record &sale() const { return m_sale; }
-    const records::SaleBill &bill() const { return m_bill; }
-    const backend::Records &lines() const { return m_lines; }
+    const SaleDetailBill &sale() const { return m_sale; }
+    const SaleDetailLines &lines() const { return m_lines; }
 
     // The screen's actions, public for tests that drive it.
     QCoro::Task<void> fetchItems();
@@ -37,12 +33,10 @@ private:
     void pdfRequested() override { generatePdf(); }
     void linesChanged() override { showLines(); }
     void showLines();
-    void showHeader();
-    void takeHeader(backend::Record stored);
+    void showSale();
 
-    backend::Record m_sale;
-    records::SaleBill m_bill; // m_sale's header
-    backend::Records m_lines;
+    SaleDetailBill m_sale;
+    SaleDetailLines m_lines;
 };
 
 } // namespace sorvik::sales

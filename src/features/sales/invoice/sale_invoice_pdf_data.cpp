@@ -11,13 +11,13 @@
 
 namespace sorvik::sales {
 
-SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
+pdf::InvoicePdfRequest buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
     bool includeHsn, std::optional<Money> previousBalance)
 {
     const bool clothing = categoryTraits(businessCategory).sizeVariations;
     const QString dash = QStringLiteral("-");
 
-    SaleInvoicePdfData pdf;
+    pdf::InvoicePdfRequest pdf;
     pdf.headers << QStringLiteral("Item");
     if (clothing) {
         pdf.headers << QStringLiteral("SKU") << QStringLiteral("Size");
@@ -41,7 +41,7 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
                 << AppGlobals::batchExpiryMmYy(line.expiryDate ? QVariant(*line.expiryDate) : QVariant());
         }
         // The same forms as a reprint from the invoice's detail screen
-        // (saleDetailPdfArgs), so one invoice always prints one way.
+        // (saleDetailPdf), so one invoice always prints one way.
         row << pdf::PdfCell::rupees(line.mrp) << pdf::PdfCell::number(line.quantity)
             << pdf::PdfCell::number(line.freeQuantity) << pdf::PdfCell::rupees(line.salePrice)
             << pdf::PdfCell::shortPercent(line.gstRate) << pdf::PdfCell::rupees(line.totalPrice);

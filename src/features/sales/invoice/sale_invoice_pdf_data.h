@@ -7,14 +7,10 @@
 
 namespace sorvik::sales {
 
-// The printed invoice: texts and the figures as values; the PDF layer
-// formats them.
-using SaleInvoicePdfData = pdf::InvoicePdfRequest;
-
 // The printed invoice of the editor's state. `includeHsn` is the settings'
 // HSN/SAC column flag; `businessCategory` picks the clothing columns. The
 // payment QR asks for the grand total.
-SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
+pdf::InvoicePdfRequest buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
     bool includeHsn, std::optional<Money> previousBalance);
 
 } // namespace sorvik::sales

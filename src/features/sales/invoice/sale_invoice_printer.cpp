@@ -4,7 +4,7 @@
 
 namespace sorvik::sales {
 
-QCoro::Task<void> printSaleInvoice(QWidget *context, SaleInvoicePdfData data)
+QCoro::Task<void> printSaleInvoice(QWidget *context, pdf::InvoicePdfRequest data)
 {
     co_await pdf::PdfGenerator::generateAndShareInvoicePdf(context, data);
 }

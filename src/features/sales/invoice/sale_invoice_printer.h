@@ -10,6 +10,6 @@ namespace sorvik::sales {
 
 // Builds the invoice PDF and offers it through the share service; the
 // document builder reports its own failures.
-QCoro::Task<void> printSaleInvoice(QWidget *context, SaleInvoicePdfData data);
+QCoro::Task<void> printSaleInvoice(QWidget *context, pdf::InvoicePdfRequest data);
 
 } // namespace sorvik::sales

@@ -12,7 +12,7 @@ QWidget *makeSaleEditorScreen(std::optional<QString> saleId)
 
 QWidget *makeSaleDetailScreen(backend::Record sale)
 {
-    return new SaleDetailScreen(std::move(sale));
+    return new SaleDetailScreen(SaleDetailBill::fromRecord(sale));
 }
 
 } // namespace sorvik::sales

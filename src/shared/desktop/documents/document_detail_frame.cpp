@@ -171,6 +171,11 @@ void DocumentDetailFrame::logReadFailure(const QString &failureLog, const std::e
     logError(failureLog, errorText(error));
 }
 
+void DocumentDetailFrame::showDocumentFailure(const std::exception &error)
+{
+    showSnackBar(this, QStringLiteral("PDF error: ") + errorText(error), SnackKind::Error);
+}
+
 QCoro::Task<bool> DocumentDetailFrame::editedInEditor(QWidget *editor)
 {
     if (!editor)

@@ -96,6 +96,11 @@ protected:
         std::function<void(Header)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain);
     // Waits until upToDate(); false when the screen closed meanwhile.
     QCoro::Task<bool> untilUpToDate();
+    // The document of what is stored, once the screen is up to date (an
+    // edit and its reload done): what `build` makes, or none when the screen
+    // closed or `build` threw, which says "PDF error: " and why.
+    template <typename Request>
+    QCoro::Task<std::optional<Request>> storedDocument(std::function<Request()> build);
 
     // Asks first; after the delete says `deletedText` and closes with true,
     // else shows "Error: " and `failureText` of what it threw.
@@ -119,6 +124,7 @@ private:
     // document now being read again.
     QCoro::Task<bool> editedInEditor(QWidget *editor);
     void logReadFailure(const QString &failureLog, const std::exception &error);
+    void showDocumentFailure(const std::exception &error);
 
     DocumentDetailKind m_kind;
     bool m_mayEdit = false;
@@ -183,6 +189,20 @@ QCoro::Task<void> DocumentDetailFrame::editThenReadAgain(QWidget *editor,
         takeHeader(std::move(*stored));
     auto linesTask = readLinesAgain();
     co_await linesTask;
+}
+
+template <typename Request>
+QCoro::Task<std::optional<Request>> DocumentDetailFrame::storedDocument(std::function<Request()> build)
+{
+    auto readyTask = untilUpToDate();
+    if (!co_await readyTask)
+        co_return std::nullopt;
+    try {
+        co_return build();
+    } catch (const std::exception &error) {
+        showDocumentFailure(error);
+    }
+    co_return std::nullopt;
 }
 
 } // namespace sorvik::documents
