@@ -11,7 +11,6 @@
 #include "core/setting_values.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 #include "features/purchases/purchase_bill_saver.h"
-#include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
 #include "features/purchases/purchase_item_sheet.h"
 #include "shared/desktop/app_theme.h"
@@ -262,15 +261,15 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     }
 }
 
-QCoro::Task<void> AddPurchaseScreen::readStored()
+QCoro::Task<LoadedBill> AddPurchaseScreen::readBill()
 {
-    QPointer<AddPurchaseScreen> self(this);
-    const LoadedBill bill = co_await purchases::loadBillForEdit(*m_purchaseId);
-    if (!self)
-        co_return;
+    return loadBillForEdit(*m_purchaseId);
+}
+
+void AddPurchaseScreen::showStoredParty(const LoadedBill &bill)
+{
     m_state.supplier = bill.supplier;
     m_supplierField->setText(bill.supplier ? bill.supplier->name : QString());
-    showStoredBill(bill);
 }
 
 // ---------------------------------------------------------------- actions

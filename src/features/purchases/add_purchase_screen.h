@@ -3,6 +3,7 @@
 #include "core/documents/document_numbers.h"
 #include "core/records/party.h"
 #include "features/purchases/purchase_bill_draft.h"
+#include "features/purchases/purchase_editor_loader.h"
 #include "shared/desktop/documents/bill_editor.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ struct AddPurchaseScreenState : documents::BillEditorState<PurchaseItemRow>
 
 // The purchase bill editor: a new bill, a stored one (`purchaseId`), or a
 // new bill prefilled with rows (the import). Closes with true after a save.
-class AddPurchaseScreen : public documents::BillEditor<AddPurchaseScreenState>
+class AddPurchaseScreen : public documents::BillEditor<AddPurchaseScreenState, LoadedBill>
 {
     Q_OBJECT
 public:
@@ -54,7 +55,8 @@ private:
     std::optional<QString> chosenPartyName() const override;
     documents::InvoiceLineView lineView(int index) const override;
     documents::DocumentTotals currentTotals() const override { return totals(); }
-    QCoro::Task<void> readStored() override;
+    QCoro::Task<LoadedBill> readBill() override;
+    void showStoredParty(const LoadedBill &bill) override;
     void addRequested() override;
     void editRequested(int index) override;
     void saveRequested(bool) override { savePurchaseBill(); }

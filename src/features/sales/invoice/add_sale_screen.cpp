@@ -18,7 +18,6 @@
 #include "features/sales/invoice/party_quick_add.h"
 #include "features/sales/invoice/quick_add_party_dialog.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_printer.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
@@ -231,15 +230,15 @@ QCoro::Task<void> AddSaleScreen::proposeBillNumber()
     numberField()->setText(proposed ? proposed->number : QString());
 }
 
-QCoro::Task<void> AddSaleScreen::readStored()
+QCoro::Task<StoredSaleBill> AddSaleScreen::readBill()
 {
-    QPointer<AddSaleScreen> self(this);
-    const StoredSaleBill stored = co_await SaleEditorLoader::loadBill(*m_saleId);
-    if (!self)
-        co_return;
+    return SaleEditorLoader::loadBill(*m_saleId);
+}
+
+void AddSaleScreen::showStoredParty(const StoredSaleBill &stored)
+{
     m_state.selectedCustomer = stored.customer;
     m_customerPicker->setText(QString());
-    showStoredBill(stored);
 }
 
 void AddSaleScreen::partiesRead()

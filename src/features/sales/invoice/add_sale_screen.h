@@ -3,6 +3,7 @@
 #include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_item_row.h"
+#include "features/sales/invoice/sale_editor_loader.h"
 #include "shared/desktop/documents/bill_editor.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ struct AddSaleScreenState : documents::BillEditorState<SaleItemRow>
 
 // The sales invoice editor: a new invoice (no id) or a stored one. Closes
 // with true after a successful save.
-class AddSaleScreen : public documents::BillEditor<AddSaleScreenState>
+class AddSaleScreen : public documents::BillEditor<AddSaleScreenState, StoredSaleBill>
 {
     Q_OBJECT
 public:
@@ -62,7 +63,8 @@ private:
     QWidget *emptyLinesIcon(QWidget *parent) override;
     documents::InvoiceLineView lineView(int index) const override;
     documents::DocumentTotals currentTotals() const override { return totals(); }
-    QCoro::Task<void> readStored() override;
+    QCoro::Task<StoredSaleBill> readBill() override;
+    void showStoredParty(const StoredSaleBill &stored) override;
     void addRequested() override;
     void editRequested(int index) override;
     void saveRequested(bool andPrint) override { saveSaleBill(andPrint); }

@@ -24,9 +24,10 @@ template <typename Line> struct BillEditorState : InvoiceEditorState
 };
 
 // A kind's bill editor over its state (a BillEditorState): the lines, the
-// sheets that add and change them and the read of the parties it offers.
-// The kind adds its party, totals, draft and save.
-template <typename State> class BillEditor : public InvoiceEditorFrame
+// sheets that add and change them, the stored bill (`Stored`, as the kind
+// reads it) and the read of the parties it offers. The kind adds its party,
+// totals, draft and save.
+template <typename State, typename Stored> class BillEditor : public InvoiceEditorFrame
 {
 public:
     using Line = typename decltype(State::lines)::value_type;
@@ -63,9 +64,18 @@ protected:
         });
     }
 
-    // After a stored bill was read: its figures and lines.
-    template <typename Stored> void showStoredBill(const Stored &stored)
+    // The stored bill as the kind reads it, and its party shown.
+    virtual QCoro::Task<Stored> readBill() = 0;
+    virtual void showStoredParty(const Stored &stored) = 0;
+
+    QCoro::Task<void> readStored() override
     {
+        QPointer<BillEditor> self(this);
+        QCoro::Task<Stored> reading = readBill();
+        const Stored stored = co_await reading;
+        if (!self)
+            co_return;
+        showStoredParty(stored);
         showStoredFigures(
             stored.billNumber, stored.billDate, stored.discount, stored.billTaxPercent, stored.notes);
         m_state.lines = stored.lines;
