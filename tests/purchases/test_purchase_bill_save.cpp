@@ -599,9 +599,9 @@ void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage()
     EntryInputs in;
     in.name = QStringLiteral("Rice");
     in.batchNo = QStringLiteral("B1");
-    in.paidQty = paid;
-    in.freeQty = free;
-    in.purchasePrice = price;
+    in.typed.paid = paid;
+    in.typed.free = free;
+    in.typed.price = price;
     in.mrp = mrp;
     const EntryReading read = readEntry(in);
     QVERIFY(!read.row);
@@ -611,9 +611,9 @@ void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage()
         QVERIFY2(!read.problem.isEmpty(), "refused without a message");
 
     // An empty "Paid Qty" is one unit; the selling price follows MRP and discount.
-    in.paidQty.clear();
-    in.freeQty = QStringLiteral("0");
-    in.purchasePrice = QStringLiteral("40");
+    in.typed.paid.clear();
+    in.typed.free = QStringLiteral("0");
+    in.typed.price = QStringLiteral("40");
     in.mrp = QStringLiteral("200");
     const EntryReading one = readEntry(in);
     QVERIFY(one.row);
