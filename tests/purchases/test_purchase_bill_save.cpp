@@ -599,9 +599,9 @@ void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage()
     EntryInputs in;
     in.name = QStringLiteral("Rice");
     in.batchNo = QStringLiteral("B1");
-    in.paidQty = paid;
-    in.freeQty = free;
-    in.purchasePrice = price;
+    in.typed.paid = paid;
+    in.typed.free = free;
+    in.typed.price = price;
     in.mrp = mrp;
     const EntryReading read = readEntry(in);
     QVERIFY(!read.row);
@@ -611,9 +611,9 @@ void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage()
         QVERIFY2(!read.problem.isEmpty(), "refused without a message");
 
     // An empty "Paid Qty" is one unit; the selling price follows MRP and discount.
-    in.paidQty.clear();
-    in.freeQty = QStringLiteral("0");
-    in.purchasePrice = QStringLiteral("40");
+    in.typed.paid.clear();
+    in.typed.free = QStringLiteral("0");
+    in.typed.price = QStringLiteral("40");
     in.mrp = QStringLiteral("200");
     const EntryReading one = readEntry(in);
     QVERIFY(one.row);
@@ -691,9 +691,9 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     QCOMPARE(loaded.billDate.date(), QDate(2025, 3, 15));
     QCOMPARE(loaded.discount, Money::fromRupees(20));
     QCOMPARE(loaded.notes, QStringLiteral("fresh stock"));
-    QCOMPARE(loaded.rows.size(), 2);
-    const PurchaseItemRow back = loaded.rows.first();
-    const PurchaseItemRow dal = loaded.rows.last();
+    QCOMPARE(loaded.lines.size(), 2);
+    const PurchaseItemRow back = loaded.lines.first();
+    const PurchaseItemRow dal = loaded.lines.last();
     QCOMPARE(QStringList({ dal.sku, dal.size, dal.hsn }), QStringList({ "", "", "" }));
     QCOMPARE(back.itemName, QStringLiteral("Rice"));
     QCOMPARE(back.hsn, QStringLiteral("1006"));
@@ -704,7 +704,7 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
 
     // Saved again unchanged: the same figures.
     const Money before = balance(ravi);
-    PurchaseBillDraft again = draft(ravi, loaded.rows, id);
+    PurchaseBillDraft again = draft(ravi, loaded.lines, id);
     again.discount = loaded.discount;
     awaitOrFail(PurchaseBillSaver::save(again), "save again");
     QCOMPARE(balance(ravi), before);
@@ -731,7 +731,7 @@ void TestPurchaseBillSave::editorScreen()
         QVERIFY(!failureOf(screen.whenLoaded()));
         QCOMPARE(number->text(), QStringLiteral("PUR-5"));
         QStringList names;
-        for (const records::Party &s : screen.state().suppliers)
+        for (const records::Party &s : screen.state().parties)
             names << s.partyName;
         QCOMPARE(names, QStringList({ "Zoya", "Bharat", "Anil" }));
 
@@ -785,13 +785,13 @@ void TestPurchaseBillSave::editorScreen()
     QVERIFY(!failureOf(screen.whenLoaded()));
     QVERIFY(!failureOf(screen.savePurchaseBill()));
     QCOMPARE(f->rows("purchase_bills").size(), 1);
-    screen.appendRow(row({}, "Rice", "10", "0", "100", 5));
+    screen.appendLine(row({}, "Rice", "10", "0", "100", 5));
     QCOMPARE(fmt::fixed2(screen.totals().grandTotal), QStringLiteral("1050.00"));
-    screen.selectSupplier(screen.state().suppliers.first());
+    screen.selectSupplier(screen.state().parties.first());
     // Typing after a choice drops it.
     QTest::keyClick(screen.findChild<QLineEdit *>("supplierField"), Qt::Key_A);
     QVERIFY(!screen.state().supplier);
-    screen.selectSupplier(screen.state().suppliers.first());
+    screen.selectSupplier(screen.state().parties.first());
     QVERIFY(!failureOf(screen.savePurchaseBill()));
     QCOMPARE(f->rows("purchase_bills").size(), 2);
     const Records bills

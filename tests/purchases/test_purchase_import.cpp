@@ -897,7 +897,7 @@ void TestPurchaseImport::screenSheetToEditor()
         AddPurchaseScreen *editor = s.editor();
         QVERIFY(editor);
         QVERIFY(!editor->purchaseId());
-        const PurchaseItemRows &lines = editor->state().rows;
+        const PurchaseItemRows &lines = editor->state().lines;
         QCOMPARE(lines.size(), 12);
         QCOMPARE(lines.first().itemName, QStringLiteral("Item 1"));
         QCOMPARE(lines.first().purchasePrice, Decimal::fromInt(50));
@@ -912,7 +912,7 @@ void TestPurchaseImport::screenSheetToEditor()
     m_files->answerWith(writeFile(dir, "two.xlsx", twoSheetWorkbook()));
     await(empty.screen->importFromExcel());
     QVERIFY(empty.editor());
-    QVERIFY(empty.editor()->state().rows.isEmpty());
+    QVERIFY(empty.editor()->state().lines.isEmpty());
 }
 
 void TestPurchaseImport::screenListsRefusedRows()
@@ -947,8 +947,8 @@ void TestPurchaseImport::screenListsRefusedRows()
     QTest::mouseClick(openDialog(s.nav)->findChild<QPushButton *>("leftOutContinueButton"), Qt::LeftButton);
     await(std::move(task));
     QVERIFY(s.editor());
-    QCOMPARE(s.editor()->state().rows.size(), 1);
-    QCOMPARE(s.editor()->state().rows.first().itemName, QStringLiteral("Good"));
+    QCOMPARE(s.editor()->state().lines.size(), 1);
+    QCOMPARE(s.editor()->state().lines.first().itemName, QStringLiteral("Good"));
 }
 
 void TestPurchaseImport::screenSheetFailures()
@@ -996,7 +996,7 @@ void TestPurchaseImport::screenAiToEditor()
 
         AddPurchaseScreen *editor = s.editor();
         QVERIFY(editor);
-        const PurchaseItemRows &lines = editor->state().rows;
+        const PurchaseItemRows &lines = editor->state().lines;
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].gstRate, Decimal::fromInt(5));
         QCOMPARE(lines[0].salePrice, Decimal::fromInt(65));

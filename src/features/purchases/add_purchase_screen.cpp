@@ -1,19 +1,16 @@
 #include "features/purchases/add_purchase_screen.h"
 
-#include "backend/backend_error.h"
 #include "backend/schema/settings_columns.h"
 #include "core/app_globals.h"
 #include "core/business_category.h"
-#include "core/debug_log.h"
 #include "core/documents/document_numbers.h"
-#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/purchase_settings_service.h"
 #include "core/records/party.h"
+#include "core/setting_values.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 #include "features/purchases/purchase_bill_saver.h"
-#include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
 #include "features/purchases/purchase_item_sheet.h"
 #include "shared/desktop/app_theme.h"
@@ -37,12 +34,6 @@ constexpr int kSupplierNameRole = Qt::UserRole + 1;
 constexpr int kSupplierIdRole = Qt::UserRole + 2;
 constexpr int kSupplierOptionsHeight = 220;
 constexpr int kSupplierOptionsInset = 96;
-
-bool settingOn(const QJsonObject &settings, const QString &key)
-{
-    const QJsonValue v = settings.value(key);
-    return v.isBool() ? v.toBool() : true;
-}
 
 QString expiryText(const std::optional<QString> &expiry)
 {
@@ -98,11 +89,11 @@ documents::InvoiceEditorKind purchaseKind()
 
 AddPurchaseScreen::AddPurchaseScreen(
     std::optional<QString> purchaseId, std::optional<PurchaseItemRows> initialItems, QWidget *parent)
-    : InvoiceEditorFrame(purchaseKind(), purchaseId.has_value(), parent)
+    : BillEditor(purchaseKind(), purchaseId.has_value(), parent)
     , m_purchaseId(std::move(purchaseId))
 {
     if (initialItems && !initialItems->isEmpty())
-        m_state.rows = *initialItems;
+        m_state.lines = *initialItems;
     if (!build(m_state))
         return;
     if (!m_purchaseId) {
@@ -112,7 +103,8 @@ AddPurchaseScreen::AddPurchaseScreen(
     QList<std::function<QCoro::Task<void>()>> loads;
     if (m_purchaseId)
         loads << [this] { return loadStored(); };
-    loads << [this] { return fetchSuppliers(); } << [this] { return loadPurchaseSettings(); };
+    loads << [this] { return loadParties(QStringLiteral("Supplier")); }
+          << [this] { return loadPurchaseSettings(); };
     startLoads(loads);
 }
 
@@ -141,7 +133,7 @@ QWidget *AddPurchaseScreen::buildPartyPicker(QWidget *card)
     connect(m_supplierCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
         [this](const QModelIndex &index) {
             const QString id = index.data(kSupplierIdRole).toString();
-            for (const records::Party &supplier : std::as_const(m_state.suppliers)) {
+            for (const records::Party &supplier : std::as_const(m_state.parties)) {
                 if (supplier.id == id)
                     selectSupplier(supplier);
             }
@@ -171,7 +163,7 @@ std::optional<QString> AddPurchaseScreen::chosenPartyName() const
 
 documents::InvoiceLineView AddPurchaseScreen::lineView(int index) const
 {
-    const PurchaseItemRow &row = m_state.rows.at(index);
+    const PurchaseItemRow &row = m_state.lines.at(index);
     documents::InvoiceLineView view;
     view.name = row.itemName;
     if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
@@ -192,10 +184,10 @@ documents::InvoiceLineView AddPurchaseScreen::lineView(int index) const
     return view;
 }
 
-void AddPurchaseScreen::refreshSupplierOptions()
+void AddPurchaseScreen::partiesRead()
 {
     m_supplierModel->clear();
-    for (const records::Party &party : std::as_const(m_state.suppliers)) {
+    for (const records::Party &party : std::as_const(m_state.parties)) {
         const QString name = party.partyName;
         const Money balance = party.balance;
         auto *entry = new QStandardItem(name);
@@ -212,7 +204,7 @@ void AddPurchaseScreen::refreshSupplierOptions()
 documents::DocumentTotals AddPurchaseScreen::totals() const
 {
     return purchaseTotals(
-        m_state.rows, m_state.discount, m_state.billTaxPercent, m_state.discountOn, m_state.billTaxOn);
+        m_state.lines, m_state.discount, m_state.billTaxPercent, m_state.discountOn, m_state.billTaxOn);
 }
 
 PurchaseBillDraft AddPurchaseScreen::draft() const
@@ -225,23 +217,8 @@ PurchaseBillDraft AddPurchaseScreen::draft() const
     d.taxEnabled = m_state.billTaxOn;
     d.businessCategory = AppGlobals::currentBusinessCategory;
     d.inputProblem = m_state.discountOn ? m_state.discountProblem : QString();
-    d.rows = m_state.rows;
+    d.rows = m_state.lines;
     return d;
-}
-
-void AddPurchaseScreen::appendRow(const PurchaseItemRow &row)
-{
-    appendTo(m_state.rows, row);
-}
-
-void AddPurchaseScreen::replaceRow(int index, const PurchaseItemRow &row)
-{
-    replaceIn(m_state.rows, index, row);
-}
-
-void AddPurchaseScreen::deleteItemRow(int index)
-{
-    removeFrom(m_state.rows, index);
 }
 
 void AddPurchaseScreen::selectSupplier(const records::Party &party)
@@ -253,32 +230,15 @@ void AddPurchaseScreen::selectSupplier(const records::Party &party)
 
 // ---------------------------------------------------------------- loads
 
-QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
-{
-    QPointer<AddPurchaseScreen> self(this);
-    try {
-        const std::optional<QString> company = AppGlobals::currentCompanyId;
-        if (!company)
-            throw backend::BackendError(QStringLiteral("No company selected"));
-        auto readTask = items::fetchOfferedParties(*company, QStringLiteral("Supplier"));
-        const QList<records::Party> rows = co_await readTask;
-        if (!self)
-            co_return;
-        m_state.suppliers = rows;
-        refreshSupplierOptions();
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error fetching suppliers: "), e.toString());
-    }
-}
-
 QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
 {
     QPointer<AddPurchaseScreen> self(this);
     const QJsonObject settings = co_await PurchaseSettingsService::loadSettings();
     if (!self)
         co_return;
-    m_state.discountOn = settingOn(settings, backend::columns::PurchaseSettings::enableDiscount);
-    m_state.billTaxOn = settingOn(settings, backend::columns::PurchaseSettings::enableTax);
+    m_state.discountOn
+        = settings::switchOr(settings, backend::columns::PurchaseSettings::enableDiscount, true);
+    m_state.billTaxOn = settings::switchOr(settings, backend::columns::PurchaseSettings::enableTax, true);
     if (!m_state.billTaxOn)
         m_state.billTaxPercent = Decimal();
     if (!m_state.discountOn) {
@@ -301,17 +261,15 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     }
 }
 
-QCoro::Task<void> AddPurchaseScreen::readStored()
+QCoro::Task<LoadedBill> AddPurchaseScreen::readBill()
 {
-    QPointer<AddPurchaseScreen> self(this);
-    const LoadedBill bill = co_await purchases::loadBillForEdit(*m_purchaseId);
-    if (!self)
-        co_return;
+    return loadBillForEdit(*m_purchaseId);
+}
+
+void AddPurchaseScreen::showStoredParty(const LoadedBill &bill)
+{
     m_state.supplier = bill.supplier;
     m_supplierField->setText(bill.supplier ? bill.supplier->name : QString());
-    showStoredFigures(bill.billNumber, bill.billDate, bill.discount, bill.billTaxPercent, bill.notes);
-    m_state.rows = bill.rows;
-    refreshLines();
 }
 
 // ---------------------------------------------------------------- actions
@@ -325,21 +283,14 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
         finishSave();
 }
 
-QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
+void AddPurchaseScreen::addRequested()
 {
-    return openAddSheet([this](const QList<records::Item> &catalogue) {
-        return lineSheet(new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory),
-            &PurchaseItemSheet::rowReady, [this](const PurchaseItemRow &row) { appendRow(row); });
-    });
+    openNewLineSheet<PurchaseItemSheet>(&PurchaseItemSheet::rowReady);
 }
 
-QCoro::Task<void> AddPurchaseScreen::editItemRow(int index)
+void AddPurchaseScreen::editRequested(int index)
 {
-    return openEditSheet(index, [this, index] {
-        return lineSheet(new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory),
-            &PurchaseItemSheet::rowReady,
-            [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
-    });
+    openLineSheet<PurchaseItemSheet>(index, &PurchaseItemSheet::rowReady);
 }
 
 } // namespace sorvik::purchases

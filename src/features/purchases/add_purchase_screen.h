@@ -3,7 +3,8 @@
 #include "core/documents/document_numbers.h"
 #include "core/records/party.h"
 #include "features/purchases/purchase_bill_draft.h"
-#include "shared/desktop/documents/invoice_editor_frame.h"
+#include "features/purchases/purchase_editor_loader.h"
+#include "shared/desktop/documents/bill_editor.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -21,17 +22,15 @@ class QStandardItemModel;
 namespace sorvik::purchases {
 
 // What the bill editor holds while it is open.
-struct AddPurchaseScreenState : documents::InvoiceEditorState
+struct AddPurchaseScreenState : documents::BillEditorState<PurchaseItemRow>
 {
-    QList<records::Party> suppliers;
     std::optional<ChosenSupplier> supplier;
-    PurchaseItemRows rows;
     QString provisionalNumber; // what a new bill shows until the proposal arrives
 };
 
 // The purchase bill editor: a new bill, a stored one (`purchaseId`), or a
 // new bill prefilled with rows (the import). Closes with true after a save.
-class AddPurchaseScreen : public documents::InvoiceEditorFrame
+class AddPurchaseScreen : public documents::BillEditor<AddPurchaseScreenState, LoadedBill>
 {
     Q_OBJECT
 public:
@@ -39,16 +38,12 @@ public:
         std::optional<PurchaseItemRows> initialItems = std::nullopt, QWidget *parent = nullptr);
 
     const std::optional<QString> &purchaseId() const { return m_purchaseId; }
-    const AddPurchaseScreenState &state() const { return m_state; }
 
     PurchaseBillDraft draft() const;
     documents::DocumentTotals totals() const;
 
     // The editor's actions, public for tests that drive the screen.
     QCoro::Task<void> savePurchaseBill();
-    void appendRow(const PurchaseItemRow &row);
-    void replaceRow(int index, const PurchaseItemRow &row);
-    void deleteItemRow(int index);
     void selectSupplier(const records::Party &supplier);
 
 protected:
@@ -58,23 +53,18 @@ private:
     QWidget *buildPartyPicker(QWidget *card) override;
     QLineEdit *partyField() const override { return m_supplierField; }
     std::optional<QString> chosenPartyName() const override;
-    int lineCount() const override { return int(m_state.rows.size()); }
     documents::InvoiceLineView lineView(int index) const override;
     documents::DocumentTotals currentTotals() const override { return totals(); }
-    QCoro::Task<void> readStored() override;
-    void addRequested() override { showItemSelectorModal(); }
-    void editRequested(int index) override { editItemRow(index); }
-    void removeRequested(int index) override { deleteItemRow(index); }
+    QCoro::Task<LoadedBill> readBill() override;
+    void showStoredParty(const LoadedBill &bill) override;
+    void addRequested() override;
+    void editRequested(int index) override;
     void saveRequested(bool) override { savePurchaseBill(); }
+    void partiesRead() override;
 
-    QCoro::Task<void> fetchSuppliers();
     QCoro::Task<void> loadPurchaseSettings();
-    QCoro::Task<void> showItemSelectorModal();
-    QCoro::Task<void> editItemRow(int index);
-    void refreshSupplierOptions();
 
     std::optional<QString> m_purchaseId;
-    AddPurchaseScreenState m_state;
 
     QLineEdit *m_supplierField = nullptr;
     QCompleter *m_supplierCompleter = nullptr;

@@ -108,7 +108,7 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         row.quantity = line.quantity;
         row.freeQuantity = line.freeQuantity;
         row.totalPrice = line.totalPrice;
-        loaded.rows.append(row);
+        loaded.lines.append(row);
     }
     co_return loaded;
 }

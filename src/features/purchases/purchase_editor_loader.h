@@ -21,7 +21,7 @@ struct LoadedBill
     Money discount;
     Decimal billTaxPercent;
     QString notes;
-    PurchaseItemRows rows;
+    PurchaseItemRows lines;
 };
 
 // The bill and its lines, each line with its item's name, SKU, size and HSN

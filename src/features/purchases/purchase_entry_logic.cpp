@@ -85,11 +85,11 @@ QString generatedEntryBatchNumber()
 
 EntryReading readEntry(const EntryInputs &in)
 {
-    if ((in.batchRequired && in.batchNo.trimmed().isEmpty()) || in.purchasePrice.trimmed().isEmpty())
+    if ((in.batchRequired && in.batchNo.trimmed().isEmpty()) || in.typed.price.trimmed().isEmpty())
         return EntryReading { std::nullopt, QStringLiteral("Batch Number and Purchase Price are required.") };
 
     const documents::LineFiguresReading figures
-        = documents::readReceivedLine(in.paidQty, in.freeQty, in.purchasePrice);
+        = documents::readReceivedLine(in.typed.paid, in.typed.free, in.typed.price);
     if (!figures.figures)
         return EntryReading { std::nullopt, figures.problem };
     const NumberReading selling = readNumber(in.sellingPrice, entrySellingPriceField());
@@ -98,7 +98,7 @@ EntryReading readEntry(const EntryInputs &in)
     const NumberReading mrp = readNumber(in.mrp, entryMrpField());
     if (!mrp.ok())
         return EntryReading { std::nullopt, mrp.error };
-    const QString rateProblem = rangeProblem(in.gstRate, documents::gstRateField());
+    const QString rateProblem = rangeProblem(in.typed.gstRate, documents::gstRateField());
     if (!rateProblem.isEmpty())
         return EntryReading { std::nullopt, rateProblem };
 
@@ -114,13 +114,13 @@ EntryReading readEntry(const EntryInputs &in)
         row.size = in.size;
         row.color = in.color;
     }
-    row.gstRate = in.gstRate;
+    row.gstRate = in.typed.gstRate;
     row.batchNo = in.batchNo.trimmed();
     row.expiryDate = in.expiryDate;
     row.mrp = *mrp.value;
     row.salePrice = *selling.value;
     row.purchasePrice = figures.figures->price;
-    row.hsn = in.hsn.trimmed();
+    row.hsn = in.typed.hsn.trimmed();
     row.quantity = figures.figures->paid;
     row.freeQuantity = figures.figures->free;
     row.totalPrice = documents::lineTotal(row.quantity, row.purchasePrice);

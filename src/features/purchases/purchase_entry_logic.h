@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/typed_line.h"
 #include "core/number_reader.h"
 #include "core/records/item.h"
 #include "features/purchases/purchase_item_row.h"
@@ -49,13 +50,9 @@ struct EntryInputs
     QString batchNo;
     QString size;
     QString color;
-    QString paidQty;
-    QString freeQty;
-    QString purchasePrice;
+    documents::TypedLine typed; // the price: the purchase price
     QString sellingPrice;
     QString mrp;
-    QString hsn;
-    Decimal gstRate;
     std::optional<QString> expiryDate; // ISO-8601 local date-time text
     bool sizeVariations = false; // the category keeps size and colour
     bool batchRequired = true;

@@ -27,13 +27,6 @@ namespace sorvik::purchases {
 
 namespace {
 
-const QList<Decimal> &lineRates()
-{
-    static const QList<Decimal> rates { Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
-        Decimal::fromInt(18), Decimal::fromInt(28) };
-    return rates;
-}
-
 QString numberText(const std::optional<Decimal> &number)
 {
     return number ? number->toText() : QStringLiteral("0");
@@ -64,17 +57,17 @@ PurchaseItemSheet::PurchaseItemSheet(const PurchaseItemRow &row, QString busines
     m_batch->setText(row.batchNo.value_or(QString()));
     m_size->setText(row.size);
     m_color->setText(row.color);
-    m_paid->setText(fmt::plainDecimal(row.quantity));
-    m_free->setText(fmt::plainDecimal(row.freeQuantity));
-    m_price->setText(fmt::plainDecimal(row.purchasePrice));
+    m_figures.paid->setText(fmt::plainDecimal(row.quantity));
+    m_figures.free->setText(fmt::plainDecimal(row.freeQuantity));
+    m_figures.price->setText(fmt::plainDecimal(row.purchasePrice));
     m_mrp->setText(fmt::plainDecimal(row.mrp));
     if (row.mrp > Decimal() && row.salePrice > Decimal()) {
         const Exact off = (Exact(row.mrp) - Exact(row.salePrice)) / Exact(row.mrp) * Exact::whole(100);
         m_discount->setText(fmt::fixed2(roundToPaisa(off)));
     }
     m_selling->setText(fmt::plainDecimal(row.salePrice)); // the stored price, after the discount's echo
-    m_hsn->setText(row.hsn);
-    selectRate(m_gst, row.gstRate);
+    m_figures.hsn->setText(row.hsn);
+    selectRate(m_figures.gst, row.gstRate);
     if (row.expiryDate) {
         const QDateTime at = QDateTime::fromString(*row.expiryDate, Qt::ISODate);
         if (at.isValid())
@@ -152,30 +145,28 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
     form->addWidget(variationBox);
 
     auto *quantities = new QHBoxLayout;
-    m_paid = numberField(QStringLiteral("paidQtyField"), m_form);
-    m_paid->setText(QStringLiteral("1"));
-    m_free = numberField(QStringLiteral("freeQtyField"), m_form);
-    m_free->setText(QStringLiteral("0"));
-    quantities->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, m_form));
-    quantities->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, m_form));
+    m_figures = documents::LineFigureFields::make({ QStringLiteral("1"), QStringLiteral("0") },
+        { QStringLiteral("paidQtyField"), QStringLiteral("freeQtyField"),
+            QStringLiteral("purchasePriceField"), QStringLiteral("gstChoice"), QStringLiteral("hsnField") },
+        m_form);
+    quantities->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_figures.paid, m_form));
+    quantities->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_figures.free, m_form));
     form->addLayout(quantities);
 
     auto *price = new QHBoxLayout;
-    m_price = numberField(QStringLiteral("purchasePriceField"), m_form);
     price->addWidget(
         ui::labeled(searching ? QStringLiteral("Purchase Unit Price") : QStringLiteral("Purchase Price"),
-            ui::prefixed(QStringLiteral("₹ "), m_price, m_form), m_form),
+            ui::prefixed(QStringLiteral("₹ "), m_figures.price, m_form), m_form),
         2);
-    m_gst = new QComboBox(m_form);
-    m_gst->setObjectName(QStringLiteral("gstChoice"));
-    addRateChoices(m_gst, lineRates());
-    price->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, m_form), 1);
+    price->addWidget(ui::labeled(QStringLiteral("GST"), m_figures.gst, m_form), 1);
     form->addLayout(price);
 
     auto *prices = new QHBoxLayout;
     m_mrp = numberField(QStringLiteral("mrpField"), m_form);
     m_discount = numberField(QStringLiteral("discountPercentField"), m_form);
     m_selling = numberField(QStringLiteral("sellingPriceField"), m_form);
+    // HSN / SAC stands after the prices, and is tabbed to there.
+    QWidget::setTabOrder(m_selling, m_figures.hsn);
     prices->addWidget(
         ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, m_form), m_form));
     prices->addWidget(ui::labeled(QStringLiteral("Discount %"), m_discount, m_form));
@@ -185,9 +176,7 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
     connect(m_mrp, &QLineEdit::textChanged, this, &PurchaseItemSheet::followMrpAndDiscount);
     connect(m_discount, &QLineEdit::textChanged, this, &PurchaseItemSheet::followMrpAndDiscount);
 
-    m_hsn = new QLineEdit(m_form);
-    m_hsn->setObjectName(QStringLiteral("hsnField"));
-    form->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_hsn, m_form));
+    form->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_figures.hsn, m_form));
 
     m_expiryButton = new QPushButton(m_form);
     m_expiryButton->setObjectName(QStringLiteral("expiryButton"));
@@ -210,10 +199,8 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
 
 QLineEdit *PurchaseItemSheet::numberField(const QString &name, QWidget *parent)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = ui::makeNumberField(QString(), parent);
     field->setObjectName(name);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    ui::selectAllOnFocus(field);
     return field;
 }
 
@@ -262,12 +249,12 @@ void PurchaseItemSheet::pick(const EntryOption &option)
     m_optionsView->hide();
     if (option.item) {
         const records::Item &item = *option.item;
-        selectRate(m_gst, item.gstRate.value_or(Decimal()));
+        selectRate(m_figures.gst, item.gstRate.value_or(Decimal()));
         m_mrp->setText(numberText(item.defaultMrp));
         m_selling->setText(numberText(item.salePrice)); // after the MRP's echo
-        m_hsn->setText(item.hsnCode.value_or(QString()));
+        m_figures.hsn->setText(item.hsnCode.value_or(QString()));
     } else {
-        selectRate(m_gst, Decimal());
+        selectRate(m_figures.gst, Decimal());
         m_selling->clear();
         m_mrp->clear();
     }
@@ -278,7 +265,7 @@ void PurchaseItemSheet::pick(const EntryOption &option)
 
 void PurchaseItemSheet::setGstRate(Decimal rate)
 {
-    selectRate(m_gst, rate);
+    selectRate(m_figures.gst, rate);
 }
 
 void PurchaseItemSheet::setExpiry(std::optional<QDate> month)
@@ -328,13 +315,9 @@ EntryReading PurchaseItemSheet::submit()
     in.batchNo = m_batch->text();
     in.size = m_size->text();
     in.color = m_color->text();
-    in.paidQty = m_paid->text();
-    in.freeQty = m_free->text();
-    in.purchasePrice = m_price->text();
+    in.typed = m_figures.typed();
     in.sellingPrice = m_selling->text();
     in.mrp = m_mrp->text();
-    in.hsn = m_hsn->text();
-    in.gstRate = chosenRate(m_gst);
     if (m_expiry)
         in.expiryDate = isoMonth(*m_expiry);
     in.sizeVariations = categoryTraits(m_category).sizeVariations;

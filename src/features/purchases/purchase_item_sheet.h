@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/purchases/purchase_entry_logic.h"
+#include "shared/desktop/documents/line_figure_fields.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -67,14 +68,10 @@ private:
     QLineEdit *m_batch = nullptr;
     QLineEdit *m_size = nullptr;
     QLineEdit *m_color = nullptr;
-    QLineEdit *m_paid = nullptr;
-    QLineEdit *m_free = nullptr;
-    QLineEdit *m_price = nullptr;
+    documents::LineFigureFields m_figures;
     QLineEdit *m_mrp = nullptr;
     QLineEdit *m_discount = nullptr;
     QLineEdit *m_selling = nullptr;
-    QLineEdit *m_hsn = nullptr;
-    QComboBox *m_gst = nullptr;
     QPushButton *m_expiryButton = nullptr;
 };
 

@@ -169,7 +169,7 @@ void TestAddSaleScreen::newInvoiceLoads()
     waitLoaded(screen);
     QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-1"));
     QStringList names;
-    for (const records::Party &c : screen.state().customers)
+    for (const records::Party &c : screen.state().parties)
         names << c.partyName;
     QCOMPARE(names, QStringList({ "Zoya", "Mira", "Anil" })); // Z before A, customers only
     // The picker's catalogue follows the opening reads.
@@ -241,9 +241,9 @@ void TestAddSaleScreen::customerRecordsKeepWhatTheDraftNeeds()
     {
         AddSaleScreen screen;
         waitLoaded(screen);
-        QCOMPARE(screen.state().customers.size(), 1);
-        QCOMPARE(screen.state().customers.first().balance, Money::fromPaise(95055));
-        screen.selectCustomer(screen.state().customers.first());
+        QCOMPARE(screen.state().parties.size(), 1);
+        QCOMPARE(screen.state().parties.first().balance, Money::fromPaise(95055));
+        screen.selectCustomer(screen.state().parties.first());
         QCOMPARE(screen.draft().customer->id, rahul);
         QCOMPARE(screen.draft().customer->partyName, QString("Rahul"));
     }
@@ -312,7 +312,7 @@ void TestAddSaleScreen::customerWithAnUnreadableBalanceIsOffered()
     screen.resize(1000, 700);
     screen.show();
     waitLoaded(screen);
-    QCOMPARE(screen.state().customers.size(), 2);
+    QCOMPARE(screen.state().parties.size(), 2);
 
     auto *field = screen.findChild<QLineEdit *>("customerSearchField");
     field->setFocus();
@@ -471,7 +471,7 @@ void TestAddSaleScreen::quickAddSupplier()
     QCOMPARE(screen.state().selectedCustomer->partyName, QString("Acme"));
     QCOMPARE(screen.state().selectedCustomer->balance, Money::fromRupees(-500));
     QCOMPARE(screen.draft().customer->id, parties.first().value("id").toString());
-    QVERIFY(screen.state().customers.isEmpty());
+    QVERIFY(screen.state().parties.isEmpty());
 
     // An amount that is no number adds nobody.
     QVERIFY(!failureOf(screen.finishQuickAdd("Bina", "Customer", "12abc")));

@@ -296,9 +296,9 @@ void TestSaleLogic::addToInvoice()
 
     s.selectedBatch = batchOf(
         { { "id", "b1" }, { "batch_no", "B1" }, { "batch_stock", 2 }, { "mrp", 30 }, { "sale_price", 25 } });
-    s.paidText = ""; // empty paid quantity means 1
-    s.freeText = "2";
-    s.priceText = " 25 ";
+    s.typed.paid = ""; // empty paid quantity means 1
+    s.typed.free = "2";
+    s.typed.price = " 25 ";
     ItemSelectionResult r = buildSelectedLine(s);
     QVERIFY(r.line);
     QCOMPARE(r.line->quantity, Decimal::fromStored(1.0));
@@ -311,13 +311,13 @@ void TestSaleLogic::addToInvoice()
     QVERIFY(r.overStock); // 1 + 2 above a stock of 2: warned, still added
 
     // Text that is no number is refused with the field's name, never read as 0.
-    s.freeText = "abc";
+    s.typed.free = "abc";
     r = buildSelectedLine(s);
     QVERIFY(!r.line);
     QCOMPARE(r.problem, QString("Free Qty must be a number"));
 
-    s.freeText = "";
-    s.hsnText = " 9999 ";
+    s.typed.free = "";
+    s.typed.hsn = " 9999 ";
     r = buildSelectedLine(s);
     QCOMPARE(r.line->freeQuantity, Decimal::fromStored(0.0));
     QCOMPARE(r.line->hsn, QString("9999"));
@@ -325,7 +325,7 @@ void TestSaleLogic::addToInvoice()
 
     // A batch without a stored stock holds none, as the stock owner reads
     // it: selling from it warns.
-    s.freeText = "50";
+    s.typed.free = "50";
     s.selectedBatch = batchOf({ { "id", "b1" }, { "batch_no", "B1" }, { "mrp", 30 } });
     QVERIFY(buildSelectedLine(s).overStock);
 }
@@ -361,7 +361,7 @@ void TestSaleLogic::lineEditorRoundTrip()
     row.totalPrice = Money::fromStored(999); // a stored total that differs
 
     const LineEditFields f = lineEditFieldsFrom(row);
-    QCOMPARE(f.paid, QString("2.0"));
+    QCOMPARE(f.typed.paid, QString("2.0"));
     QCOMPARE(expiryFieldText(f.expiry), QString("03/27"));
     const SaleItemRow updated = applyLineEdit(row, f);
     QCOMPARE(updated.batchNo, std::optional<QString>("B7"));
@@ -456,17 +456,17 @@ void TestSaleLogic::lineChecks()
     ItemSelection s;
     s.businessCategory = "Meat Shop";
     s.product = records::Item::fromRecord({ { "id", "m1" }, { "name", "Mutton" } });
-    s.paidText = paid;
-    s.freeText = free;
-    s.priceText = price;
+    s.typed.paid = paid;
+    s.typed.free = free;
+    s.typed.price = price;
     const ItemSelectionResult added = buildSelectedLine(s);
     QCOMPARE(added.problem, problem);
     QCOMPARE(added.line.has_value(), problem.isEmpty());
 
     LineEditFields f = lineEditFieldsFrom(line(1, 10, 0));
-    f.paid = paid;
-    f.free = free;
-    f.price = price;
+    f.typed.paid = paid;
+    f.typed.free = free;
+    f.typed.price = price;
     QCOMPARE(lineEditProblem(f).value_or(QString()), problem);
 
     // A credit-note line has one quantity: above 0, price not below 0.
@@ -499,12 +499,12 @@ void TestSaleLogic::lineEditorDefaults()
     row.expiryDate = QStringLiteral("Batch A"); // not a date
     LineEditFields f = lineEditFieldsFrom(row);
     QCOMPARE(expiryFieldText(f.expiry), QString("None"));
-    f.paid = "";
-    f.free = "";
-    f.price = "x";
+    f.typed.paid = "";
+    f.typed.free = "";
+    f.typed.price = "x";
     f.mrp = "";
     QCOMPARE(lineEditProblem(f).value_or(QString()), QString("Unit Price must be a number"));
-    f.price = "";
+    f.typed.price = "";
     QVERIFY(!lineEditProblem(f));
     const SaleItemRow updated = applyLineEdit(row, f);
     QCOMPARE(updated.quantity, Decimal::fromStored(1.0));

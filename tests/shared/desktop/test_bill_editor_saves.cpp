@@ -33,7 +33,7 @@ SaveCase invoiceCase()
                 env.customer("Rahul", 0);
                 auto *screen = new sales::AddSaleScreen;
                 failureOf(screen->whenLoaded());
-                screen->selectCustomer(screen->state().customers.first());
+                screen->selectCustomer(screen->state().parties.first());
                 const QString soap = env.item("Soap", 10);
                 sales::SaleItemRow line;
                 line.itemId = soap;
@@ -57,14 +57,14 @@ SaveCase purchaseCase()
                         { "party_type", "Supplier" }, { "balance", 0.0 } });
                 auto *screen = new purchases::AddPurchaseScreen;
                 failureOf(screen->whenLoaded());
-                screen->selectSupplier(screen->state().suppliers.first());
+                screen->selectSupplier(screen->state().parties.first());
                 purchases::PurchaseItemRow row;
                 row.itemName = "Rice";
                 row.batchNo = "R1";
                 row.quantity = Decimal::fromInt(2);
                 row.purchasePrice = Decimal::fromInt(40);
                 row.totalPrice = documents::lineTotal(row.quantity, row.purchasePrice);
-                screen->appendRow(row);
+                screen->appendLine(row);
                 return screen;
             },
         [](QWidget *s) { qobject_cast<purchases::AddPurchaseScreen *>(s)->savePurchaseBill(); },

@@ -79,11 +79,11 @@ QHash<QString, LeavingCase> cases()
              purchases::PurchaseItemRow row;
              row.itemName = "Rice";
              row.quantity = units(2);
-             screen->appendRow(row);
+             screen->appendLine(row);
              return screen;
          },
             [](QWidget *s) {
-                return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size());
+                return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().lines.size());
             } });
     // An imported bill opens with its lines: they are work from the start.
     all.insert("imported purchase bill",
@@ -97,7 +97,7 @@ QHash<QString, LeavingCase> cases()
              return screen;
          },
             [](QWidget *s) {
-                return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size());
+                return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().lines.size());
             } });
     all.insert("credit note",
         { [](ScreenTestEnv &env) -> QWidget * {
@@ -250,7 +250,7 @@ void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
     QVERIFY(!failureOf(screen->whenLoaded()));
     env.navigator->push(screen);
     QPointer<QWidget> guard(screen);
-    screen->appendRow(purchases::PurchaseItemRow {});
+    screen->appendLine(purchases::PurchaseItemRow {});
     screen->deleteItemRow(0);
     screen->findChild<QToolButton *>("backButton")->click();
     QTRY_VERIFY(!guard);

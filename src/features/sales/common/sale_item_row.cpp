@@ -1,5 +1,6 @@
 #include "features/sales/common/sale_item_row.h"
 
+#include "core/documents/typed_line.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -15,9 +16,7 @@ SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal 
 
 const QList<Decimal> &gstRateChoices()
 {
-    static const QList<Decimal> rates { Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
-        Decimal::fromInt(18), Decimal::fromInt(28) };
-    return rates;
+    return documents::lineGstRates();
 }
 
 } // namespace sorvik::sales

@@ -7,9 +7,9 @@
 #include "core/debug_log.h"
 #include "core/documents/document_number_fields.h"
 #include "core/error_text.h"
-#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
+#include "core/setting_values.h"
 #include "features/sales/common/sales_icons.h"
 #include "features/sales/invoice/customer_picker.h"
 #include "features/sales/invoice/customer_picker_logic.h"
@@ -18,7 +18,6 @@
 #include "features/sales/invoice/party_quick_add.h"
 #include "features/sales/invoice/quick_add_party_dialog.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_printer.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
@@ -34,11 +33,7 @@ namespace sorvik::sales {
 
 namespace {
 
-bool flag(const QJsonObject &settings, const QString &key)
-{
-    const QJsonValue v = settings.value(key);
-    return v.isBool() ? v.toBool() : true;
-}
+const QString kCustomerRole = QStringLiteral("Customer");
 
 documents::InvoiceEditorKind invoiceKind()
 {
@@ -83,13 +78,13 @@ documents::InvoiceEditorKind invoiceKind()
 } // namespace
 
 AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
-    : InvoiceEditorFrame(invoiceKind(), saleId.has_value(), parent)
+    : BillEditor(invoiceKind(), saleId.has_value(), parent)
     , m_saleId(std::move(saleId))
 {
     if (!build(m_state))
         return;
     notesField()->setPlaceholderText(m_state.defaultNotes);
-    startLoads({ [this] { return loadSettingsThenBill(); }, [this] { return loadCustomers(); } });
+    startLoads({ [this] { return loadSettingsThenBill(); }, [this] { return loadParties(kCustomerRole); } });
 }
 
 // ---------------------------------------------------------------- the kind's parts
@@ -180,21 +175,6 @@ SaleBillDraft AddSaleScreen::draft() const
     return d;
 }
 
-void AddSaleScreen::appendLine(const SaleItemRow &line)
-{
-    appendTo(m_state.lines, line);
-}
-
-void AddSaleScreen::replaceLine(int index, const SaleItemRow &line)
-{
-    replaceIn(m_state.lines, index, line);
-}
-
-void AddSaleScreen::deleteItemRow(int index)
-{
-    removeFrom(m_state.lines, index);
-}
-
 void AddSaleScreen::selectCustomer(const records::Party &customer)
 {
     m_state.selectedCustomer = customer;
@@ -224,10 +204,10 @@ QCoro::Task<void> AddSaleScreen::loadBillSettings()
     if (!self)
         co_return;
     using Settings = backend::columns::BillSettings;
-    m_state.autoNumbering = flag(settings, Settings::autoGenerateBillNo);
-    m_state.includeHsn = flag(settings, Settings::includeHsnSac);
-    m_state.discountOn = flag(settings, Settings::enableDiscount);
-    m_state.billTaxOn = flag(settings, Settings::enableTax);
+    m_state.autoNumbering = settings::switchOr(settings, Settings::autoGenerateBillNo, true);
+    m_state.includeHsn = settings::switchOr(settings, Settings::includeHsnSac, true);
+    m_state.discountOn = settings::switchOr(settings, Settings::enableDiscount, true);
+    m_state.billTaxOn = settings::switchOr(settings, Settings::enableTax, true);
     m_state.defaultNotes = records::optionalText(settings.value(Settings::defaultNotes))
                                .value_or(QStringLiteral("Thank you for your business!"));
     notesField()->setPlainText(m_state.defaultNotes);
@@ -250,36 +230,20 @@ QCoro::Task<void> AddSaleScreen::proposeBillNumber()
     numberField()->setText(proposed ? proposed->number : QString());
 }
 
-QCoro::Task<void> AddSaleScreen::readStored()
+QCoro::Task<StoredSaleBill> AddSaleScreen::readBill()
 {
-    QPointer<AddSaleScreen> self(this);
-    const StoredSaleBill stored = co_await SaleEditorLoader::loadBill(*m_saleId);
-    if (!self)
-        co_return;
-    m_state.selectedCustomer = stored.customer;
-    showStoredFigures(
-        stored.billNumber, stored.billDate, stored.discount, stored.billTaxPercent, stored.notes);
-    m_state.lines = stored.lines;
-    m_customerPicker->setText(QString());
-    refreshLines();
+    return SaleEditorLoader::loadBill(*m_saleId);
 }
 
-QCoro::Task<void> AddSaleScreen::loadCustomers()
+void AddSaleScreen::showStoredParty(const StoredSaleBill &stored)
 {
-    QPointer<AddSaleScreen> self(this);
-    try {
-        const std::optional<QString> company = AppGlobals::currentCompanyId;
-        if (!company)
-            throw backend::BackendError(QStringLiteral("No company selected"));
-        auto reading = items::fetchOfferedParties(*company, QStringLiteral("Customer"));
-        const QList<records::Party> customers = co_await reading;
-        if (!self)
-            co_return;
-        m_customerPicker->setCustomers(customers);
-        m_state.customers = customers;
-    } catch (const std::exception &e) {
-        logError(QStringLiteral("Error fetching customers: "), errorText(e));
-    }
+    m_state.selectedCustomer = stored.customer;
+    m_customerPicker->setText(QString());
+}
+
+void AddSaleScreen::partiesRead()
+{
+    m_customerPicker->setCustomers(m_state.parties);
 }
 
 // ---------------------------------------------------------------- actions
@@ -365,7 +329,7 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
             const records::Party added = co_await inserting;
             if (!self)
                 co_return true;
-            QCoro::Task<void> loading = loadCustomers();
+            QCoro::Task<void> loading = loadParties(kCustomerRole);
             co_await loading;
             if (!stillShown(self))
                 co_return true;
@@ -384,21 +348,14 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
     co_return false;
 }
 
-QCoro::Task<void> AddSaleScreen::showItemSelectorModal()
+void AddSaleScreen::addRequested()
 {
-    return openAddSheet([this](const QList<records::Item> &catalogue) {
-        return lineSheet(new ItemSelectorSheet(catalogue, AppGlobals::currentBusinessCategory),
-            &ItemSelectorSheet::lineAdded, [this](const SaleItemRow &line) { appendLine(line); });
-    });
+    openNewLineSheet<ItemSelectorSheet>(&ItemSelectorSheet::lineAdded);
 }
 
-QCoro::Task<void> AddSaleScreen::editItemRow(int index)
+void AddSaleScreen::editRequested(int index)
 {
-    return openEditSheet(index, [this, index] {
-        return lineSheet(new LineEditorSheet(m_state.lines.at(index), AppGlobals::currentBusinessCategory),
-            &LineEditorSheet::lineUpdated,
-            [this, index](const SaleItemRow &line) { replaceLine(index, line); });
-    });
+    openLineSheet<LineEditorSheet>(index, &LineEditorSheet::lineUpdated);
 }
 
 } // namespace sorvik::sales

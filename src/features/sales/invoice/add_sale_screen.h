@@ -3,7 +3,8 @@
 #include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_item_row.h"
-#include "shared/desktop/documents/invoice_editor_frame.h"
+#include "features/sales/invoice/sale_editor_loader.h"
+#include "shared/desktop/documents/bill_editor.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -21,28 +22,25 @@ class CustomerPicker;
 class QuickAddPartyDialog;
 
 // What the invoice editor holds while it is open.
-struct AddSaleScreenState : documents::InvoiceEditorState
+struct AddSaleScreenState : documents::BillEditorState<SaleItemRow>
 {
     bool autoNumbering = true;
     bool includeHsn = true;
     QString defaultNotes = QStringLiteral("Thank you for your business!");
-    QList<records::Party> customers;
     std::optional<records::Party> selectedCustomer;
-    SaleItemRows lines;
     // `items`: stored `items` rows, as the item selector reads them (with
     // the older HSN columns that records::Item does not carry).
 };
 
 // The sales invoice editor: a new invoice (no id) or a stored one. Closes
 // with true after a successful save.
-class AddSaleScreen : public documents::InvoiceEditorFrame
+class AddSaleScreen : public documents::BillEditor<AddSaleScreenState, StoredSaleBill>
 {
     Q_OBJECT
 public:
     explicit AddSaleScreen(std::optional<QString> saleId = std::nullopt, QWidget *parent = nullptr);
 
     const std::optional<QString> &saleId() const { return m_saleId; }
-    const AddSaleScreenState &state() const { return m_state; }
 
     // The state the save would store.
     SaleBillDraft draft() const;
@@ -50,9 +48,6 @@ public:
 
     // The editor's actions, public for tests that drive the screen.
     QCoro::Task<void> saveSaleBill(bool print);
-    void deleteItemRow(int index);
-    void appendLine(const SaleItemRow &line);
-    void replaceLine(int index, const SaleItemRow &line);
     // The picker's choice, or a party just added.
     void selectCustomer(const records::Party &customer);
     // True once the party is written and selected; otherwise the message is
@@ -66,27 +61,23 @@ private:
     std::optional<QString> chosenPartyName() const override;
     QWidget *barAction() override;
     QWidget *emptyLinesIcon(QWidget *parent) override;
-    int lineCount() const override { return int(m_state.lines.size()); }
     documents::InvoiceLineView lineView(int index) const override;
     documents::DocumentTotals currentTotals() const override { return totals(); }
-    QCoro::Task<void> readStored() override;
-    void addRequested() override { showItemSelectorModal(); }
-    void editRequested(int index) override { editItemRow(index); }
-    void removeRequested(int index) override { deleteItemRow(index); }
+    QCoro::Task<StoredSaleBill> readBill() override;
+    void showStoredParty(const StoredSaleBill &stored) override;
+    void addRequested() override;
+    void editRequested(int index) override;
     void saveRequested(bool andPrint) override { saveSaleBill(andPrint); }
+    void partiesRead() override;
 
     QCoro::Task<void> loadSettingsThenBill();
     QCoro::Task<void> loadBillSettings();
     QCoro::Task<void> proposeBillNumber();
-    QCoro::Task<void> loadCustomers();
     QCoro::Task<void> generatePdf(std::optional<Money> previousBal);
     QCoro::Task<void> quickAddCustomer(QString typed);
     QCoro::Task<void> addFromQuickAddDialog(QPointer<QuickAddPartyDialog> dialog);
-    QCoro::Task<void> showItemSelectorModal();
-    QCoro::Task<void> editItemRow(int index);
 
     std::optional<QString> m_saleId;
-    AddSaleScreenState m_state;
     CustomerPicker *m_customerPicker = nullptr;
 };
 

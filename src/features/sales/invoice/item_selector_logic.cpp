@@ -120,9 +120,9 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.itemName = product.name;
     line.sku = product.sku;
     line.size = product.size;
-    const QString typedHsn = s.hsnText.trimmed();
+    const QString typedHsn = s.typed.hsn.trimmed();
     line.hsn = !typedHsn.isEmpty() ? typedHsn : product.hsnCode.value_or(QStringLiteral("-"));
-    line.gstRate = s.gstRate;
+    line.gstRate = s.typed.gstRate;
     if (batch) {
         line.batchId = batch->id;
         line.batchNo = batch->batchNo;
@@ -130,7 +130,7 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
         line.mrp = batch->mrp.value_or(Decimal());
     }
     const documents::LineFiguresReading typed
-        = documents::readInvoiceLine(s.paidText, s.freeText, s.priceText);
+        = documents::readInvoiceLine(s.typed.paid, s.typed.free, s.typed.price);
     if (!typed.figures) {
         result.problem = typed.problem;
         return result;

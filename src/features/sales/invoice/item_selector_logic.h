@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/typed_line.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
 #include "features/sales/common/sale_item_row.h"
@@ -65,11 +66,7 @@ struct ItemSelection
     // has none and is sold from its own stock.
     bool batchesRead = false;
     std::optional<records::Batch> selectedBatch;
-    QString paidText = QStringLiteral("1");
-    QString freeText = QStringLiteral("0");
-    QString priceText;
-    QString hsnText;
-    Decimal gstRate; // percent
+    documents::TypedLine typed { QStringLiteral("1"), QStringLiteral("0") };
     QString businessCategory;
 };
 

@@ -6,13 +6,11 @@
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "features/sales/invoice/item_selector_logic.h"
-#include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
 #include "features/sales/invoice/product_option_delegate.h"
 #include "features/sales/invoice/product_options_model.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
-#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 
@@ -91,25 +89,13 @@ ItemSelectorSheet::ItemSelectorSheet(
     layout->addWidget(m_ownStock);
 
     auto *grid = new QGridLayout;
-    m_paid = ui::makeNumberField(QStringLiteral("1"), this);
-    m_free = ui::makeNumberField(QStringLiteral("0"), this);
-    m_price = ui::makeNumberField(QString(), this);
-    m_paid->setObjectName(QStringLiteral("paidQtyField"));
-    m_free->setObjectName(QStringLiteral("freeQtyField"));
-    m_price->setObjectName(QStringLiteral("unitPriceField"));
-    m_gst = new QComboBox(this);
-    m_gst->setObjectName(QStringLiteral("lineGstChoice"));
-    fillGstChoices(m_gst, Decimal());
-    grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), 0, 0);
-    grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), 0, 1);
-    grid->addWidget(
-        ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), 1,
-        0);
-    grid->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, this), 1, 1);
+    m_figures = documents::LineFigureFields::make(m_selection.typed,
+        { QStringLiteral("paidQtyField"), QStringLiteral("freeQtyField"), QStringLiteral("unitPriceField"),
+            QStringLiteral("lineGstChoice"), QString() },
+        this);
+    m_figures.addToGrid(grid, 0, QStringLiteral("Unit Price"), this);
     layout->addLayout(grid);
-
-    m_hsn = new QLineEdit(this);
-    layout->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_hsn, this));
+    layout->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_figures.hsn, this));
 
     m_add = new QPushButton(QStringLiteral("ADD TO INVOICE"), this);
     m_add->setObjectName(QStringLiteral("addToInvoiceButton"));
@@ -169,7 +155,7 @@ QCoro::Task<void> ItemSelectorSheet::selectProduct(records::Item item)
     m_selection.batches.clear();
     m_selection.batchesRead = false;
     m_selection.selectedBatch.reset();
-    m_hsn->setText(item.hsnCode.value_or(QString()));
+    m_figures.hsn->setText(item.hsnCode.value_or(QString()));
     co_await loadBatches(item.id);
 }
 
@@ -190,13 +176,13 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
         m_selection.batchesRead = true;
         if (takesNewestBatch(m_category) && !rows.isEmpty()) {
             m_selection.selectedBatch = rows.first();
-            m_price->setText(batchPriceText(rows.first()));
+            m_figures.price->setText(batchPriceText(rows.first()));
         } else if (rows.isEmpty()) {
             m_selection.selectedBatch.reset();
-            m_price->setText(itemPriceText(*m_selection.product));
+            m_figures.price->setText(itemPriceText(*m_selection.product));
         } else {
             m_selection.selectedBatch.reset();
-            m_price->clear();
+            m_figures.price->clear();
         }
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching batches: "), errorText(e));
@@ -242,7 +228,7 @@ void ItemSelectorSheet::chooseBatch(int index)
     if (index < 0 || index >= m_selection.batches.size())
         return;
     m_selection.selectedBatch = m_selection.batches.at(index);
-    m_price->setText(batchPriceText(*m_selection.selectedBatch));
+    m_figures.price->setText(batchPriceText(*m_selection.selectedBatch));
     m_batchCombo->setCurrentIndex(index);
 }
 
@@ -282,11 +268,7 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
 
 void ItemSelectorSheet::addToInvoice()
 {
-    m_selection.paidText = m_paid->text();
-    m_selection.freeText = m_free->text();
-    m_selection.priceText = m_price->text();
-    m_selection.hsnText = m_hsn->text();
-    m_selection.gstRate = chosenRate(m_gst);
+    m_selection.typed = m_figures.typed();
     const ItemSelectionResult result = buildSelectedLine(m_selection);
     if (!result.line) {
         showSnackBar(this, result.problem, SnackKind::Warning);

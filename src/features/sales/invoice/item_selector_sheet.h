@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sales/invoice/item_selector_logic.h"
+#include "shared/desktop/documents/line_figure_fields.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,9 +37,9 @@ public:
     void addToInvoice();
 
     QLineEdit *searchField() const { return m_search; }
-    QLineEdit *paidField() const { return m_paid; }
-    QLineEdit *freeField() const { return m_free; }
-    QLineEdit *priceField() const { return m_price; }
+    QLineEdit *paidField() const { return m_figures.paid; }
+    QLineEdit *freeField() const { return m_figures.free; }
+    QLineEdit *priceField() const { return m_figures.price; }
 
 Q_SIGNALS:
     void lineAdded(const sorvik::sales::SaleItemRow &line);
@@ -67,11 +68,7 @@ private:
     QComboBox *m_batchCombo = nullptr;
     QLabel *m_noBatches = nullptr;
     QLabel *m_ownStock = nullptr; // a product without batches sells from this
-    QLineEdit *m_paid = nullptr;
-    QLineEdit *m_free = nullptr;
-    QLineEdit *m_price = nullptr;
-    QComboBox *m_gst = nullptr;
-    QLineEdit *m_hsn = nullptr;
+    documents::LineFigureFields m_figures;
     QPushButton *m_add = nullptr;
 };
 

@@ -22,11 +22,11 @@ LineEditFields lineEditFieldsFrom(const SaleItemRow &line)
     LineEditFields f;
     f.batchNo = line.batchNo.value_or(QString());
     f.mrp = fmt::plainDecimal(line.mrp);
-    f.paid = fmt::plainDecimal(line.quantity);
-    f.free = fmt::plainDecimal(line.freeQuantity);
-    f.price = fmt::plainDecimal(line.salePrice);
-    f.hsn = line.hsn;
-    f.gstRate = line.gstRate;
+    f.typed.paid = fmt::plainDecimal(line.quantity);
+    f.typed.free = fmt::plainDecimal(line.freeQuantity);
+    f.typed.price = fmt::plainDecimal(line.salePrice);
+    f.typed.hsn = line.hsn;
+    f.typed.gstRate = line.gstRate;
     f.expiry = parseIsoDateTime(line.expiryDate);
     return f;
 }
@@ -37,14 +37,15 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
     edited.batchNo = f.batchNo.trimmed();
     if (const NumberReading mrp = readNumber(f.mrp, documents::mrpField()); mrp.ok())
         edited.mrp = *mrp.value;
-    const documents::LineFiguresReading typed = documents::readInvoiceLine(f.paid, f.free, f.price);
+    const documents::LineFiguresReading typed
+        = documents::readInvoiceLine(f.typed.paid, f.typed.free, f.typed.price);
     if (typed.figures) {
         edited.quantity = typed.figures->paid;
         edited.freeQuantity = typed.figures->free;
         edited.salePrice = typed.figures->price;
     }
-    edited.hsn = f.hsn.trimmed();
-    edited.gstRate = f.gstRate;
+    edited.hsn = f.typed.hsn.trimmed();
+    edited.gstRate = f.typed.gstRate;
     if (!f.expiry) {
         edited.expiryDate.reset();
     } else if (f.expiry->timeSpec() == Qt::UTC || f.expiry->timeSpec() == Qt::OffsetFromUTC) {
@@ -60,7 +61,8 @@ std::optional<QString> lineEditProblem(const LineEditFields &f)
 {
     if (const NumberReading mrp = readNumber(f.mrp, documents::mrpField()); !mrp.ok())
         return mrp.error;
-    const documents::LineFiguresReading typed = documents::readInvoiceLine(f.paid, f.free, f.price);
+    const documents::LineFiguresReading typed
+        = documents::readInvoiceLine(f.typed.paid, f.typed.free, f.typed.price);
     if (!typed.figures)
         return typed.problem;
     return std::nullopt;

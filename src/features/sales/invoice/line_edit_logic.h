@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/typed_line.h"
 #include "features/sales/common/sale_item_row.h"
 
 #include <QDate>
@@ -14,11 +15,7 @@ struct LineEditFields
 {
     QString batchNo;
     QString mrp;
-    QString paid;
-    QString free;
-    QString price;
-    QString hsn;
-    Decimal gstRate; // percent
+    documents::TypedLine typed;
     std::optional<QDateTime> expiry;
 };
 

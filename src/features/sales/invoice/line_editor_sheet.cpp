@@ -7,7 +7,6 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
-#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
@@ -21,14 +20,6 @@
 #include <QCoro/QCoroTask>
 
 namespace sorvik::sales {
-
-void fillGstChoices(QComboBox *combo, Decimal current, bool zeroReadsNone)
-{
-    combo->clear();
-    addRateChoices(combo, gstRateChoices(), zeroReadsNone ? QStringLiteral("None") : QString());
-    // A stored rate outside the offered ones stays as it is.
-    selectRate(combo, current);
-}
 
 LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &businessCategory, QWidget *parent)
     : QWidget(parent)
@@ -59,24 +50,12 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
         m_batchNo->hide();
         m_mrp->hide();
     }
-    m_paid = ui::makeNumberField(m_fields.paid, this);
-    m_paid->setObjectName(QStringLiteral("linePaidQty"));
-    m_free = ui::makeNumberField(m_fields.free, this);
-    grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), row, 0);
-    grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), row, 1);
-    ++row;
-    m_price = ui::makeNumberField(m_fields.price, this);
-    m_price->setObjectName(QStringLiteral("lineUnitPrice"));
-    m_gst = new QComboBox(this);
-    fillGstChoices(m_gst, m_fields.gstRate);
-    grid->addWidget(
-        ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this),
-        row, 0);
-    grid->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, this), row, 1);
+    m_figures = documents::LineFigureFields::make(m_fields.typed,
+        { QStringLiteral("linePaidQty"), QString(), QStringLiteral("lineUnitPrice"), QString(), QString() },
+        this);
+    m_figures.addToGrid(grid, row, QStringLiteral("Unit Price"), this);
     layout->addLayout(grid);
-
-    m_hsn = new QLineEdit(m_fields.hsn, this);
-    layout->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_hsn, this));
+    layout->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_figures.hsn, this));
 
     m_expiry = new QPushButton(this);
     m_expiry->setObjectName(QStringLiteral("lineExpiry"));
@@ -115,11 +94,7 @@ void LineEditorSheet::submit()
 {
     m_fields.batchNo = m_batchNo->text();
     m_fields.mrp = m_mrp->text();
-    m_fields.paid = m_paid->text();
-    m_fields.free = m_free->text();
-    m_fields.price = m_price->text();
-    m_fields.hsn = m_hsn->text();
-    m_fields.gstRate = chosenRate(m_gst);
+    m_fields.typed = m_figures.typed();
     if (const std::optional<QString> problem = lineEditProblem(m_fields)) {
         showSnackBar(this, *problem, SnackKind::Warning);
         return; // nothing written: the sheet stays open with what was typed

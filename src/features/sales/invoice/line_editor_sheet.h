@@ -1,10 +1,10 @@
 #pragma once
 
 #include "features/sales/invoice/line_edit_logic.h"
+#include "shared/desktop/documents/line_figure_fields.h"
 
 #include <QWidget>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -33,15 +33,8 @@ private:
     LineEditFields m_fields;
     QLineEdit *m_batchNo = nullptr;
     QLineEdit *m_mrp = nullptr;
-    QLineEdit *m_paid = nullptr;
-    QLineEdit *m_free = nullptr;
-    QLineEdit *m_price = nullptr;
-    QLineEdit *m_hsn = nullptr;
-    QComboBox *m_gst = nullptr;
+    documents::LineFigureFields m_figures;
     QPushButton *m_expiry = nullptr;
 };
-
-// The GST drop-down: each rate as "5.0%".
-void fillGstChoices(QComboBox *combo, Decimal current, bool zeroReadsNone = false);
 
 } // namespace sorvik::sales
