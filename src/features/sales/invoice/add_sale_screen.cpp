@@ -18,12 +18,13 @@
 #include "features/sales/invoice/party_quick_add.h"
 #include "features/sales/invoice/quick_add_party_dialog.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/invoice/sale_invoice_printer.h"
+#include "features/sales/invoice/sale_invoice_pdf_data.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/pdf/pdf_generator.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -277,7 +278,7 @@ QCoro::Task<void> AddSaleScreen::generatePdf(std::optional<Money> previousBal)
         showSnackBar(this, *problem, SnackKind::Warning);
         co_return;
     }
-    co_await printSaleInvoice(this,
+    co_await pdf::PdfGenerator::generateAndShareInvoicePdf(this,
         buildSaleInvoicePdfData(d, AppGlobals::currentBusinessCategory, m_state.includeHsn, previousBal));
 }
 
