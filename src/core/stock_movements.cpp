@@ -25,7 +25,8 @@ const QString kItems = QStringLiteral("items");
 const QString kBatches = QStringLiteral("batches");
 const QString kItemId = QStringLiteral("item_id");
 const QString kBatchStock = QStringLiteral("batch_stock");
-const QString kBatchColumns = QStringLiteral("id, company_id, item_id, batch_no, batch_stock");
+const QString kBatchColumns
+    = QStringLiteral("id, company_id, item_id, batch_no, batch_stock, purchase_price");
 
 // The document lines that may name a batch.
 const char *const kLineTables[]
@@ -253,11 +254,12 @@ StockMoves reversed(const StockMoves &moves)
 
 QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 {
-    auto applyTask = applyStockMoves(tx, std::move(moves), QList<QJsonObject>()); // outside co_await: g++ 12
-    co_return co_await applyTask;
+    auto applyTask = applyStockMoves(tx, std::move(moves), KnownRows()); // outside co_await: g++ 12
+    const AppliedMoves applied = co_await applyTask;
+    co_return applied.emptied;
 }
 
-QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QList<QJsonObject> itemsRead)
+QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, KnownRows known)
 {
     OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
@@ -279,11 +281,11 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
         }
     }
     if (noBatch.keys().isEmpty())
-        co_return QStringList();
+        co_return AppliedMoves();
 
     // Items before their batches, each by id: the one lock order of every
     // writer, so two moves on one item never wait for each other in a circle.
-    QHash<QString, records::Item> items = itemsAlreadyRead(itemsRead, noBatch.keys());
+    QHash<QString, records::Item> items = itemsAlreadyRead(known.items, noBatch.keys());
     if (items.isEmpty())
         items = co_await readItems(tx, noBatch.keys());
 
@@ -293,13 +295,27 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
             moving.append(batchId);
     }
     moving.sort();
+    QHash<QString, records::Batch> knownBatches;
+    for (const records::Batch &batch : std::as_const(known.batches))
+        knownBatches.insert(batch.id, batch);
+    QStringList unread;
+    for (const QString &batchId : std::as_const(moving)) {
+        if (!knownBatches.contains(batchId))
+            unread.append(batchId);
+    }
     QStringList outsideFirst;
     for (const QString &itemId : noBatch.keys()) {
         if (!noBatch.value(itemId).isZero())
             outsideFirst.append(itemId);
     }
-    auto readTask = readBatches(tx, items, moving, outsideFirst); // outside co_await: g++ 12
+    auto readTask = readBatches(tx, items, unread, outsideFirst); // outside co_await: g++ 12
     ReadBatches read = co_await readTask;
+    for (const QString &batchId : std::as_const(moving)) {
+        if (knownBatches.contains(batchId))
+            read.named.insert(batchId, knownBatches.value(batchId));
+    }
+    AppliedMoves applied;
+    applied.batches = read.named;
 
     QHash<QString, Decimal> moved; // per item: how far its kept stock moves
     OrderedSums outside; // per item: units outside batches
@@ -369,12 +385,11 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
     }
     if (!itemStocks.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));
-    QStringList emptied;
     for (const QString &batchId : std::as_const(mayGo)) {
-        if (stockAfter.value(batchId).isZero() && !emptied.contains(batchId))
-            emptied.append(batchId);
+        if (stockAfter.value(batchId).isZero() && !applied.emptied.contains(batchId))
+            applied.emptied.append(batchId);
     }
-    co_return emptied;
+    co_return applied;
 }
 
 QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId, WithoutBatches without)

@@ -520,19 +520,15 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> 
     auto state = std::make_shared<TransactionState>();
     state->token = ++core->lastToken;
     core->lock.acquire(state->token);
-    try {
-        OnWorker start { core->writer, &core->context, [](Connection &connection) {
-                            try {
-                                connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-                            } catch (const SqliteFailure &failure) {
-                                throw BackendError(failure.message(), QStringLiteral("XX000"));
-                            }
-                        } };
-        co_await start;
-    } catch (...) {
-        core->lock.release();
-        throw;
-    }
+    // BEGIN goes ahead of the transaction's first call on the writer without
+    // a wait of its own; a failure is thrown by that call or the commit.
+    core->writer.post([deferred = state->deferred](Connection &connection) {
+        try {
+            connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const SqliteFailure &failure) {
+            deferred->fail(std::make_exception_ptr(BackendError(failure.message(), QStringLiteral("XX000"))));
+        }
+    });
     co_return std::make_unique<EmbeddedTransaction>(core, state);
 }
 
