@@ -318,6 +318,34 @@ private slots:
         QCOMPARE(shortfallWarning("Lead", shortfalls), warning);
     }
 
+    // A purchase sends its new rows without waiting for their answers: one
+    // refused after others were written (a batch number too long for its
+    // column, after the item's stock became its "OPENING" batch) ends the
+    // save whole. Nothing of it stays: no bill, batch, stock or balance.
+    void refusedPurchaseLeavesNothing()
+    {
+        StockEnv e;
+        const QString item = e.addItem("Amoxy", 4);
+        const QString other = e.addItem("Gauze", 0);
+        DocumentDraft draft
+            = e.draft(purchaseBillKind(), { { other, {}, units(3) }, { item, {}, units(5) } });
+        draft.received[1].batchNo = QString(51, QLatin1Char('B'));
+        QCOMPARE(failureCode(saveDocument(purchaseBillKind(), draft)), QStringLiteral("22001"));
+        QCOMPARE(e.rows(e.client->from("purchase_bills").select("id")).size(), 0);
+        QCOMPARE(e.rows(e.client->from("batches").select("id")).size(), 0);
+        QCOMPARE(e.stock(item), 4.0);
+        QCOMPARE(e.stock(other), 0.0);
+        const Record supplier = awaitOrFail(
+            e.client->from("parties").select("balance").eq("id", e.supplier).single(), "supplier");
+        QCOMPARE(supplier.value("balance").toDouble(), 0.0);
+
+        // The same draft with a number that fits saves.
+        draft.received[1].batchNo = QStringLiteral("B1");
+        awaitOrFail(saveDocument(purchaseBillKind(), draft), "save");
+        QCOMPARE(e.batches(item), (QStringList { "B1=5", "OPENING=4" }));
+        QCOMPARE(e.stock(item), 9.0);
+    }
+
     void seededRunUndoneLeavesEveryFigure();
 };
 
