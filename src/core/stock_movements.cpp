@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <optional>
+
 namespace sorvik::stock {
 
 using backend::BackendError;
@@ -155,12 +157,10 @@ struct ReadBatches
 // In one read (and so one lock, by id): the batches named by id, and every
 // batch of the items that move units outside batches (an item sold without a
 // batch seldom has many; the batches of the others are not read).
-QCoro::Task<ReadBatches> readBatches(
-    Transaction &tx, QHash<QString, records::Item> items, QStringList batchIds, QStringList outsideItems)
+QCoro::Task<Records> readBatchRows(Transaction &tx, QStringList batchIds, QStringList outsideItems)
 {
-    ReadBatches read;
     if (batchIds.isEmpty() && outsideItems.isEmpty())
-        co_return read;
+        co_return Records();
     auto idIn = [](const QString &column, const QStringList &ids) {
         backend::Filter filter;
         filter.column = column;
@@ -173,7 +173,13 @@ QCoro::Task<ReadBatches> readBatches(
         wanted.append(idIn(kId, batchIds));
     if (!outsideItems.isEmpty())
         wanted.append(idIn(kItemId, outsideItems));
-    const Records rows = co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
+    co_return co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
+}
+
+ReadBatches sortBatches(const Records &rows, const QHash<QString, records::Item> &items,
+    const QStringList &batchIds, const QStringList &outsideItems)
+{
+    ReadBatches read;
     const QSet<QString> named(batchIds.cbegin(), batchIds.cend());
     const QSet<QString> outside(outsideItems.cbegin(), outsideItems.cend());
     for (const Record &row : rows) {
@@ -183,7 +189,7 @@ QCoro::Task<ReadBatches> readBatches(
         if (outside.contains(batch.itemId))
             read.holders.take(batch, items.value(batch.itemId));
     }
-    co_return read;
+    return read;
 }
 
 QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decimal stock)
@@ -283,12 +289,6 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     if (noBatch.keys().isEmpty())
         co_return AppliedMoves();
 
-    // Items before their batches, each by id: the one lock order of every
-    // writer, so two moves on one item never wait for each other in a circle.
-    QHash<QString, records::Item> items = itemsAlreadyRead(known.items, noBatch.keys());
-    if (items.isEmpty())
-        items = co_await readItems(tx, noBatch.keys());
-
     QStringList moving;
     for (const QString &batchId : perBatch.keys()) {
         if (!perBatch.value(batchId).isZero())
@@ -308,8 +308,19 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
         if (!noBatch.value(itemId).isZero())
             outsideFirst.append(itemId);
     }
-    auto readTask = readBatches(tx, items, unread, outsideFirst); // outside co_await: g++ 12
-    ReadBatches read = co_await readTask;
+    // Items before their batches, each by id: the one lock order of every
+    // writer, so two moves on one item never wait for each other in a circle.
+    // Both reads go out at once, in that order; the batches' rows are sorted
+    // once the items are known.
+    QHash<QString, records::Item> items = itemsAlreadyRead(known.items, noBatch.keys());
+    std::optional<QCoro::Task<QHash<QString, records::Item>>> itemsTask;
+    if (items.isEmpty())
+        itemsTask.emplace(readItems(tx, noBatch.keys()));
+    auto rowsTask = readBatchRows(tx, unread, outsideFirst); // outside co_await: g++ 12
+    if (itemsTask)
+        items = co_await *itemsTask;
+    const Records batchRows = co_await rowsTask;
+    ReadBatches read = sortBatches(batchRows, items, unread, outsideFirst);
     for (const QString &batchId : std::as_const(moving)) {
         if (knownBatches.contains(batchId))
             read.named.insert(batchId, knownBatches.value(batchId));
@@ -348,8 +359,9 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     }
     if (!outsideLater.isEmpty()) {
         outsideLater.sort();
-        auto laterTask = readBatches(tx, items, {}, outsideLater);
-        const ReadBatches later = co_await laterTask;
+        auto laterTask = readBatchRows(tx, {}, outsideLater);
+        const Records laterRows = co_await laterTask;
+        const ReadBatches later = sortBatches(laterRows, items, {}, outsideLater);
         for (auto it = later.holders.opening.cbegin(); it != later.holders.opening.cend(); ++it)
             read.holders.opening.insert(it.key(), it.value());
         read.holders.batched.unite(later.holders.batched);
