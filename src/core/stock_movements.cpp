@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <optional>
+
 namespace sorvik::stock {
 
 using backend::BackendError;
@@ -25,7 +27,8 @@ const QString kItems = QStringLiteral("items");
 const QString kBatches = QStringLiteral("batches");
 const QString kItemId = QStringLiteral("item_id");
 const QString kBatchStock = QStringLiteral("batch_stock");
-const QString kBatchColumns = QStringLiteral("id, company_id, item_id, batch_no, batch_stock");
+const QString kBatchColumns
+    = QStringLiteral("id, company_id, item_id, batch_no, batch_stock, purchase_price");
 
 // The document lines that may name a batch.
 const char *const kLineTables[]
@@ -154,12 +157,10 @@ struct ReadBatches
 // In one read (and so one lock, by id): the batches named by id, and every
 // batch of the items that move units outside batches (an item sold without a
 // batch seldom has many; the batches of the others are not read).
-QCoro::Task<ReadBatches> readBatches(
-    Transaction &tx, QHash<QString, records::Item> items, QStringList batchIds, QStringList outsideItems)
+QCoro::Task<Records> readBatchRows(Transaction &tx, QStringList batchIds, QStringList outsideItems)
 {
-    ReadBatches read;
     if (batchIds.isEmpty() && outsideItems.isEmpty())
-        co_return read;
+        co_return Records();
     auto idIn = [](const QString &column, const QStringList &ids) {
         backend::Filter filter;
         filter.column = column;
@@ -172,7 +173,13 @@ QCoro::Task<ReadBatches> readBatches(
         wanted.append(idIn(kId, batchIds));
     if (!outsideItems.isEmpty())
         wanted.append(idIn(kItemId, outsideItems));
-    const Records rows = co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
+    co_return co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
+}
+
+ReadBatches sortBatches(const Records &rows, const QHash<QString, records::Item> &items,
+    const QStringList &batchIds, const QStringList &outsideItems)
+{
+    ReadBatches read;
     const QSet<QString> named(batchIds.cbegin(), batchIds.cend());
     const QSet<QString> outside(outsideItems.cbegin(), outsideItems.cend());
     for (const Record &row : rows) {
@@ -182,7 +189,7 @@ QCoro::Task<ReadBatches> readBatches(
         if (outside.contains(batch.itemId))
             read.holders.take(batch, items.value(batch.itemId));
     }
-    co_return read;
+    return read;
 }
 
 QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decimal stock)
@@ -253,11 +260,12 @@ StockMoves reversed(const StockMoves &moves)
 
 QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 {
-    auto applyTask = applyStockMoves(tx, std::move(moves), QList<QJsonObject>()); // outside co_await: g++ 12
-    co_return co_await applyTask;
+    auto applyTask = applyStockMoves(tx, std::move(moves), KnownRows()); // outside co_await: g++ 12
+    const AppliedMoves applied = co_await applyTask;
+    co_return applied.emptied;
 }
 
-QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QList<QJsonObject> itemsRead)
+QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, KnownRows known)
 {
     OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
@@ -279,13 +287,7 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
         }
     }
     if (noBatch.keys().isEmpty())
-        co_return QStringList();
-
-    // Items before their batches, each by id: the one lock order of every
-    // writer, so two moves on one item never wait for each other in a circle.
-    QHash<QString, records::Item> items = itemsAlreadyRead(itemsRead, noBatch.keys());
-    if (items.isEmpty())
-        items = co_await readItems(tx, noBatch.keys());
+        co_return AppliedMoves();
 
     QStringList moving;
     for (const QString &batchId : perBatch.keys()) {
@@ -293,13 +295,38 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
             moving.append(batchId);
     }
     moving.sort();
+    QHash<QString, records::Batch> knownBatches;
+    for (const records::Batch &batch : std::as_const(known.batches))
+        knownBatches.insert(batch.id, batch);
+    QStringList unread;
+    for (const QString &batchId : std::as_const(moving)) {
+        if (!knownBatches.contains(batchId))
+            unread.append(batchId);
+    }
     QStringList outsideFirst;
     for (const QString &itemId : noBatch.keys()) {
         if (!noBatch.value(itemId).isZero())
             outsideFirst.append(itemId);
     }
-    auto readTask = readBatches(tx, items, moving, outsideFirst); // outside co_await: g++ 12
-    ReadBatches read = co_await readTask;
+    // Items before their batches, each by id: the one lock order of every
+    // writer, so two moves on one item never wait for each other in a circle.
+    // Both reads go out at once, in that order; the batches' rows are sorted
+    // once the items are known.
+    QHash<QString, records::Item> items = itemsAlreadyRead(known.items, noBatch.keys());
+    std::optional<QCoro::Task<QHash<QString, records::Item>>> itemsTask;
+    if (items.isEmpty())
+        itemsTask.emplace(readItems(tx, noBatch.keys()));
+    auto rowsTask = readBatchRows(tx, unread, outsideFirst); // outside co_await: g++ 12
+    if (itemsTask)
+        items = co_await *itemsTask;
+    const Records batchRows = co_await rowsTask;
+    ReadBatches read = sortBatches(batchRows, items, unread, outsideFirst);
+    for (const QString &batchId : std::as_const(moving)) {
+        if (knownBatches.contains(batchId))
+            read.named.insert(batchId, knownBatches.value(batchId));
+    }
+    AppliedMoves applied;
+    applied.batches = read.named;
 
     QHash<QString, Decimal> moved; // per item: how far its kept stock moves
     OrderedSums outside; // per item: units outside batches
@@ -332,8 +359,9 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
     }
     if (!outsideLater.isEmpty()) {
         outsideLater.sort();
-        auto laterTask = readBatches(tx, items, {}, outsideLater);
-        const ReadBatches later = co_await laterTask;
+        auto laterTask = readBatchRows(tx, {}, outsideLater);
+        const Records laterRows = co_await laterTask;
+        const ReadBatches later = sortBatches(laterRows, items, {}, outsideLater);
         for (auto it = later.holders.opening.cbegin(); it != later.holders.opening.cend(); ++it)
             read.holders.opening.insert(it.key(), it.value());
         read.holders.batched.unite(later.holders.batched);
@@ -369,12 +397,11 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QLis
     }
     if (!itemStocks.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));
-    QStringList emptied;
     for (const QString &batchId : std::as_const(mayGo)) {
-        if (stockAfter.value(batchId).isZero() && !emptied.contains(batchId))
-            emptied.append(batchId);
+        if (stockAfter.value(batchId).isZero() && !applied.emptied.contains(batchId))
+            applied.emptied.append(batchId);
     }
-    co_return emptied;
+    co_return applied;
 }
 
 QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId, WithoutBatches without)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/money.h"
+#include "core/records/batch.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -50,11 +52,26 @@ StockMoves reversed(const StockMoves &moves);
 // caller hands them to removeUnnamedBatches after it has written its lines.
 QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves moves);
 
-// The same, for a caller that already read (and so locked) the moves' items
-// in this transaction, every column, and wrote none of them since: those
-// rows stand in for the items' read. When one is missing, all are read.
-QCoro::Task<QStringList> applyStockMoves(
-    backend::Transaction &tx, StockMoves moves, QList<QJsonObject> itemsRead);
+// Rows a caller already holds in this transaction, unchanged since: the
+// moves' items as it read (and so locked) them, every column (when one is
+// missing, all are read), and batches it read or wrote itself. They stand
+// in for the stock owner's own reads.
+struct KnownRows
+{
+    QList<QJsonObject> items;
+    QList<records::Batch> batches;
+};
+
+// What the moves did: the batches that may go (as above), and the batches
+// the moves named as they were before them, purchase price included.
+struct AppliedMoves
+{
+    QStringList emptied;
+    QHash<QString, records::Batch> batches;
+};
+
+// The same, with the caller's rows standing in for reads.
+QCoro::Task<AppliedMoves> applyStockMoves(backend::Transaction &tx, StockMoves moves, KnownRows known);
 
 // Removes those of `batchIds` that no document line names.
 QCoro::Task<void> removeUnnamedBatches(backend::Transaction &tx, QStringList batchIds);

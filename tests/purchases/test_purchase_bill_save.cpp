@@ -465,7 +465,8 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     QCOMPARE(itemWrites(), (QStringList { "purchase_price x1" }));
     QCOMPARE(f->number("items", oil, "purchase_price"), 85.5);
 
-    // A database without hsn_code, and here without the older names either.
+    // A database without hsn_code, and here without the older names either:
+    // its items' rows hold none of them, and a write naming one is refused.
     const auto before = f->rows(f->real->from("items").select("*").order("id"));
     const double dalStock = stock("items", dal);
     f->spy->state().before = [](const backend::QuerySpec &spec) {
@@ -473,6 +474,12 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
             && spec.rows.first().contains("hsn_code"))
             throw backend::BackendError(
                 "Could not find the 'hsn_code' column of 'items' in the schema cache", "PGRST204");
+    };
+    f->spy->state().after = [](const backend::QuerySpec &spec, backend::Records &rows) {
+        if (spec.table != "items")
+            return;
+        for (backend::Record &row : rows)
+            row.remove("hsn_code");
     };
     try {
         await(PurchaseBillSaver::save(
@@ -483,6 +490,7 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
             QStringLiteral("the item's HSN code was not saved: the database refused 2 of its columns"));
     }
     f->spy->state().before = nullptr;
+    f->spy->state().after = nullptr;
     QCOMPARE(itemWrites(),
         (QStringList {
             "hsn_code,purchase_price x1", "hsn,hsn_sac,purchase_price x1", "hsn_sac,purchase_price x1" }));

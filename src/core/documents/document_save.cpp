@@ -156,26 +156,31 @@ QCoro::Task<SavedDocument> saveIn(
         moves.append(stock::reversed(storedMoves));
     }
 
-    Records receivedItems;
+    // The items and new batches a purchase wrote stand in for the stock
+    // owner's reads of them.
+    stock::KnownRows known;
     if (kind.linesReceiveGoods) {
         auto receiveTask = receiveGoods(tx, draft);
         ReceivedGoods received = co_await receiveTask;
         draft = std::move(received.draft);
-        receivedItems = std::move(received.items);
+        known.items = std::move(received.items);
+        known.batches = std::move(received.batches);
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         moves.append(stock::StockMove {
             line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
 
     // Items and batches before any row that moves a kept total.
-    auto movesTask = stock::applyStockMoves(tx, moves, receivedItems); // outside co_await: g++ 12
-    const QStringList emptied = co_await movesTask;
+    auto movesTask = stock::applyStockMoves(tx, moves, known); // outside co_await: g++ 12
+    const stock::AppliedMoves moved = co_await movesTask;
+    const QStringList &emptied = moved.emptied;
     if (kind.linesReceiveGoods)
-        co_await updateReceivedItems(tx, draft, receivedItems);
-    // Priced once the batches are held, so no price changes under it.
+        co_await updateReceivedItems(tx, draft, known.items);
+    // Priced once the batches are held, so no price changes under it: the
+    // stock owner's read of them gives their prices.
     std::optional<Money> cost;
     if (!kind.costColumn.isEmpty()) {
-        auto costTask = draftGoodsCost(tx, kind, draft);
+        auto costTask = draftGoodsCost(tx, kind, draft, moved.batches);
         cost = co_await costTask;
     }
 

@@ -106,15 +106,21 @@ bool holdsAll(const QStringList &held, const QStringList &other)
 
 } // namespace
 
-QCoro::Task<Money> draftGoodsCost(Transaction &tx, const DocumentKind &kind, DocumentDraft draft)
+QCoro::Task<Money> draftGoodsCost(
+    Transaction &tx, const DocumentKind &kind, DocumentDraft draft, QHash<QString, records::Batch> known)
 {
     QStringList batchIds;
+    QHash<QString, Decimal> prices;
     for (const DocumentLine &line : std::as_const(draft.lines)) {
-        if (line.batchId && !line.batchId->isEmpty())
+        if (!line.batchId || line.batchId->isEmpty())
+            continue;
+        const auto found = known.constFind(*line.batchId);
+        if (found == known.constEnd())
             batchIds.append(*line.batchId);
+        else if (found->purchasePrice)
+            prices.insert(found->id, *found->purchasePrice);
     }
     batchIds.removeDuplicates();
-    QHash<QString, Decimal> prices;
     for (qsizetype from = 0; from < batchIds.size(); from += kCostedIdsPerRead) {
         const Records batches
             = co_await tx.from(Batches::table)

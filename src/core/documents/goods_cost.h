@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/documents/document_kind.h"
+#include "core/records/batch.h"
+
+#include <QHash>
 
 #include <QCoro/QCoroTask>
 
@@ -16,8 +19,10 @@ class Transaction;
 // it changes, in the same transaction.
 namespace sorvik::documents {
 
-// The draft's cost at the prices its batches hold inside `tx`.
-QCoro::Task<Money> draftGoodsCost(backend::Transaction &tx, const DocumentKind &kind, DocumentDraft draft);
+// The draft's cost at the prices its batches hold inside `tx`. `known`:
+// batches the caller read (and so locked) in `tx`, by id, which need no read.
+QCoro::Task<Money> draftGoodsCost(backend::Transaction &tx, const DocumentKind &kind, DocumentDraft draft,
+    QHash<QString, records::Batch> known = {});
 
 // Prices these documents of the kind again from their stored lines; writes
 // only the costs that changed.

@@ -1,6 +1,8 @@
 #include "core/documents/received_goods.h"
 
 #include "backend/backend_error.h"
+#include "backend/deferred_write.h"
+#include "backend/row_ids.h"
 #include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/column_fallback.h"
@@ -64,7 +66,11 @@ QCoro::Task<std::optional<QString>> itemNamed(Transaction &tx, QString companyId
 QCoro::Task<QString> createReceivedItem(
     Transaction &tx, const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
 {
+    // The id is made here, so the insert need not wait for its answer: a
+    // failure ends the save at its next read.
+    const QString id = backend::newRowId();
     const Record row {
+        { kGoodsId, id },
         { QStringLiteral("company_id"), draft.companyId.value_or(QString()) },
         { QStringLiteral("name"), received.itemName },
         { QStringLiteral("sku"), received.sku },
@@ -76,8 +82,8 @@ QCoro::Task<QString> createReceivedItem(
         { QStringLiteral("default_mrp"), received.mrp.toStored() },
         { QStringLiteral("sale_price"), received.salePrice.toStored() },
     };
-    const Record inserted = co_await tx.from(kGoodsItems).insert(row).select(kGoodsId).single();
-    co_return records::textField(inserted, kGoodsId);
+    co_await backend::executeDeferred(tx, tx.from(kGoodsItems).insert(row));
+    co_return id;
 }
 
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
@@ -135,17 +141,17 @@ QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds)
         opening.batchNo = QStringLiteral("OPENING");
         opening.purchasePrice = records::optionalDecimalField(item, QStringLiteral("purchase_price"));
         opening.batchStock = records::decimalField(item, QStringLiteral("current_stock"));
+        opening.id = backend::newRowId();
         openings.append(opening.toRecord());
     }
-    if (openings.isEmpty())
-        co_return items;
-    const Records inserted = co_await tx.from(kGoodsBatches).insert(openings).select(kGoodsId).execute();
-    if (inserted.size() != openings.size())
-        throw BackendError(QStringLiteral("Could not save the new batches."));
+    // One statement writes them all or fails the save at its next read.
+    if (!openings.isEmpty())
+        co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(openings));
     co_return items;
 }
 
-Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
+records::Batch newReceivedBatch(
+    const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
 {
     const bool generated = categoryTraits(draft.businessCategory).generatedBatchNumbers;
     records::Batch batch;
@@ -159,7 +165,8 @@ Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, co
     batch.batchStock = Decimal(); // the line's stock move fills it
     if (!generated)
         batch.expiryDate = received.expiryDate;
-    return batch.toRecord();
+    batch.id = backend::newRowId();
+    return batch;
 }
 
 // Writes one change to every item of `itemIds`; an item gone meanwhile fails
@@ -253,15 +260,17 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     auto openingTask = openingBatchesFor(tx, items);
     Records stored = co_await openingTask;
 
-    Records batches;
-    for (qsizetype i = 0; i < draft.lines.size(); ++i)
+    // Their ids are made here: one statement writes them all without waiting
+    // for its answer, or fails the save at its next read.
+    QList<records::Batch> batches;
+    Records rows;
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
-    const Records inserted = co_await tx.from(kGoodsBatches).insert(batches).select(kGoodsId).execute();
-    if (inserted.size() != batches.size())
-        throw BackendError(QStringLiteral("Could not save the new batches."));
-    for (qsizetype i = 0; i < draft.lines.size(); ++i)
-        draft.lines[i].batchId = records::textField(inserted.at(i), kGoodsId);
-    co_return ReceivedGoods { std::move(draft), std::move(stored) };
+        rows.append(batches.last().toRecord());
+        draft.lines[i].batchId = batches.last().id;
+    }
+    co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(rows));
+    co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches) };
 }
 
 QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Records storedItems)
@@ -313,6 +322,24 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Reco
             writes.append({ change, QStringList { itemId } });
         else
             same->second.append(itemId);
+    }
+    // The items were read (and so locked) whole in this transaction: where
+    // they hold every column written, the writes need no answer and go
+    // together; a database keeping the code under another name is written
+    // one change at a time, trying its names.
+    const bool columnsKnown = std::all_of(writes.cbegin(), writes.cend(), [&storedItems](const auto &w) {
+        return std::all_of(storedItems.cbegin(), storedItems.cend(), [&w](const Record &row) {
+            const QStringList columns = w.first.keys();
+            return std::all_of(columns.cbegin(), columns.cend(),
+                [&row](const QString &column) { return row.contains(column); });
+        });
+    });
+    if (columnsKnown && !storedItems.isEmpty()) {
+        QList<backend::Query> queries;
+        for (const auto &[change, itemIds] : std::as_const(writes))
+            queries.append(tx.from(kGoodsItems).update(change).in(kGoodsId, goodsIdArray(itemIds)));
+        co_await backend::executeDeferred(tx, queries);
+        co_return;
     }
     for (const auto &[change, itemIds] : std::as_const(writes)) {
         auto writeTask = writeReceivedChange(tx, itemIds, change);

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "core/documents/document_draft.h"
+#include "core/records/batch.h"
 
 #include <QStringList>
 
@@ -21,12 +22,14 @@ namespace sorvik::documents {
 // holding the sum of its batches. Then every line gets a new, empty batch of
 // its own ("GEN-" and the time in ms, no expiry, where the category
 // generates numbers and the line has none). Returns the draft with each
-// line's item and batch set, and the item rows as read then (every column,
-// items by id), which the later steps of the save compare against.
+// line's item and batch set, the item rows as read then (every column,
+// items by id), which the later steps of the save compare against, and the
+// new batches as written.
 struct ReceivedGoods
 {
     DocumentDraft draft;
     backend::Records items;
+    QList<records::Batch> batches;
 };
 QCoro::Task<ReceivedGoods> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
 

@@ -14,6 +14,8 @@
 #include "core/items/batch_writes.h"
 #include "core/items/item_removal.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -40,13 +42,14 @@ struct Line
 struct StockEnv
 {
     QTemporaryDir dir;
-    std::shared_ptr<backend::BackendClient> client = openTestBackend(dir.path(), backend::schemaSteps());
+    std::shared_ptr<backend::BackendClient> client;
     QString company;
     QString customer;
     QString supplier;
     int numbers = 0;
 
-    StockEnv()
+    explicit StockEnv(std::shared_ptr<backend::BackendClient> on = nullptr)
+        : client(on ? std::move(on) : openTestBackend(dir.path(), backend::schemaSteps()))
     {
         backend::setBackend(client);
         company = insert(
@@ -150,6 +153,32 @@ struct StockEnv
 Decimal units(double n)
 {
     return Decimal::fromStored(n);
+}
+
+// Deletes each of `batches` of the item, one at a time.
+QCoro::Task<void> deleteBatches(std::shared_ptr<backend::BackendClient> on, QString item, QStringList batches)
+{
+    for (const QString &batch : batches) {
+        backend::setBackend(on); // the delete begins on the connection installed now
+        co_await items::deleteItemBatch(item, batch);
+    }
+}
+
+// Sells from the named batch and outside batches (which reads every batch
+// of the item), and buys new batches of it, in turn.
+QCoro::Task<void> tradeItem(StockEnv *env, std::shared_ptr<backend::BackendClient> on, QString item,
+    QString batch, int saves, Decimal *moved)
+{
+    for (int i = 0; i < saves; ++i) {
+        const DocumentKind &kind = i % 3 == 2 ? purchaseBillKind() : invoiceKind();
+        const Line line { item, i % 3 == 0 ? batch : QString(), units(1) };
+        const QList<Line> lines { line };
+        DocumentDraft draft = env->draft(kind, lines);
+        backend::setBackend(on);
+        auto saveTask = saveDocument(kind, draft); // outside co_await: g++ 12
+        co_await saveTask;
+        *moved = *moved + (&kind == &invoiceKind() ? -units(1) : units(1));
+    }
 }
 
 using Scenario = std::function<QString(StockEnv &)>; // returns the item to look at
@@ -316,6 +345,73 @@ private slots:
         }
         const QList<StockShortfall> shortfalls = awaitOrFail(stockShortfalls(*kind, draft), "check");
         QCOMPARE(shortfallWarning("Lead", shortfalls), warning);
+    }
+
+    // A purchase sends its new rows without waiting for their answers: one
+    // refused after others were written (a batch number too long for its
+    // column, after the item's stock became its "OPENING" batch) ends the
+    // save whole. Nothing of it stays: no bill, batch, stock or balance.
+    void refusedPurchaseLeavesNothing()
+    {
+        StockEnv e;
+        const QString item = e.addItem("Amoxy", 4);
+        const QString other = e.addItem("Gauze", 0);
+        DocumentDraft draft
+            = e.draft(purchaseBillKind(), { { other, {}, units(3) }, { item, {}, units(5) } });
+        draft.received[1].batchNo = QString(51, QLatin1Char('B'));
+        QCOMPARE(failureCode(saveDocument(purchaseBillKind(), draft)), QStringLiteral("22001"));
+        QCOMPARE(e.rows(e.client->from("purchase_bills").select("id")).size(), 0);
+        QCOMPARE(e.rows(e.client->from("batches").select("id")).size(), 0);
+        QCOMPARE(e.stock(item), 4.0);
+        QCOMPARE(e.stock(other), 0.0);
+        const Record supplier = awaitOrFail(
+            e.client->from("parties").select("balance").eq("id", e.supplier).single(), "supplier");
+        QCOMPARE(supplier.value("balance").toDouble(), 0.0);
+
+        // The same draft with a number that fits saves.
+        draft.received[1].batchNo = QStringLiteral("B1");
+        awaitOrFail(saveDocument(purchaseBillKind(), draft), "save");
+        QCOMPARE(e.batches(item), (QStringList { "B1=5", "OPENING=4" }));
+        QCOMPARE(e.stock(item), 9.0);
+    }
+
+    // Two connections at once on the same item: one deletes batches (the
+    // item, then its batches), the other sells and buys it. No deadlock on
+    // the server, and the item holds the sum of the batches left.
+    void batchDeletesBesideSavesNeverDeadlock()
+    {
+        if (!onServer())
+            QSKIP("several connections need the server");
+        const QString uri = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
+        std::vector<std::shared_ptr<backend::BackendClient>> connections;
+        for (int i = 0; i < 2; ++i)
+            connections.push_back(await(backend::postgres::PostgresBackend::connect(uri)));
+        StockEnv env(connections.front());
+        const QString item = env.addItem("Amoxy", 0);
+        const QString sold = env.addBatch(item, "S1", 100);
+        QStringList spares;
+        for (int i = 0; i < 12; ++i)
+            spares << env.addBatch(item, "X", 1);
+        QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
+        const qint64 logBefore = log.size();
+
+        Decimal moved;
+        std::vector<QCoro::Task<void>> racers;
+        racers.push_back(deleteBatches(connections[0], item, spares));
+        racers.push_back(tradeItem(&env, connections[1], item, sold, 18, &moved));
+        for (QCoro::Task<void> &racer : racers)
+            awaitOrFail(std::move(racer), "race");
+        backend::setBackend(env.client);
+
+        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
+        const QByteArray written = log.readAll();
+        QVERIFY2(!written.contains("deadlock detected"), written.constData());
+        double sum = 0;
+        for (const Record &row :
+            env.rows(env.client->from("batches").select("batch_stock").eq("item_id", item)))
+            sum += row.value("batch_stock").toDouble();
+        QCOMPARE(env.stock(item), sum);
+        QCOMPARE(env.stock(item), 100 + moved.toStored());
     }
 
     void seededRunUndoneLeavesEveryFigure();
