@@ -22,7 +22,8 @@ class Transaction;
 //   batches (made then when it has none yet), else the item itself;
 // - the item's kept stock moves by every quantity, so an item with batches
 //   keeps holding the sum of its batches. Only the batches the moves name
-//   (and the item's "OPENING" batch) are read, however many the item has;
+//   are read, however many the item has; a move outside batches reads its
+//   item's batches to find the "OPENING" one;
 // - a batch the moves empty that no document line names any more goes, when
 //   it held stock outside batches ("OPENING") or a document made it and is
 //   giving it back (a purchase bill's edit).
