@@ -4,6 +4,7 @@
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/document_numbers.h"
+#include "core/documents/typed_line.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/purchase_settings_service.h"
@@ -68,7 +69,7 @@ documents::InvoiceEditorKind purchaseKind()
     kind.quantityColour = ui::kGreen;
     kind.editName = QStringLiteral("editRowButton");
     kind.removeName = QStringLiteral("deleteRowButton");
-    kind.billRates = billTaxRates();
+    kind.billRates = documents::lineGstRates();
     kind.billTaxTexts
         = { QStringLiteral("Global Bill Tax"), QStringLiteral("Global Bill Tax (Disabled in Settings)") };
     kind.discountTexts

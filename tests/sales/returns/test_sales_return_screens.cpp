@@ -8,6 +8,7 @@
 #include "features/sales/returns/sales_returns_list_screen.h"
 #include "pdf/pdf_reader.h"
 #include "shared/desktop/app_fonts.h"
+#include "shared/desktop/rate_choices.h"
 #include "support/await.h"
 #include "support/backend_drain.h"
 
@@ -105,6 +106,7 @@ private slots:
     void saveRefusesIncompleteNotes();
     void productWithoutBatchesGivesALineWithoutBatch();
     void bothNoteSheetsPickOneOfSeveralBatches();
+    void bothNoteSheetsChangeARow();
     void saveAndPrintSharesTheNote();
     void refusedSaveKeepsTheEditor();
     void savesFromTheTitleBarAndTheBottom_data();
@@ -293,6 +295,61 @@ void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
     QCOMPARE(line.batchNo, QStringLiteral("B1"));
     QCOMPARE(line.purchasePrice, Decimal::fromInt(40));
     QCOMPARE(line.gstRate, Decimal::fromInt(12));
+}
+
+// Changing a row: each sheet opens on the row's figures with the GST rates
+// every line offers (a stored rate outside them stays), and its answer
+// replaces the row; the debit note's sheet also removes it.
+void TestSalesReturnScreens::bothNoteSheetsChangeARow()
+{
+    ScreenTestEnv env;
+    const QStringList offered { "0.0%", "5.0%", "12.0%", "18.0%", "28.0%" };
+
+    AddSalesReturnScreen *credit = openEditor(env);
+    credit->appendLine(SalesReturnLine::make("i1", "Paracetamol", std::nullopt, "-", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(3)));
+    QCoro::Task<void> changing = credit->showEditItemModal(0);
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnLineSheet");
+    QWidget *creditSheet = env.topOverlay();
+    auto *creditRate = creditSheet->findChild<QComboBox *>("gstRateDropdown");
+    QCOMPARE(choices(creditRate).mid(0, 5), offered);
+    QCOMPARE(chosenRate(creditRate), Decimal::fromStored(3));
+    QCOMPARE(creditSheet->findChild<QLineEdit *>("returnQtyField")->text(), QStringLiteral("2"));
+    creditSheet->findChild<QLineEdit *>("returnQtyField")->setText("3");
+    creditRate->setCurrentIndex(int(creditRate->findText("18.0%")));
+    creditSheet->findChild<QPushButton *>("updateItemButton")->click();
+    sorvik::test::await(changing);
+    QCOMPARE(credit->draft().lines.size(), 1);
+    QCOMPARE(credit->draft().lines.first().quantity, Decimal::fromInt(3));
+    QCOMPARE(credit->draft().lines.first().gstRate, Decimal::fromInt(18));
+    QCOMPARE(credit->draft().lines.first().totalPrice, Money::fromRupees(150));
+
+    auto *debit = new purchases::AddPurchaseReturnScreen;
+    QSignalSpy loaded(debit, &purchases::AddPurchaseReturnScreen::loaded);
+    env.navigator->push(debit);
+    QVERIFY(loaded.wait(5000));
+    sorvik::test::finishBackendWork(*env.client());
+    debit->appendLine(purchases::DebitNoteLine::make("i1", "Paracetamol", std::nullopt, "B1",
+        Decimal::fromStored(2), Decimal::fromStored(40), Decimal::fromInt(5)));
+    changing = debit->editLine(0);
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet");
+    QWidget *debitSheet = env.topOverlay();
+    QCOMPARE(labelText(debitSheet, "chosenItemName"), QStringLiteral("Paracetamol"));
+    auto *debitRate = debitSheet->findChild<QComboBox *>("itemGstDropdown");
+    QCOMPARE(choices(debitRate), offered);
+    QCOMPARE(chosenRate(debitRate), Decimal::fromInt(5));
+    QCOMPARE(debitSheet->findChild<QLineEdit *>("purchasePriceField")->text(), QStringLiteral("40.0"));
+    debitSheet->findChild<QLineEdit *>("purchasePriceField")->setText("45");
+    debitSheet->findChild<QPushButton *>("confirmReturnItemButton")->click();
+    sorvik::test::await(changing);
+    QCOMPARE(debit->draft().lines.first().purchasePrice, Decimal::fromInt(45));
+    QCOMPARE(debit->draft().lines.first().totalPrice, Money::fromRupees(90));
+
+    changing = debit->editLine(0);
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet");
+    env.topOverlay()->findChild<QPushButton *>("removeReturnItemButton")->click();
+    sorvik::test::await(changing);
+    QVERIFY(debit->draft().lines.isEmpty());
 }
 
 void TestSalesReturnScreens::saveRefusesIncompleteNotes()

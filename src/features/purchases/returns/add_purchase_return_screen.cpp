@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/stock_shortfalls.h"
+#include "core/documents/typed_line.h"
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "features/purchases/common/purchase_editor_parts.h"
@@ -44,7 +45,7 @@ documents::ReturnNoteEditorKind debitNoteKind()
     kind.totalLabel = QStringLiteral("Debit Note Total");
     kind.accent = theme::accent;
     kind.printColour = ui::kDark;
-    kind.billRates = billTaxRates();
+    kind.billRates = documents::lineGstRates();
     return kind;
 }
 

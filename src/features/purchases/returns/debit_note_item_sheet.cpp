@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/documents/line_checks.h"
+#include "core/documents/typed_line.h"
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
@@ -35,12 +36,11 @@ DebitNoteItemSheet::DebitNoteItemSheet(QList<records::Item> catalogue, Done done
     : QWidget(parent)
     , m_done(std::move(done))
 {
-    setObjectName(QStringLiteral("debitNoteItemSheet"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ui::coloured(QStringLiteral("Select Return Item"), ui::kDark, true));
-    m_pages = new QStackedWidget;
-    layout->addWidget(m_pages);
+    buildPages(QStringLiteral("Select Return Item"), buildPicker(std::move(catalogue)));
+}
 
+QWidget *DebitNoteItemSheet::buildPicker(QList<records::Item> catalogue)
+{
     auto *pick = new QWidget;
     auto *pickLayout = new QVBoxLayout(pick);
     pickLayout->setContentsMargins(0, 0, 0, 0);
@@ -52,14 +52,10 @@ DebitNoteItemSheet::DebitNoteItemSheet(QList<records::Item> catalogue, Done done
         { QStringLiteral("itemMatches"), 220, true, debitNoteResultRow, QStringLiteral("No products found") },
         std::move(catalogue));
     pickLayout->addWidget(m_matches);
-    m_pages->addWidget(pick);
     connect(search, &QLineEdit::textChanged, m_matches, &documents::CatalogueResults::search);
     connect(m_matches, &documents::CatalogueResults::chosen, this,
         [this](const records::Item &item) { chooseItem(item); });
-
-    auto *figures = new QWidget;
-    buildFigures(figures);
-    m_pages->addWidget(figures);
+    return pick;
 }
 
 DebitNoteItemSheet::DebitNoteItemSheet(DebitNoteLine row, Done done, QWidget *parent)
@@ -67,19 +63,26 @@ DebitNoteItemSheet::DebitNoteItemSheet(DebitNoteLine row, Done done, QWidget *pa
     , m_done(std::move(done))
     , m_editing(std::move(row))
 {
-    setObjectName(QStringLiteral("debitNoteItemSheet"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ui::coloured(QStringLiteral("Edit Return Item"), ui::kDark, true));
-    m_pages = new QStackedWidget;
-    layout->addWidget(m_pages);
-    auto *figures = new QWidget;
-    buildFigures(figures);
-    m_pages->addWidget(figures);
+    buildPages(QStringLiteral("Edit Return Item"), nullptr);
     m_itemName->setText(m_editing->itemName.isEmpty() ? QStringLiteral("Item") : m_editing->itemName);
     m_batch->hide();
     m_quantity->setText(fmt::plainDecimal(m_editing->quantity));
     m_price->setText(fmt::plainDecimal(m_editing->purchasePrice));
     selectRate(m_rate, m_editing->gstRate);
+}
+
+void DebitNoteItemSheet::buildPages(const QString &title, QWidget *picker)
+{
+    setObjectName(QStringLiteral("debitNoteItemSheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ui::coloured(title, ui::kDark, true));
+    m_pages = new QStackedWidget;
+    layout->addWidget(m_pages);
+    if (picker)
+        m_pages->addWidget(picker);
+    auto *figures = new QWidget;
+    buildFigures(figures);
+    m_pages->addWidget(figures);
 }
 
 void DebitNoteItemSheet::buildFigures(QWidget *page)
@@ -102,7 +105,7 @@ void DebitNoteItemSheet::buildFigures(QWidget *page)
         ui::labeled(QStringLiteral("Purchase Price"), ui::prefixed(QStringLiteral("₹ "), m_price)));
     m_rate = new QComboBox;
     m_rate->setObjectName(QStringLiteral("itemGstDropdown"));
-    addRateChoices(m_rate, billTaxRates());
+    addRateChoices(m_rate, documents::lineGstRates());
     layout->addWidget(ui::labeled(QStringLiteral("ITEM GST RATE"), m_rate));
     m_problem = ui::coloured(QString(), ui::kRed);
     m_problem->setObjectName(QStringLiteral("sheetProblem"));

@@ -45,6 +45,10 @@ public:
     bool confirm(); // false: a figure was refused and shown
 
 private:
+    // The title over the pages: the picker (none when changing a row), then
+    // the figures.
+    void buildPages(const QString &title, QWidget *picker);
+    QWidget *buildPicker(QList<records::Item> catalogue);
     void buildFigures(QWidget *page);
 
     Done m_done;

@@ -52,10 +52,4 @@ std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
     return documents::returnNoteProblem(draft, draft.customer, QStringLiteral("Select a customer"));
 }
 
-QList<Decimal> salesReturnGstRates()
-{
-    return { Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12), Decimal::fromInt(18),
-        Decimal::fromInt(28) };
-}
-
 } // namespace sorvik::sales

@@ -67,7 +67,4 @@ QCoro::Task<documents::ProposedNumber> proposeReturnNumber(QString companyId);
 // "Add at least one item" or "Select a customer" when the note cannot be saved.
 std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft);
 
-// The picker's rates in percent.
-QList<Decimal> salesReturnGstRates();
-
 } // namespace sorvik::sales

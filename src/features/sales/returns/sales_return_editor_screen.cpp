@@ -5,6 +5,7 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/documents/typed_line.h"
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "core/records/record_fields.h"
@@ -58,7 +59,7 @@ documents::ReturnNoteEditorKind creditNoteKind()
     kind.totalLabel = QStringLiteral("Credit Note Total");
     kind.accent = QColor(kCreditNoteAccent);
     kind.printColour = kind.accent;
-    kind.billRates = salesReturnGstRates();
+    kind.billRates = documents::lineGstRates();
     kind.lastPickableDay = salesReturnLastPickableDay(QDate::currentDate());
     return kind;
 }

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
+#include "core/documents/typed_line.h"
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
@@ -63,7 +64,7 @@ QLabel *fieldLabel(const QString &text)
 void fillGstRateChoices(QComboBox *box, Decimal current)
 {
     box->clear();
-    addRateChoices(box, salesReturnGstRates());
+    addRateChoices(box, documents::lineGstRates());
     // A product's own rate outside the five stays until the user picks one.
     selectRate(box, current);
 }
