@@ -12,11 +12,11 @@ namespace sorvik::documents {
 // chosen.
 struct TypedLine
 {
-    QString paid;
-    QString free;
-    QString price;
-    QString hsn;
-    Decimal gstRate; // percent
+    QString paid {};
+    QString free {};
+    QString price {};
+    QString hsn {};
+    Decimal gstRate {}; // percent
 };
 
 // The GST rates a line offers, in percent.

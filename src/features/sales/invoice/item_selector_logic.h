@@ -66,7 +66,7 @@ struct ItemSelection
     // has none and is sold from its own stock.
     bool batchesRead = false;
     std::optional<records::Batch> selectedBatch;
-    documents::TypedLine typed { QStringLiteral("1"), QStringLiteral("0") };
+    documents::TypedLine typed { .paid = QStringLiteral("1"), .free = QStringLiteral("0") };
     QString businessCategory;
 };
 
