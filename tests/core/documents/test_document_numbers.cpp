@@ -1002,7 +1002,10 @@ private slots:
             QSKIP("an unanswered commit needs the server");
         PostgresCluster *cluster = PostgresCluster::shared();
         const QString database = cluster->createDatabase();
-        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "1000");
+        // The client gives up on the commit after 2 s and the server ends it
+        // at 3 s: the look-up that follows waits about 1 s of its own 2 s for
+        // that end, so a busy machine has a second either side.
+        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "2000");
         const auto server = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
         qunsetenv("SORVIK_PG_REPLY_TIMEOUT_MS");
         NumbersEnv env(server);
@@ -1010,8 +1013,8 @@ private slots:
         {
             const char *fate; // what the server does at commit, after the client gave up
             bool kept;
-        } cases[] = { { "PERFORM pg_sleep(2)", true },
-            { "PERFORM pg_sleep(2); RAISE EXCEPTION 'refused late'", false } };
+        } cases[] = { { "PERFORM pg_sleep(3)", true },
+            { "PERFORM pg_sleep(3); RAISE EXCEPTION 'refused late'", false } };
         int number = 0;
         for (const auto &c : cases) {
             cluster->execute(database,
@@ -1024,7 +1027,8 @@ private slots:
                                "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
             const QString typed = QStringLiteral("LATE-%1").arg(++number);
             const auto outcome = outcomeOf(saveDocument(invoiceKind(), env.draft(typed)));
-            QCOMPARE(bool(outcome.error), !c.kept);
+            QVERIFY2(bool(outcome.error) == !c.kept,
+                outcome.error ? qPrintable(outcome.error->message()) : "kept");
             if (outcome.error)
                 QVERIFY2(
                     outcome.error->message().contains("was not kept"), qPrintable(outcome.error->message()));
