@@ -345,6 +345,21 @@ bool mostOfTheMonths(const MonthSplit &split, const QString &first, const QStrin
     return lastKept - kept + 1 - inside < inside;
 }
 
+// The first ("min") or last ("max") month `totals` keeps for the company.
+// One aggregate alone on no other column, so both backends answer it from
+// the (company, month) index without reading the rows: a month whose rows
+// all went may still count, which sways only the choice of read, never a
+// figure.
+QCoro::Task<QString> keptMonth(QString totals, QString companyId, QString end)
+{
+    auto readTask = backend::backend()
+                        .from(totals)
+                        .select(QStringLiteral("m:%1.%2()").arg(LineShareMonthTotals::month, end))
+                        .eq(LineShareMonthTotals::companyId, companyId)
+                        .single();
+    co_return records::textField(co_await readTask, QStringLiteral("m"));
+}
+
 // The lines of one kind in the split's whole months, from the totals kept
 // of their shares; the months that still hold lines without shares share
 // out those lines' documents.
@@ -358,12 +373,10 @@ QCoro::Task<void> addUpMonths(
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
     bool fromAllTime = allTime;
     if (!allTime) {
-        auto spanTask = monthTotalsQuery(source.lineTotals, companyId, everything,
-            QStringLiteral("first:%1.min(), last:%1.max()").arg(LineShareMonthTotals::month))
-                            .single();
-        const backend::Record span = co_await spanTask;
-        fromAllTime = mostOfTheMonths(split, records::textField(span, QStringLiteral("first")),
-            records::textField(span, QStringLiteral("last")));
+        auto firstTask = keptMonth(source.lineTotals, companyId, QStringLiteral("min"));
+        const QString first = co_await firstTask;
+        auto lastTask = keptMonth(source.lineTotals, companyId, QStringLiteral("max"));
+        fromAllTime = mostOfTheMonths(split, first, co_await lastTask);
     }
     auto sumsTask = monthTotalsQuery(fromAllTime ? source.allTimeTotals : source.lineTotals, companyId,
         fromAllTime ? everything : split, shareSums)
