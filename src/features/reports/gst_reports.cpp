@@ -17,10 +17,12 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace sorvik::reports {
 
@@ -134,40 +136,42 @@ struct HsnGroup
 };
 using HsnKey = std::pair<QString, Decimal>; // the HSN code, the rate charged (the line's plus its bill's)
 using HsnGroups = std::map<HsnKey, HsnGroup>;
+// The same figures by item first: the parts of a period add up by item
+// and rate, and the items' codes are read once for all of them.
+using ItemKey = std::pair<QString, Decimal>; // the item's id, the rate charged
+using ItemGroups = std::map<ItemKey, HsnGroup>;
 
 // Items per read of their HSN codes, so a filter never grows with the catalogue.
 constexpr qsizetype kItemsPerRead = 500;
 
-// Reads the codes of the items not yet in `codes`.
-QCoro::Task<void> readHsnCodes(QString companyId, QStringList itemIds, QHash<QString, QString> &codes)
+// The codes of the items `groups` names; an item gone counts under no code.
+QCoro::Task<QHash<QString, QString>> readHsnCodes(QString companyId, const ItemGroups &groups)
 {
-    itemIds.removeDuplicates();
-    itemIds.removeAll(QString());
-    QStringList missing;
-    for (const QString &id : std::as_const(itemIds)) {
-        if (!codes.contains(id))
-            missing.append(id);
+    QStringList itemIds;
+    for (const auto &[key, group] : groups) {
+        if (!key.first.isEmpty() && (itemIds.isEmpty() || itemIds.constLast() != key.first))
+            itemIds.append(key.first); // keys sort by item, so each item comes once
     }
-    for (qsizetype from = 0; from < missing.size(); from += kItemsPerRead) {
+    QHash<QString, QString> codes;
+    for (qsizetype from = 0; from < itemIds.size(); from += kItemsPerRead) {
         auto readTask
             = backend::backend()
                   .from(Items::table)
                   .select(QStringLiteral("id, hsn_code"))
                   .eq(Items::companyId, companyId)
-                  .in(QStringLiteral("id"), QJsonArray::fromStringList(missing.mid(from, kItemsPerRead)))
+                  .in(QStringLiteral("id"), QJsonArray::fromStringList(itemIds.mid(from, kItemsPerRead)))
                   .execute();
         const backend::Records items = co_await readTask;
         for (const backend::Record &item : items)
             codes.insert(records::textField(item, QStringLiteral("id")),
                 records::textField(item, Items::hsnCode).trimmed());
     }
-    for (const QString &id : std::as_const(missing))
-        codes.insert(id, codes.value(id)); // gone items count under no code, and are not asked for again
+    co_return codes;
 }
 
 // Adds a document's kept line shares (tax_shares.h) to their groups;
 // `sign` -1 takes them off.
-void addShares(HsnGroups &groups, const HsnKey &key, Money taxable, Money tax, int sign)
+void addShares(ItemGroups &groups, const ItemKey &key, Money taxable, Money tax, int sign)
 {
     HsnGroup &charged = groups[key];
     charged.taxable += sign < 0 ? -taxable : taxable;
@@ -209,8 +213,7 @@ constexpr qsizetype kHsnDocumentsPerRead = 2000;
 
 // Documents whose lines keep no shares (saved before lines kept them),
 // shared out from their totals and lines as they were made.
-QCoro::Task<void> shareOutDocuments(
-    QString companyId, HsnSource source, QStringList ids, QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> shareOutDocuments(HsnSource source, QStringList ids, ItemGroups &groups)
 {
     for (qsizetype from = 0; from < ids.size(); from += kHsnDocumentsPerRead) {
         const QJsonArray batch = QJsonArray::fromStringList(ids.mid(from, kHsnDocumentsPerRead));
@@ -230,16 +233,12 @@ QCoro::Task<void> shareOutDocuments(
                              .execute();
         const backend::Records lineSums = co_await linesTask;
         QHash<QString, QList<documents::ShareLine>> linesOf;
-        QStringList itemIds;
         for (const backend::Record &sum : lineSums) {
             const QString itemId = records::textField(sum, SaleBillItems::itemId);
-            itemIds.append(itemId);
             linesOf[records::textField(sum, source.parentColumn)].append(
                 { itemId, records::optionalDecimalField(sum, SaleBillItems::taxRate).value_or(Decimal()),
                     moneyOf(sum, QStringLiteral("summed")) });
         }
-        auto codesTask = readHsnCodes(companyId, itemIds, codes);
-        co_await codesTask;
         for (const backend::Record &document : read) {
             const auto lines = linesOf.constFind(records::textField(document, QStringLiteral("id")));
             if (lines == linesOf.constEnd())
@@ -250,37 +249,30 @@ QCoro::Task<void> shareOutDocuments(
             const QList<documents::TaxShare> shares
                 = documents::taxShares(moneyOf(document, kTotalAmount), tax, billRate, *lines);
             for (qsizetype i = 0; i < lines->size(); ++i)
-                addShares(groups, { codes.value(lines->at(i).itemId), lines->at(i).rate + billRate },
-                    shares.at(i).taxable, shares.at(i).tax, source.sign);
+                addShares(groups, { lines->at(i).itemId, lines->at(i).rate + billRate }, shares.at(i).taxable,
+                    shares.at(i).tax, source.sign);
         }
     }
 }
 
 // Adds sums of kept shares by item and rate charged ("t" the taxable
 // share, "x" the tax share) to their groups.
-QCoro::Task<void> addShareSums(QString companyId, backend::Records sums, bool inPaise, int sign,
-    QHash<QString, QString> &codes, HsnGroups &groups)
+void addShareSums(const backend::Records &sums, bool inPaise, int sign, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
-    QStringList itemIds;
-    for (const backend::Record &sum : sums)
-        itemIds.append(records::textField(sum, SaleBillItems::itemId));
-    auto codesTask = readHsnCodes(companyId, itemIds, codes);
-    co_await codesTask;
     const auto amount = [inPaise](const backend::Record &sum, const QString &column) {
         return inPaise ? paiseOf(sum, column) : moneyOf(sum, column);
     };
     for (const backend::Record &sum : sums)
         addShares(groups,
-            { codes.value(records::textField(sum, SaleBillItems::itemId)),
+            { records::textField(sum, SaleBillItems::itemId),
                 records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal()) },
             amount(sum, QStringLiteral("t")), amount(sum, QStringLiteral("x")), sign);
 }
 
 // The documents of one kind whose lines keep no shares, among the lines
 // `lines` selects, shared out.
-QCoro::Task<void> shareOutUnshared(QString companyId, HsnSource source, backend::Query lines,
-    QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> shareOutUnshared(HsnSource source, backend::Query lines, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
     auto unsharedTask = lines.is(LineTaxShares::taxableShare, QJsonValue::Null).execute();
@@ -288,15 +280,14 @@ QCoro::Task<void> shareOutUnshared(QString companyId, HsnSource source, backend:
     QStringList ids;
     for (const backend::Record &row : unsharedRows)
         ids.append(records::textField(row, source.parentColumn));
-    auto documentsTask = shareOutDocuments(companyId, source, ids, codes, groups);
+    auto documentsTask = shareOutDocuments(source, ids, groups);
     co_await documentsTask;
 }
 
 // The lines of one kind inside an edge of the period, added up by item and
 // rate charged from their kept shares, and the documents whose lines keep
 // none shared out.
-QCoro::Task<void> addUpEdge(
-    QString companyId, HsnSource source, DateBounds edge, QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
     auto sumsTask = edgeQuery(source.lineTable, companyId, edge,
@@ -312,14 +303,13 @@ QCoro::Task<void> addUpEdge(
                 != records::numberField(sum, QStringLiteral("k"));
     sums.removeIf(
         [](const backend::Record &sum) { return records::numberField(sum, QStringLiteral("k")) == 0; });
-    auto addTask = addShareSums(companyId, std::move(sums), false, source.sign, codes, groups);
-    co_await addTask;
+    addShareSums(sums, false, source.sign, groups);
     if (!unshared)
         co_return;
-    auto unsharedTask = shareOutUnshared(companyId, source,
+    auto unsharedTask = shareOutUnshared(source,
         edgeQuery(source.lineTable, companyId, edge, QStringLiteral("%1, count()").arg(source.parentColumn),
             source.dateColumn),
-        codes, groups);
+        groups);
     co_await unsharedTask;
 }
 
@@ -363,8 +353,7 @@ QCoro::Task<QString> keptMonth(QString totals, QString companyId, QString end)
 // The lines of one kind in the split's whole months, from the totals kept
 // of their shares; the months that still hold lines without shares share
 // out those lines' documents.
-QCoro::Task<void> addUpMonths(
-    QString companyId, HsnSource source, MonthSplit split, QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit split, ItemGroups &groups)
 {
     const QString shareSums = QStringLiteral("%1, %2, t:%3.sum(), x:%4.sum()")
                                   .arg(LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate,
@@ -381,9 +370,7 @@ QCoro::Task<void> addUpMonths(
     auto sumsTask = monthTotalsQuery(fromAllTime ? source.allTimeTotals : source.lineTotals, companyId,
         fromAllTime ? everything : split, shareSums)
                         .execute();
-    backend::Records sums = co_await sumsTask;
-    auto addTask = addShareSums(companyId, std::move(sums), true, source.sign, codes, groups);
-    co_await addTask;
+    addShareSums(co_await sumsTask, true, source.sign, groups);
     if (fromAllTime && !allTime) {
         // Taken off: the months before, after, and lines without a date.
         QList<backend::Query> outside;
@@ -397,9 +384,7 @@ QCoro::Task<void> addUpMonths(
                        .is(LineShareMonthTotals::month, QJsonValue::Null);
         for (backend::Query &query : outside) {
             auto outsideTask = query.execute();
-            backend::Records taken = co_await outsideTask;
-            auto takeTask = addShareSums(companyId, std::move(taken), true, -source.sign, codes, groups);
-            co_await takeTask;
+            addShareSums(co_await outsideTask, true, -source.sign, groups);
         }
     }
     // Most files hold no line without shares: one row says so.
@@ -423,7 +408,7 @@ QCoro::Task<void> addUpMonths(
                 source.dateColumn)
             : edgeQuery(source.lineTable, companyId, {}, parents, source.dateColumn)
                   .is(source.dateColumn, QJsonValue::Null);
-        auto unsharedTask = shareOutUnshared(companyId, source, std::move(lines), codes, groups);
+        auto unsharedTask = shareOutUnshared(source, std::move(lines), groups);
         co_await unsharedTask;
     }
 }
@@ -431,19 +416,33 @@ QCoro::Task<void> addUpMonths(
 // The period's invoices less its credit notes, by HSN and the rate charged.
 QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
-    HsnGroups groups;
-    QHash<QString, QString> codes;
+    ItemGroups byItem;
     const MonthSplit split = splitByMonths(period);
+    // Every part is asked for at once, so the backend's readers answer
+    // them side by side; each is awaited, so none outlives `byItem`.
+    std::vector<QCoro::Task<void>> parts;
     for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
-        if (split.months) {
-            auto monthsTask = addUpMonths(period.companyId, *source, split, codes, groups);
-            co_await monthsTask;
-        }
-        for (const DateBounds &edge : split.edges) {
-            auto edgeTask = addUpEdge(period.companyId, *source, edge, codes, groups);
-            co_await edgeTask;
+        if (split.months)
+            parts.push_back(addUpMonths(period.companyId, *source, split, byItem));
+        for (const DateBounds &edge : split.edges)
+            parts.push_back(addUpEdge(period.companyId, *source, edge, byItem));
+    }
+    std::exception_ptr failure;
+    for (QCoro::Task<void> &part : parts) {
+        try {
+            co_await part;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
         }
     }
+    if (failure)
+        std::rethrow_exception(failure);
+    auto codesTask = readHsnCodes(period.companyId, byItem);
+    const QHash<QString, QString> codes = co_await codesTask;
+    HsnGroups groups;
+    for (const auto &[key, group] : byItem)
+        addShares(groups, { codes.value(key.first), key.second }, group.taxable, group.tax, 1);
     std::erase_if(
         groups, [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });
     co_return groups;
