@@ -313,43 +313,6 @@ QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge
     co_await unsharedTask;
 }
 
-// A "YYYY-MM" as a count of months; -1 when it is none.
-int monthIndex(const QString &month)
-{
-    const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
-    return first.isValid() ? first.year() * 12 + first.month() - 1 : -1;
-}
-
-// Whether the split's whole months are most of the months kept (`first` to
-// `last`), so the all-time totals less the months outside read fewer rows:
-// the viewer's "All Time" runs from 2020 to today.
-bool mostOfTheMonths(const MonthSplit &split, const QString &first, const QString &last)
-{
-    const int kept = monthIndex(first);
-    const int lastKept = monthIndex(last);
-    if (kept < 0 || lastKept < 0)
-        return false;
-    const int from = split.firstMonth.isEmpty() ? kept : std::max(kept, monthIndex(split.firstMonth));
-    const int to = split.lastMonth.isEmpty() ? lastKept : std::min(lastKept, monthIndex(split.lastMonth));
-    const int inside = std::max(0, to - from + 1);
-    return lastKept - kept + 1 - inside < inside;
-}
-
-// The first ("min") or last ("max") month `totals` keeps for the company.
-// One aggregate alone on no other column, so both backends answer it from
-// the (company, month) index without reading the rows: a month whose rows
-// all went may still count, which sways only the choice of read, never a
-// figure.
-QCoro::Task<QString> keptMonth(QString totals, QString companyId, QString end)
-{
-    auto readTask = backend::backend()
-                        .from(totals)
-                        .select(QStringLiteral("m:%1.%2()").arg(LineShareMonthTotals::month, end))
-                        .eq(LineShareMonthTotals::companyId, companyId)
-                        .single();
-    co_return records::textField(co_await readTask, QStringLiteral("m"));
-}
-
 // The lines of one kind in the split's whole months, from the totals kept
 // of their shares; the months that still hold lines without shares share
 // out those lines' documents.
@@ -360,29 +323,14 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit sp
                                       LineShareMonthTotals::taxablePaise, LineShareMonthTotals::taxPaise);
     const MonthSplit everything { true, {}, {}, {} };
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
-    bool fromAllTime = allTime;
-    if (!allTime) {
-        auto firstTask = keptMonth(source.lineTotals, companyId, QStringLiteral("min"));
-        const QString first = co_await firstTask;
-        auto lastTask = keptMonth(source.lineTotals, companyId, QStringLiteral("max"));
-        fromAllTime = mostOfTheMonths(split, first, co_await lastTask);
-    }
-    auto sumsTask = monthTotalsQuery(fromAllTime ? source.allTimeTotals : source.lineTotals, companyId,
-        fromAllTime ? everything : split, shareSums)
+    auto choiceTask = fewerRowsFromAllTime(source.lineTotals, companyId, split);
+    const bool lessOutside = co_await choiceTask;
+    auto sumsTask = monthTotalsQuery(allTime || lessOutside ? source.allTimeTotals : source.lineTotals,
+        companyId, lessOutside ? everything : split, shareSums)
                         .execute();
     addShareSums(co_await sumsTask, true, source.sign, groups);
-    if (fromAllTime && !allTime) {
-        // Taken off: the months before, after, and lines without a date.
-        QList<backend::Query> outside;
-        if (!split.firstMonth.isEmpty())
-            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
-                           .lt(LineShareMonthTotals::month, split.firstMonth);
-        if (!split.lastMonth.isEmpty())
-            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
-                           .gt(LineShareMonthTotals::month, split.lastMonth);
-        outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
-                       .is(LineShareMonthTotals::month, QJsonValue::Null);
-        for (backend::Query &query : outside) {
+    if (lessOutside) {
+        for (backend::Query &query : outsideMonthsQueries(source.lineTotals, companyId, split, shareSums)) {
             auto outsideTask = query.execute();
             addShareSums(co_await outsideTask, true, -source.sign, groups);
         }
