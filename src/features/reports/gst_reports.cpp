@@ -17,7 +17,6 @@
 #include <QJsonArray>
 
 #include <algorithm>
-#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,20 +151,13 @@ QCoro::Task<QHash<QString, QString>> readHsnCodes(QString companyId, const ItemG
         if (!key.first.isEmpty() && (itemIds.isEmpty() || itemIds.constLast() != key.first))
             itemIds.append(key.first); // keys sort by item, so each item comes once
     }
+    auto readTask
+        = rowsWithIds(Items::table, companyId, QStringLiteral("id, hsn_code"), itemIds, kItemsPerRead);
+    const backend::Records items = co_await readTask;
     QHash<QString, QString> codes;
-    for (qsizetype from = 0; from < itemIds.size(); from += kItemsPerRead) {
-        auto readTask
-            = backend::backend()
-                  .from(Items::table)
-                  .select(QStringLiteral("id, hsn_code"))
-                  .eq(Items::companyId, companyId)
-                  .in(QStringLiteral("id"), QJsonArray::fromStringList(itemIds.mid(from, kItemsPerRead)))
-                  .execute();
-        const backend::Records items = co_await readTask;
-        for (const backend::Record &item : items)
-            codes.insert(records::textField(item, QStringLiteral("id")),
-                records::textField(item, Items::hsnCode).trimmed());
-    }
+    for (const backend::Record &item : items)
+        codes.insert(records::textField(item, QStringLiteral("id")),
+            records::textField(item, Items::hsnCode).trimmed());
     co_return codes;
 }
 
@@ -375,17 +367,8 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
         for (const DateBounds &edge : split.edges)
             parts.push_back(addUpEdge(period.companyId, *source, edge, byItem));
     }
-    std::exception_ptr failure;
-    for (QCoro::Task<void> &part : parts) {
-        try {
-            co_await part;
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto partsTask = awaitAll(std::move(parts));
+    co_await partsTask;
     auto codesTask = readHsnCodes(period.companyId, byItem);
     const QHash<QString, QString> codes = co_await codesTask;
     HsnGroups groups;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // The bounded reads reports are built from: windows of an ordered query,
 // merges of such windows, and sums the backend adds up.
@@ -74,6 +75,14 @@ QCoro::Task<Money> paiseSumOf(backend::Query query, QString column);
 QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period);
 // The names of these parties of the company, by id.
 QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList ids);
+// The company's rows of `table` whose id is among `ids`, `perRead` ids to
+// a filter: every read is asked for at once, so the backend's readers
+// answer them side by side.
+QCoro::Task<backend::Records> rowsWithIds(
+    QString table, QString companyId, QString columns, QStringList ids, qsizetype perRead);
+// Awaits every task, also after one failed, so that none outlives what it
+// adds to; then throws the first failure.
+QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks);
 
 // A stored date or date-time as a key that orders by time: a date alone
 // is its midnight.
