@@ -21,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace sorvik::reports {
 
@@ -358,17 +357,18 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
     ItemGroups byItem;
     const MonthSplit split = splitByMonths(period);
-    // Every part is asked for at once, so the backend's readers answer
-    // them side by side; each is awaited, so none outlives `byItem`.
-    std::vector<QCoro::Task<void>> parts;
+    // One part at a time: each answer of thousands of rows is added up in
+    // its own turn of the event loop, never several in one.
     for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
-        if (split.months)
-            parts.push_back(addUpMonths(period.companyId, *source, split, byItem));
-        for (const DateBounds &edge : split.edges)
-            parts.push_back(addUpEdge(period.companyId, *source, edge, byItem));
+        if (split.months) {
+            auto monthsTask = addUpMonths(period.companyId, *source, split, byItem);
+            co_await monthsTask;
+        }
+        for (const DateBounds &edge : split.edges) {
+            auto edgeTask = addUpEdge(period.companyId, *source, edge, byItem);
+            co_await edgeTask;
+        }
     }
-    auto partsTask = awaitAll(std::move(parts));
-    co_await partsTask;
     auto codesTask = readHsnCodes(period.companyId, byItem);
     const QHash<QString, QString> codes = co_await codesTask;
     HsnGroups groups;

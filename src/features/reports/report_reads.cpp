@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvik::reports {
 
@@ -272,21 +273,6 @@ QCoro::Task<backend::Records> rowsWithIds(
     if (failure)
         std::rethrow_exception(failure);
     co_return rows;
-}
-
-QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
-{
-    std::exception_ptr failure;
-    for (QCoro::Task<void> &task : tasks) {
-        try {
-            co_await task;
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 QString sortKeyOf(const QString &stored)

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <vector>
 
 // The bounded reads reports are built from: windows of an ordered query,
 // merges of such windows, and sums the backend adds up.
@@ -80,9 +79,6 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
 // answer them side by side.
 QCoro::Task<backend::Records> rowsWithIds(
     QString table, QString companyId, QString columns, QStringList ids, qsizetype perRead);
-// Awaits every task, also after one failed, so that none outlives what it
-// adds to; then throws the first failure.
-QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks);
 
 // A stored date or date-time as a key that orders by time: a date alone
 // is its midnight.
