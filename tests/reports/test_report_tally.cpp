@@ -1098,6 +1098,15 @@ const Period kPeriods[] = { { "a month", QDate(2025, 3, 1), QDate(2025, 3, 31) }
     { "days across months", QDate(2025, 2, 10), QDate(2025, 8, 20) },
     { "a year", QDate(2025, 1, 1), QDate(2025, 12, 31) }, { "all time", QDate(), QDate() } };
 
+// Most of the history with days at both ends, as the viewer's "All Time"
+// sends it: the kept totals read as all time less the months outside.
+QList<Period> withMostOfTheHistory()
+{
+    QList<Period> periods(std::begin(kPeriods), std::end(kPeriods));
+    periods.append({ "most of the history", QDate(2024, 2, 10), QDate(2026, 11, 20) });
+    return periods;
+}
+
 ReportPeriod reportPeriodOf(const ReportsFixture &env, const Period &period)
 {
     if (!period.from.isValid())
@@ -1123,7 +1132,7 @@ private:
 
 void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const QString &stage)
 {
-    for (const Period &period : kPeriods) {
+    for (const Period &period : withMostOfTheHistory()) {
         const QString where = stage + QStringLiteral(" / ") + QString::fromLatin1(period.name);
         const Expected e = tally.expected(period);
         const ReportPeriod range = reportPeriodOf(env, period);
@@ -1508,11 +1517,7 @@ void TestReportTally::reportsAgreeWithTheTally()
 // without shares from their documents, shared out as they were made.
 void TestReportTally::checkHsnGroups(const ReportsFixture &env, const Tally &tally, const QString &stage)
 {
-    // Most of the history with days at both ends, as the viewer's "All
-    // Time" sends it: read as all time less the months outside.
-    QList<Period> periods(std::begin(kPeriods), std::end(kPeriods));
-    periods.append({ "most of the history", QDate(2024, 2, 10), QDate(2026, 11, 20) });
-    for (const Period &period : std::as_const(periods)) {
+    for (const Period &period : withMostOfTheHistory()) {
         const QString where = stage + QStringLiteral(" / ") + QString::fromLatin1(period.name);
         const auto expected = tally.hsnGroups(period);
         const ReportResult result = await(

@@ -134,40 +134,35 @@ struct HsnGroup
 };
 using HsnKey = std::pair<QString, Decimal>; // the HSN code, the rate charged (the line's plus its bill's)
 using HsnGroups = std::map<HsnKey, HsnGroup>;
+// The same figures by item first: the parts of a period add up by item
+// and rate, and the items' codes are read once for all of them.
+using ItemKey = std::pair<QString, Decimal>; // the item's id, the rate charged
+using ItemGroups = std::map<ItemKey, HsnGroup>;
 
 // Items per read of their HSN codes, so a filter never grows with the catalogue.
 constexpr qsizetype kItemsPerRead = 500;
 
-// Reads the codes of the items not yet in `codes`.
-QCoro::Task<void> readHsnCodes(QString companyId, QStringList itemIds, QHash<QString, QString> &codes)
+// The codes of the items `groups` names; an item gone counts under no code.
+QCoro::Task<QHash<QString, QString>> readHsnCodes(QString companyId, const ItemGroups &groups)
 {
-    itemIds.removeDuplicates();
-    itemIds.removeAll(QString());
-    QStringList missing;
-    for (const QString &id : std::as_const(itemIds)) {
-        if (!codes.contains(id))
-            missing.append(id);
+    QStringList itemIds;
+    for (const auto &[key, group] : groups) {
+        if (!key.first.isEmpty() && (itemIds.isEmpty() || itemIds.constLast() != key.first))
+            itemIds.append(key.first); // keys sort by item, so each item comes once
     }
-    for (qsizetype from = 0; from < missing.size(); from += kItemsPerRead) {
-        auto readTask
-            = backend::backend()
-                  .from(Items::table)
-                  .select(QStringLiteral("id, hsn_code"))
-                  .eq(Items::companyId, companyId)
-                  .in(QStringLiteral("id"), QJsonArray::fromStringList(missing.mid(from, kItemsPerRead)))
-                  .execute();
-        const backend::Records items = co_await readTask;
-        for (const backend::Record &item : items)
-            codes.insert(records::textField(item, QStringLiteral("id")),
-                records::textField(item, Items::hsnCode).trimmed());
-    }
-    for (const QString &id : std::as_const(missing))
-        codes.insert(id, codes.value(id)); // gone items count under no code, and are not asked for again
+    auto readTask
+        = rowsWithIds(Items::table, companyId, QStringLiteral("id, hsn_code"), itemIds, kItemsPerRead);
+    const backend::Records items = co_await readTask;
+    QHash<QString, QString> codes;
+    for (const backend::Record &item : items)
+        codes.insert(records::textField(item, QStringLiteral("id")),
+            records::textField(item, Items::hsnCode).trimmed());
+    co_return codes;
 }
 
 // Adds a document's kept line shares (tax_shares.h) to their groups;
 // `sign` -1 takes them off.
-void addShares(HsnGroups &groups, const HsnKey &key, Money taxable, Money tax, int sign)
+void addShares(ItemGroups &groups, const ItemKey &key, Money taxable, Money tax, int sign)
 {
     HsnGroup &charged = groups[key];
     charged.taxable += sign < 0 ? -taxable : taxable;
@@ -209,8 +204,7 @@ constexpr qsizetype kHsnDocumentsPerRead = 2000;
 
 // Documents whose lines keep no shares (saved before lines kept them),
 // shared out from their totals and lines as they were made.
-QCoro::Task<void> shareOutDocuments(
-    QString companyId, HsnSource source, QStringList ids, QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> shareOutDocuments(HsnSource source, QStringList ids, ItemGroups &groups)
 {
     for (qsizetype from = 0; from < ids.size(); from += kHsnDocumentsPerRead) {
         const QJsonArray batch = QJsonArray::fromStringList(ids.mid(from, kHsnDocumentsPerRead));
@@ -230,16 +224,12 @@ QCoro::Task<void> shareOutDocuments(
                              .execute();
         const backend::Records lineSums = co_await linesTask;
         QHash<QString, QList<documents::ShareLine>> linesOf;
-        QStringList itemIds;
         for (const backend::Record &sum : lineSums) {
             const QString itemId = records::textField(sum, SaleBillItems::itemId);
-            itemIds.append(itemId);
             linesOf[records::textField(sum, source.parentColumn)].append(
                 { itemId, records::optionalDecimalField(sum, SaleBillItems::taxRate).value_or(Decimal()),
                     moneyOf(sum, QStringLiteral("summed")) });
         }
-        auto codesTask = readHsnCodes(companyId, itemIds, codes);
-        co_await codesTask;
         for (const backend::Record &document : read) {
             const auto lines = linesOf.constFind(records::textField(document, QStringLiteral("id")));
             if (lines == linesOf.constEnd())
@@ -250,37 +240,30 @@ QCoro::Task<void> shareOutDocuments(
             const QList<documents::TaxShare> shares
                 = documents::taxShares(moneyOf(document, kTotalAmount), tax, billRate, *lines);
             for (qsizetype i = 0; i < lines->size(); ++i)
-                addShares(groups, { codes.value(lines->at(i).itemId), lines->at(i).rate + billRate },
-                    shares.at(i).taxable, shares.at(i).tax, source.sign);
+                addShares(groups, { lines->at(i).itemId, lines->at(i).rate + billRate }, shares.at(i).taxable,
+                    shares.at(i).tax, source.sign);
         }
     }
 }
 
 // Adds sums of kept shares by item and rate charged ("t" the taxable
 // share, "x" the tax share) to their groups.
-QCoro::Task<void> addShareSums(QString companyId, backend::Records sums, bool inPaise, int sign,
-    QHash<QString, QString> &codes, HsnGroups &groups)
+void addShareSums(const backend::Records &sums, bool inPaise, int sign, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
-    QStringList itemIds;
-    for (const backend::Record &sum : sums)
-        itemIds.append(records::textField(sum, SaleBillItems::itemId));
-    auto codesTask = readHsnCodes(companyId, itemIds, codes);
-    co_await codesTask;
     const auto amount = [inPaise](const backend::Record &sum, const QString &column) {
         return inPaise ? paiseOf(sum, column) : moneyOf(sum, column);
     };
     for (const backend::Record &sum : sums)
         addShares(groups,
-            { codes.value(records::textField(sum, SaleBillItems::itemId)),
+            { records::textField(sum, SaleBillItems::itemId),
                 records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal()) },
             amount(sum, QStringLiteral("t")), amount(sum, QStringLiteral("x")), sign);
 }
 
 // The documents of one kind whose lines keep no shares, among the lines
 // `lines` selects, shared out.
-QCoro::Task<void> shareOutUnshared(QString companyId, HsnSource source, backend::Query lines,
-    QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> shareOutUnshared(HsnSource source, backend::Query lines, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
     auto unsharedTask = lines.is(LineTaxShares::taxableShare, QJsonValue::Null).execute();
@@ -288,15 +271,14 @@ QCoro::Task<void> shareOutUnshared(QString companyId, HsnSource source, backend:
     QStringList ids;
     for (const backend::Record &row : unsharedRows)
         ids.append(records::textField(row, source.parentColumn));
-    auto documentsTask = shareOutDocuments(companyId, source, ids, codes, groups);
+    auto documentsTask = shareOutDocuments(source, ids, groups);
     co_await documentsTask;
 }
 
 // The lines of one kind inside an edge of the period, added up by item and
 // rate charged from their kept shares, and the documents whose lines keep
 // none shared out.
-QCoro::Task<void> addUpEdge(
-    QString companyId, HsnSource source, DateBounds edge, QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
     auto sumsTask = edgeQuery(source.lineTable, companyId, edge,
@@ -312,81 +294,36 @@ QCoro::Task<void> addUpEdge(
                 != records::numberField(sum, QStringLiteral("k"));
     sums.removeIf(
         [](const backend::Record &sum) { return records::numberField(sum, QStringLiteral("k")) == 0; });
-    auto addTask = addShareSums(companyId, std::move(sums), false, source.sign, codes, groups);
-    co_await addTask;
+    addShareSums(sums, false, source.sign, groups);
     if (!unshared)
         co_return;
-    auto unsharedTask = shareOutUnshared(companyId, source,
+    auto unsharedTask = shareOutUnshared(source,
         edgeQuery(source.lineTable, companyId, edge, QStringLiteral("%1, count()").arg(source.parentColumn),
             source.dateColumn),
-        codes, groups);
+        groups);
     co_await unsharedTask;
-}
-
-// A "YYYY-MM" as a count of months; -1 when it is none.
-int monthIndex(const QString &month)
-{
-    const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
-    return first.isValid() ? first.year() * 12 + first.month() - 1 : -1;
-}
-
-// Whether the split's whole months are most of the months kept (`first` to
-// `last`), so the all-time totals less the months outside read fewer rows:
-// the viewer's "All Time" runs from 2020 to today.
-bool mostOfTheMonths(const MonthSplit &split, const QString &first, const QString &last)
-{
-    const int kept = monthIndex(first);
-    const int lastKept = monthIndex(last);
-    if (kept < 0 || lastKept < 0)
-        return false;
-    const int from = split.firstMonth.isEmpty() ? kept : std::max(kept, monthIndex(split.firstMonth));
-    const int to = split.lastMonth.isEmpty() ? lastKept : std::min(lastKept, monthIndex(split.lastMonth));
-    const int inside = std::max(0, to - from + 1);
-    return lastKept - kept + 1 - inside < inside;
 }
 
 // The lines of one kind in the split's whole months, from the totals kept
 // of their shares; the months that still hold lines without shares share
 // out those lines' documents.
-QCoro::Task<void> addUpMonths(
-    QString companyId, HsnSource source, MonthSplit split, QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit split, ItemGroups &groups)
 {
     const QString shareSums = QStringLiteral("%1, %2, t:%3.sum(), x:%4.sum()")
                                   .arg(LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate,
                                       LineShareMonthTotals::taxablePaise, LineShareMonthTotals::taxPaise);
     const MonthSplit everything { true, {}, {}, {} };
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
-    bool fromAllTime = allTime;
-    if (!allTime) {
-        auto spanTask = monthTotalsQuery(source.lineTotals, companyId, everything,
-            QStringLiteral("first:%1.min(), last:%1.max()").arg(LineShareMonthTotals::month))
-                            .single();
-        const backend::Record span = co_await spanTask;
-        fromAllTime = mostOfTheMonths(split, records::textField(span, QStringLiteral("first")),
-            records::textField(span, QStringLiteral("last")));
-    }
-    auto sumsTask = monthTotalsQuery(fromAllTime ? source.allTimeTotals : source.lineTotals, companyId,
-        fromAllTime ? everything : split, shareSums)
+    auto choiceTask = fewerRowsFromAllTime(source.lineTotals, companyId, split);
+    const bool lessOutside = co_await choiceTask;
+    auto sumsTask = monthTotalsQuery(allTime || lessOutside ? source.allTimeTotals : source.lineTotals,
+        companyId, lessOutside ? everything : split, shareSums)
                         .execute();
-    backend::Records sums = co_await sumsTask;
-    auto addTask = addShareSums(companyId, std::move(sums), true, source.sign, codes, groups);
-    co_await addTask;
-    if (fromAllTime && !allTime) {
-        // Taken off: the months before, after, and lines without a date.
-        QList<backend::Query> outside;
-        if (!split.firstMonth.isEmpty())
-            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
-                           .lt(LineShareMonthTotals::month, split.firstMonth);
-        if (!split.lastMonth.isEmpty())
-            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
-                           .gt(LineShareMonthTotals::month, split.lastMonth);
-        outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
-                       .is(LineShareMonthTotals::month, QJsonValue::Null);
-        for (backend::Query &query : outside) {
+    addShareSums(co_await sumsTask, true, source.sign, groups);
+    if (lessOutside) {
+        for (backend::Query &query : outsideMonthsQueries(source.lineTotals, companyId, split, shareSums)) {
             auto outsideTask = query.execute();
-            backend::Records taken = co_await outsideTask;
-            auto takeTask = addShareSums(companyId, std::move(taken), true, -source.sign, codes, groups);
-            co_await takeTask;
+            addShareSums(co_await outsideTask, true, -source.sign, groups);
         }
     }
     // Most files hold no line without shares: one row says so.
@@ -410,7 +347,7 @@ QCoro::Task<void> addUpMonths(
                 source.dateColumn)
             : edgeQuery(source.lineTable, companyId, {}, parents, source.dateColumn)
                   .is(source.dateColumn, QJsonValue::Null);
-        auto unsharedTask = shareOutUnshared(companyId, source, std::move(lines), codes, groups);
+        auto unsharedTask = shareOutUnshared(source, std::move(lines), groups);
         co_await unsharedTask;
     }
 }
@@ -418,19 +355,25 @@ QCoro::Task<void> addUpMonths(
 // The period's invoices less its credit notes, by HSN and the rate charged.
 QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
-    HsnGroups groups;
-    QHash<QString, QString> codes;
+    ItemGroups byItem;
     const MonthSplit split = splitByMonths(period);
+    // One part at a time: each answer of thousands of rows is added up in
+    // its own turn of the event loop, never several in one.
     for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
         if (split.months) {
-            auto monthsTask = addUpMonths(period.companyId, *source, split, codes, groups);
+            auto monthsTask = addUpMonths(period.companyId, *source, split, byItem);
             co_await monthsTask;
         }
         for (const DateBounds &edge : split.edges) {
-            auto edgeTask = addUpEdge(period.companyId, *source, edge, codes, groups);
+            auto edgeTask = addUpEdge(period.companyId, *source, edge, byItem);
             co_await edgeTask;
         }
     }
+    auto codesTask = readHsnCodes(period.companyId, byItem);
+    const QHash<QString, QString> codes = co_await codesTask;
+    HsnGroups groups;
+    for (const auto &[key, group] : byItem)
+        addShares(groups, { codes.value(key.first), key.second }, group.taxable, group.tax, 1);
     std::erase_if(
         groups, [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });
     co_return groups;

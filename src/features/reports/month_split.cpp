@@ -4,8 +4,12 @@
 #include "backend/schema/company_columns.h"
 #include "backend/schema/totals_columns.h"
 #include "core/period_presets.h"
+#include "core/records/record_fields.h"
 
 #include <QDate>
+#include <QJsonValue>
+
+#include <algorithm>
 
 namespace sorvik::reports {
 
@@ -22,6 +26,28 @@ QString monthKey(QDate day)
 QDate dayOf(const QString &iso)
 {
     return QDate::fromString(iso.left(10), Qt::ISODate);
+}
+
+// A "YYYY-MM" as a count of months; -1 when it is none.
+int monthIndex(const QString &month)
+{
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+    return first.isValid() ? first.year() * 12 + first.month() - 1 : -1;
+}
+
+// The first ("min") or last ("max") month `totals` keeps for the company.
+// One aggregate alone on no other column, so both backends answer it from
+// the (company, month) index without reading the rows: a month whose rows
+// all went may still count, which sways only the choice of read, never a
+// figure.
+QCoro::Task<QString> keptMonth(QString totals, QString companyId, QString end)
+{
+    auto readTask = backend::backend()
+                        .from(totals)
+                        .select(QStringLiteral("m:%1.%2()").arg(KeptTotals::month, end))
+                        .eq(KeptTotals::companyId, companyId)
+                        .single();
+    co_return records::textField(co_await readTask, QStringLiteral("m"));
 }
 
 } // namespace
@@ -79,6 +105,38 @@ backend::Query monthTotalsQuery(
     if (!split.lastMonth.isEmpty())
         query.lte(KeptTotals::month, split.lastMonth);
     return query;
+}
+
+QCoro::Task<bool> fewerRowsFromAllTime(QString monthTotals, QString companyId, MonthSplit split)
+{
+    if (split.firstMonth.isEmpty() && split.lastMonth.isEmpty())
+        co_return false;
+    auto firstTask = keptMonth(monthTotals, companyId, QStringLiteral("min"));
+    const int kept = monthIndex(co_await firstTask);
+    auto lastTask = keptMonth(monthTotals, companyId, QStringLiteral("max"));
+    const int lastKept = monthIndex(co_await lastTask);
+    if (kept < 0 || lastKept < 0)
+        co_return false;
+    const int from = split.firstMonth.isEmpty() ? kept : std::max(kept, monthIndex(split.firstMonth));
+    const int to = split.lastMonth.isEmpty() ? lastKept : std::min(lastKept, monthIndex(split.lastMonth));
+    const int inside = std::max(0, to - from + 1);
+    co_return lastKept - kept + 1 - inside < inside;
+}
+
+QList<backend::Query> outsideMonthsQueries(
+    const QString &monthTotals, const QString &companyId, const MonthSplit &split, const QString &columns)
+{
+    const MonthSplit everything { true, {}, {}, {} };
+    QList<backend::Query> outside;
+    if (!split.firstMonth.isEmpty())
+        outside << monthTotalsQuery(monthTotals, companyId, everything, columns)
+                       .lt(KeptTotals::month, split.firstMonth);
+    if (!split.lastMonth.isEmpty())
+        outside << monthTotalsQuery(monthTotals, companyId, everything, columns)
+                       .gt(KeptTotals::month, split.lastMonth);
+    outside << monthTotalsQuery(monthTotals, companyId, everything, columns)
+                   .is(KeptTotals::month, QJsonValue::Null);
+    return outside;
 }
 
 backend::Query edgeQuery(const QString &table, const QString &companyId, const DateBounds &edge,

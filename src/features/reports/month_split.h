@@ -4,6 +4,7 @@
 #include "backend/schema/sales_columns.h"
 #include "features/reports/report_definition.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -41,6 +42,15 @@ MonthSplit splitByMonths(const ReportPeriod &period);
 // months serve it too.
 backend::Query monthTotalsQuery(
     const QString &totals, const QString &companyId, const MonthSplit &split, const QString &columns);
+// Whether the split's whole months are most of the months `monthTotals`
+// keeps for the company, so that the all-time totals less the months
+// outside (outsideMonthsQueries) read fewer rows: the viewer's "All Time"
+// runs from 2020 to today. Always false for the whole history.
+QCoro::Task<bool> fewerRowsFromAllTime(QString monthTotals, QString companyId, MonthSplit split);
+// The company's kept totals rows of the months outside the split: before
+// it, after it, and rows without a date.
+QList<backend::Query> outsideMonthsQueries(
+    const QString &monthTotals, const QString &companyId, const MonthSplit &split, const QString &columns);
 // The company's rows of `table` inside one edge.
 backend::Query edgeQuery(const QString &table, const QString &companyId, const DateBounds &edge,
     const QString &columns, const QString &dateColumn = backend::columns::SaleBills::billDate);

@@ -6,8 +6,6 @@
 #include "features/reports/report_reads.h"
 #include "features/reports/sale_totals.h"
 
-#include <QJsonArray>
-
 namespace sorvik::reports {
 
 using backend::columns::Batches;
@@ -28,19 +26,9 @@ QHash<QString, Decimal> purchasePrices(const backend::Records &batches)
 
 QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList ids)
 {
-    QHash<QString, Decimal> prices;
-    for (qsizetype from = 0; from < ids.size(); from += kCostIdsPerRead) {
-        auto readTask
-            = backend::backend()
-                  .from(Batches::table)
-                  .select(QStringLiteral("id, purchase_price"))
-                  .eq(Batches::companyId, companyId)
-                  .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kCostIdsPerRead)))
-                  .execute();
-        const backend::Records batches = co_await readTask;
-        prices.insert(purchasePrices(batches));
-    }
-    co_return prices;
+    auto readTask
+        = rowsWithIds(Batches::table, companyId, QStringLiteral("id, purchase_price"), ids, kCostIdsPerRead);
+    co_return purchasePrices(co_await readTask);
 }
 
 } // namespace

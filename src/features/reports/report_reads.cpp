@@ -8,8 +8,10 @@
 
 #include <QJsonArray>
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvik::reports {
 
@@ -245,6 +247,32 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
         names.insert(
             records::textField(party, QStringLiteral("id")), records::textField(party, Parties::partyName));
     co_return names;
+}
+
+QCoro::Task<backend::Records> rowsWithIds(
+    QString table, QString companyId, QString columns, QStringList ids, qsizetype perRead)
+{
+    std::vector<QCoro::Task<backend::Records>> reads;
+    for (qsizetype from = 0; from < ids.size(); from += perRead)
+        reads.push_back(backend::backend()
+                            .from(table)
+                            .select(columns)
+                            .eq(CompanyRows::companyId, companyId)
+                            .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, perRead)))
+                            .execute());
+    backend::Records rows;
+    std::exception_ptr failure;
+    for (QCoro::Task<backend::Records> &read : reads) {
+        try {
+            rows.append(co_await read);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return rows;
 }
 
 QString sortKeyOf(const QString &stored)

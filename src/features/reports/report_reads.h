@@ -74,6 +74,11 @@ QCoro::Task<Money> paiseSumOf(backend::Query query, QString column);
 QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period);
 // The names of these parties of the company, by id.
 QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList ids);
+// The company's rows of `table` whose id is among `ids`, `perRead` ids to
+// a filter: every read is asked for at once, so the backend's readers
+// answer them side by side.
+QCoro::Task<backend::Records> rowsWithIds(
+    QString table, QString companyId, QString columns, QStringList ids, qsizetype perRead);
 
 // A stored date or date-time as a key that orders by time: a date alone
 // is its midnight.

@@ -99,22 +99,36 @@ QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
     const QString groups = groupColumns(by);
     const MonthSplit split = splitByMonths(period);
     SoldMerge merged;
+    bool lessOutside = false;
     if (split.months) {
-        // The whole history without rates reads the all-time totals: one
-        // row per item and batch.
+        // Without rates the all-time totals serve (one row per item and
+        // batch): the whole history, or most of it less the months outside.
         const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty() && !(by & SoldByRate);
-        const QString sums
-            = QStringLiteral("q:quantity_micros.sum(), f:free_quantity_micros.sum(), a:amount_paise.sum()");
-        auto readTask = monthTotalsQuery(
-            allTime ? kLineTotals : kLineMonthTotals, period.companyId, split, withGroups(groups, sums))
+        if (!(by & SoldByRate)) {
+            auto choiceTask = fewerRowsFromAllTime(kLineMonthTotals, period.companyId, split);
+            lessOutside = co_await choiceTask;
+        }
+        const QString sums = withGroups(groups,
+            QStringLiteral("q:quantity_micros.sum(), f:free_quantity_micros.sum(), a:amount_paise.sum()"));
+        const auto add = [&merged, by](const backend::Records &rows, qint64 sign) {
+            for (const backend::Record &row : rows) {
+                SoldGroup group = keysOf(row, by);
+                group.quantity = Decimal::fromUnits(sign * wholeUnits(row, QStringLiteral("q")));
+                group.free = Decimal::fromUnits(sign * wholeUnits(row, QStringLiteral("f")));
+                group.amount = Money::fromPaise(sign * paiseOf(row, QStringLiteral("a")).paise());
+                merged.add(std::move(group));
+            }
+        };
+        auto readTask = monthTotalsQuery(allTime || lessOutside ? kLineTotals : kLineMonthTotals,
+            period.companyId, lessOutside ? MonthSplit { true, {}, {}, {} } : split, sums)
                             .execute();
-        const backend::Records rows = co_await readTask;
-        for (const backend::Record &row : rows) {
-            SoldGroup group = keysOf(row, by);
-            group.quantity = Decimal::fromUnits(wholeUnits(row, QStringLiteral("q")));
-            group.free = Decimal::fromUnits(wholeUnits(row, QStringLiteral("f")));
-            group.amount = paiseOf(row, QStringLiteral("a"));
-            merged.add(std::move(group));
+        add(co_await readTask, 1);
+        if (lessOutside) {
+            for (backend::Query &query :
+                outsideMonthsQueries(kLineMonthTotals, period.companyId, split, sums)) {
+                auto outsideTask = query.execute();
+                add(co_await outsideTask, -1);
+            }
         }
     }
     for (const DateBounds &edge : split.edges) {
@@ -131,7 +145,12 @@ QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
             merged.add(std::move(group));
         }
     }
-    co_return merged.groups();
+    QList<SoldGroup> sold = merged.groups();
+    if (lessOutside) // a group sold only outside the period nets to nothing
+        sold.removeIf([](const SoldGroup &group) {
+            return group.quantity.isZero() && group.free.isZero() && group.amount.isZero();
+        });
+    co_return sold;
 }
 
 QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
