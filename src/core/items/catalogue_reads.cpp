@@ -13,6 +13,13 @@ namespace sorvik::items {
 
 namespace {
 
+QCoro::Task<backend::Records> answerOf(backend::Query query)
+{
+    auto queryTask = query.execute();
+    const backend::Records rows = co_await queryTask;
+    co_return rows;
+}
+
 // Records made on another thread, or what stopped them.
 template <typename Record> struct TypedRecords
 {
@@ -26,8 +33,13 @@ template <typename Record> struct TypedRecords
 template <typename Record>
 QCoro::Task<QList<Record>> typedRows(backend::Query query, Record (*typed)(QJsonObject))
 {
-    auto queryTask = query.execute();
-    const backend::Records rows = co_await queryTask;
+    backend::Records rows;
+    {
+        // Ends here with the query, so nothing keeps the backend while the
+        // records are made (a backend closing meanwhile ends at once).
+        QCoro::Task<backend::Records> answering = answerOf(std::move(query));
+        rows = co_await answering;
+    }
     QFuture<TypedRecords<Record>> making = QtConcurrent::run([rows, typed] {
         TypedRecords<Record> made;
         try {
