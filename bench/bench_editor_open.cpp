@@ -58,6 +58,11 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     // The first open of a copy pays once what a shop paid long ago (its
     // number counter, the connections' caches).
     openEditor<Editor>();
+    // Its last reads end before a round closes the copy: a read left open
+    // keeps the backend, and the closing then waits for the whole-file check.
+    while (client->workInFlight())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QApplication::processEvents(); // their answers
     if (openCase == OpenCase::Warm)
         client->wholeFileCheck().waitForFinished();
     bench::EventLoopGaps gaps;

@@ -6,6 +6,7 @@
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/account_store.h"
 #include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/sqlite_account_store.h"
 #include "backend/postgres/postgres_backend.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
@@ -67,6 +68,7 @@ OpenedDataFolder openDataFolder(
     OpenedDataFolder opened;
     opened.databasePath = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
     bool checked = false;
+    std::shared_ptr<backend::AccountConnection> accounts;
     if (upgradeWindow) {
         UpgradeOutcome upgrade = upgradeShowingProgress(dataDir, *upgradeWindow);
         if (upgrade.failure) {
@@ -75,6 +77,7 @@ OpenedDataFolder openDataFolder(
             return opened;
         }
         checked = upgrade.checked;
+        accounts = std::move(upgrade.accounts);
     }
     try {
         // The business connection first: it checks the file (unless the
@@ -86,8 +89,10 @@ OpenedDataFolder openDataFolder(
             std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
         backend::EmbeddedAuthOptions options;
         options.dataDir = dataDir;
-        client->setAuth(std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<PreferencesSessionStore>(Preferences::instance())));
+        auto sessions = std::make_shared<PreferencesSessionStore>(Preferences::instance());
+        client->setAuth(accounts ? std::make_unique<backend::EmbeddedAuth>(options, std::move(sessions),
+                            std::make_unique<backend::SqliteAccountStore>(std::move(*accounts)))
+                                 : std::make_unique<backend::EmbeddedAuth>(options, std::move(sessions)));
         opened.client = std::move(client);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the database: "), e.toString());

@@ -2,6 +2,7 @@
 
 #include "app/splash_view.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/embedded_auth/sqlite_account_store.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -12,6 +13,22 @@
 #include <exception>
 
 namespace sorvik {
+
+namespace {
+
+// The account tables' statements read the whole schema, long at a big
+// history: here rather than on the window's thread.
+std::shared_ptr<backend::AccountConnection> readyAccounts(const QString &dataDir)
+{
+    try {
+        return std::make_shared<backend::AccountConnection>(
+            backend::AccountConnection::open(QDir(dataDir).filePath(QStringLiteral("sorvik.db"))));
+    } catch (const backend::BackendError &) {
+        return nullptr;
+    }
+}
+
+} // namespace
 
 UpgradeOutcome upgradeShowingProgress(
     const QString &dataDir, SplashView &window, const QList<backend::SchemaStep> &steps)
@@ -26,7 +43,11 @@ UpgradeOutcome upgradeShowingProgress(
     };
     QFuture<UpgradeOutcome> upgrade = QtConcurrent::run([dataDir, steps, progress]() -> UpgradeOutcome {
         try {
-            return { std::nullopt, backend::embedded::upgradeEmbeddedDatabase(dataDir, progress, steps) };
+            UpgradeOutcome outcome { std::nullopt,
+                backend::embedded::upgradeEmbeddedDatabase(dataDir, progress, steps) };
+            if (outcome.checked)
+                outcome.accounts = readyAccounts(dataDir);
+            return outcome;
         } catch (const backend::BackendError &error) {
             return { error };
         } catch (const std::exception &error) {

@@ -5,19 +5,27 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace sorvik {
+
+namespace backend {
+class AccountConnection;
+}
 
 class SplashView;
 
 // How the upgrade ended: the failure when it could not finish (the file
 // stays at its last whole step); `checked` when a file was there and passed
-// the fast checks of opening, which the backend then need not run again.
+// the fast checks of opening, which the backend then need not run again;
+// then `accounts` is the accounts' connection made ready on the same thread,
+// unless that failed (the account service then opens its own and says why).
 struct UpgradeOutcome
 {
     std::optional<backend::BackendError> failure;
     bool checked = false;
+    std::shared_ptr<backend::AccountConnection> accounts = nullptr;
 };
 
 // Brings the data folder's database up to this release's schema on a thread

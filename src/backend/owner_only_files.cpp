@@ -144,4 +144,14 @@ void tightenDataFolder(const QString &dataDir)
         tightenOwnerOnlyTree(folder.filePath(QLatin1String(name)));
 }
 
+std::optional<QString> linkedDatabaseFile(const QString &databasePath)
+{
+    for (const QString &suffix :
+        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+        if (QFileInfo(databasePath + suffix).isSymLink())
+            return databasePath + suffix;
+    }
+    return std::nullopt;
+}
+
 } // namespace sorvik::backend

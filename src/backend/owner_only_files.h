@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace sorvik::backend {
 
 // The data folder holds password and session digests and all business data,
@@ -28,5 +30,9 @@ void tightenOwnerOnlyTree(const QString &folder);
 // folder may be one the user chose that holds other things too. In a folder
 // marked with leaveUsersFolderAlone only the program's own files.
 void tightenDataFolder(const QString &dataDir);
+// The database or one of its companion files (WAL, shared memory, journal)
+// that is a link, if any: a link could lead the writes, and the owner-only
+// mode, elsewhere, so connections open the database only as the files it is.
+std::optional<QString> linkedDatabaseFile(const QString &databasePath);
 
 } // namespace sorvik::backend

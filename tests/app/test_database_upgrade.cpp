@@ -2,8 +2,10 @@
 // run off the window's thread while the opening window names each one.
 #include "app/data_folder_opening.h"
 #include "app/splash_view.h"
+#include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/schema.h"
+#include "support/await.h"
 #include "support/backend_drain.h"
 #include "support/test_support.h"
 
@@ -136,6 +138,16 @@ private Q_SLOTS:
         OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
         QVERIFY(opened.client);
         QVERIFY(texts.isEmpty());
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("sorvik.db"));
+        // The accounts' tables were made beside the check, and the account
+        // service reads them over the connection made there.
+        QCOMPARE(sqliteNumber(path,
+                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                     "('auth_users', 'auth_sessions', 'auth_reset_tokens')"),
+            qint64(3));
+        QCOMPARE(test::failureCode(opened.client->auth().signInWithPassword(
+                     QStringLiteral("owner@shop.in"), QStringLiteral("secret1"))),
+            QStringLiteral("invalid_credentials"));
         test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
     }
 };

@@ -96,15 +96,9 @@ SqlValue SqlRow::value(int column) const
 
 SqliteDatabase::SqliteDatabase(const QString &path)
 {
-    // The database and its companions are opened only as the files they
-    // are: a link could lead the writes, and the owner-only mode, elsewhere.
-    for (const QString &suffix :
-        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
-        if (QFileInfo(path + suffix).isSymLink())
-            throw SqliteFailure(SQLITE_CANTOPEN,
-                QStringLiteral("%1 is a link; the database is opened only as a regular file")
-                    .arg(path + suffix));
-    }
+    if (const std::optional<QString> link = linkedDatabaseFile(path))
+        throw SqliteFailure(SQLITE_CANTOPEN,
+            QStringLiteral("%1 is a link; the database is opened only as a regular file").arg(*link));
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace sorvik::backend {
@@ -30,16 +32,19 @@ StoredSession readSession(const SqliteStatement &st)
 
 } // namespace
 
-SqliteAccountStore::SqliteAccountStore(const QString &databasePath)
+AccountConnection AccountConnection::open(const QString &databasePath)
 {
+    // As the business connections: it may open first, on the opening's thread.
+    if (const std::optional<QString> link = linkedDatabaseFile(databasePath))
+        throw BackendError(QStringLiteral("Could not open the accounts database: %1 is a link").arg(*link),
+            QStringLiteral("sqlite_%1").arg(SQLITE_CANTOPEN));
+    sqlite3 *db = nullptr;
     const QByteArray path = databasePath.toUtf8();
-    const int rc = sqlite3_open_v2(
-        path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+    AccountConnection opened(db);
     if (rc != SQLITE_OK) {
-        const QString message
-            = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         throw BackendError(QStringLiteral("Could not open the accounts database: %1").arg(message),
             QStringLiteral("sqlite_%1").arg(rc));
     }
@@ -48,15 +53,49 @@ SqliteAccountStore::SqliteAccountStore(const QString &databasePath)
         restrictToOwner(databasePath);
     // The business connection works on the same file: wait for its locks
     // instead of failing at once.
-    sqlite3_busy_timeout(m_db, 5000);
-    try {
-        sqliteExec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        sqliteExec(m_db, accountTablesSql());
-    } catch (...) {
+    sqlite3_busy_timeout(db, 5000);
+    sqliteExec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    sqliteExec(db, accountTablesSql());
+    return opened;
+}
+
+AccountConnection::AccountConnection(sqlite3 *db)
+    : m_db(db)
+{
+}
+
+AccountConnection::AccountConnection(AccountConnection &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+{
+}
+
+AccountConnection &AccountConnection::operator=(AccountConnection &&other) noexcept
+{
+    if (this != &other) {
         sqlite3_close(m_db);
-        m_db = nullptr;
-        throw;
+        m_db = std::exchange(other.m_db, nullptr);
     }
+    return *this;
+}
+
+AccountConnection::~AccountConnection()
+{
+    sqlite3_close(m_db);
+}
+
+sqlite3 *AccountConnection::release()
+{
+    return std::exchange(m_db, nullptr);
+}
+
+SqliteAccountStore::SqliteAccountStore(const QString &databasePath)
+    : SqliteAccountStore(AccountConnection::open(databasePath))
+{
+}
+
+SqliteAccountStore::SqliteAccountStore(AccountConnection connection)
+    : m_db(connection.release())
+{
 }
 
 SqliteAccountStore::~SqliteAccountStore()

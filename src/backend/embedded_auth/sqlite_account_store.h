@@ -6,6 +6,28 @@ struct sqlite3;
 
 namespace sorvik::backend {
 
+// The accounts' own connection to the installation's database file, open and
+// with its tables made: what a store needs before its first call, so
+// start-up can make it on a thread of its own. Closed unless a store takes it.
+class AccountConnection
+{
+public:
+    // Throws BackendError when the file cannot be opened.
+    static AccountConnection open(const QString &databasePath);
+    AccountConnection(AccountConnection &&other) noexcept;
+    AccountConnection &operator=(AccountConnection &&other) noexcept;
+    ~AccountConnection();
+    AccountConnection(const AccountConnection &) = delete;
+    AccountConnection &operator=(const AccountConnection &) = delete;
+
+    // The connection, now the caller's to close.
+    sqlite3 *release();
+
+private:
+    explicit AccountConnection(sqlite3 *db);
+    sqlite3 *m_db = nullptr;
+};
+
 // The accounts tables in the installation's database file, beside the
 // business tables but on a connection of their own. The file is local, so
 // every call finishes before it returns.
@@ -14,6 +36,8 @@ class SqliteAccountStore : public AccountStore
 public:
     // Throws BackendError when the file cannot be opened.
     explicit SqliteAccountStore(const QString &databasePath);
+    // Over a connection opened already (any thread may have opened it).
+    explicit SqliteAccountStore(AccountConnection connection);
     ~SqliteAccountStore() override;
     SqliteAccountStore(const SqliteAccountStore &) = delete;
     SqliteAccountStore &operator=(const SqliteAccountStore &) = delete;

@@ -4,21 +4,57 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
 namespace sorvik::items {
 
 namespace {
 
-// The rows `query` answers, each made a record by `typed`.
-template <typename Record>
-QCoro::Task<QList<Record>> typedRows(backend::Query query, Record (*typed)(QJsonObject))
+QCoro::Task<backend::Records> answerOf(backend::Query query)
 {
     auto queryTask = query.execute();
     const backend::Records rows = co_await queryTask;
+    co_return rows;
+}
+
+// Records made on another thread, or what stopped them.
+template <typename Record> struct TypedRecords
+{
     QList<Record> records;
-    records.reserve(rows.size());
-    for (const backend::Record &row : rows)
-        records.append(typed(row));
-    co_return records;
+    std::exception_ptr failure;
+};
+
+// The rows `query` answers, each made a record by `typed`. A whole catalogue
+// takes tens of milliseconds to read into records: that runs off the
+// window's thread, which stays free to paint and take keys meanwhile.
+template <typename Record>
+QCoro::Task<QList<Record>> typedRows(backend::Query query, Record (*typed)(QJsonObject))
+{
+    backend::Records rows;
+    {
+        // Ends here with the query, so nothing keeps the backend while the
+        // records are made (a backend closing meanwhile ends at once).
+        QCoro::Task<backend::Records> answering = answerOf(std::move(query));
+        rows = co_await answering;
+    }
+    QFuture<TypedRecords<Record>> making = QtConcurrent::run([rows, typed] {
+        TypedRecords<Record> made;
+        try {
+            made.records.reserve(rows.size());
+            for (const backend::Record &row : rows)
+                made.records.append(typed(row));
+        } catch (...) {
+            made.failure = std::current_exception();
+        }
+        return made;
+    });
+    TypedRecords<Record> made = co_await making;
+    if (made.failure)
+        std::rethrow_exception(made.failure);
+    co_return std::move(made.records);
 }
 
 // Older rows keep the HSN code under another name; the pickers only show

@@ -1,6 +1,7 @@
 // The "Add Product" sheet and the line editor sheet with real batches.
 #include "core/app_globals.h"
 #include "core/items/catalogue_reads.h"
+#include "core/records/record_fields.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/product_options_model.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace sorvik;
 using namespace sorvik::sales;
@@ -64,6 +67,23 @@ private slots:
         bare = f->addItem("Bare", 0);
     }
     void cleanup() { f.reset(); }
+
+    // The catalogue is read into records off the window's thread; a damaged
+    // figure still fails the read with the record's own error.
+    void aDamagedFigureFailsTheCatalogue()
+    {
+        QCOMPARE(items().size(), 3);
+        sqlite3 *db = nullptr;
+        QCOMPARE(
+            sqlite3_open(
+                QFile::encodeName(QDir(f->path()).filePath(QStringLiteral("sorvik.db"))).constData(), &db),
+            SQLITE_OK);
+        const QByteArray sql = "UPDATE items SET current_stock = 1e300 WHERE id = '" + soap.toUtf8() + "'";
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        QVERIFY_THROWS_EXCEPTION(records::RecordValueError, items());
+    }
 
     void meatShopTakesNewestBatch();
     void otherShopsChooseABatch();
