@@ -131,6 +131,14 @@ PostgresCluster::~PostgresCluster()
         &output);
 }
 
+QByteArray PostgresCluster::log(qint64 from) const
+{
+    QFile file(m_dir.filePath(QStringLiteral("server.log")));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return {};
+    return file.readAll();
+}
+
 QString PostgresCluster::uri(const QString &database) const
 {
     // Built by hand: the encoded folder holds "%2F", which arg() would take for a marker.

@@ -28,6 +28,10 @@ public:
     // Runs one statement as the superuser, e.g. to cut another session.
     void execute(const QString &database, const QString &sql);
 
+    // The server's log from `from` bytes on (its size is where the next
+    // race's lines start): races look in it for "deadlock detected".
+    QByteArray log(qint64 from = 0) const;
+
     QString socketDir() const { return m_dir.path(); }
     int port() const { return m_port; }
 

@@ -405,15 +405,6 @@ std::vector<CounterDocument> runCounterProcesses(
     return live;
 }
 
-// The throwaway server's log from `from` bytes on.
-QByteArray serverLog(qint64 from = 0)
-{
-    QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
-        return {};
-    return log.readAll();
-}
-
 // The deadlocks logged in `log`, each with the lines the server wrote
 // about it (who waited for whom, in which statement).
 QStringList deadlocksIn(const QByteArray &log)
@@ -687,7 +678,7 @@ private slots:
             std::unique_ptr<NumbersEnv> env;
             qint64 logBefore = 0;
             if (onServer()) {
-                logBefore = serverLog().size();
+                logBefore = PostgresCluster::shared()->log().size();
                 const QString uri
                     = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
                 env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
@@ -756,7 +747,7 @@ private slots:
                 QCOMPARE(Money::fromStored(env->balance(env->supplier)), owed);
             }
             if (onServer()) {
-                const QStringList deadlocks = deadlocksIn(serverLog(logBefore));
+                const QStringList deadlocks = deadlocksIn(PostgresCluster::shared()->log(logBefore));
                 QVERIFY2(deadlocks.isEmpty(),
                     qPrintable(QStringLiteral("%1 deadlocks, the first:\n").arg(deadlocks.size())
                         + deadlocks.mid(0, 3).join(u'\n')));

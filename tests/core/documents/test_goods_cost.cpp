@@ -253,8 +253,7 @@ private slots:
                 { &kind, env.save(kind, lines), QStringLiteral("N-%1").arg(env.numbers), lines });
         }
         QHash<QString, qint64> prices { { env.first, 10000 }, { env.second, 2500 } };
-        QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
-        const qint64 logBefore = log.size();
+        const qint64 logBefore = PostgresCluster::shared()->log().size();
 
         constexpr int kEdits = 25;
         std::vector<QCoro::Task<void>> racers;
@@ -265,8 +264,7 @@ private slots:
             awaitOrFail(std::move(racer), "race");
         backend::setBackend(env.client);
 
-        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
-        const QByteArray written = log.readAll();
+        const QByteArray written = PostgresCluster::shared()->log(logBefore);
         QVERIFY2(!written.contains("deadlock detected"), written.constData());
 
         Money invoices;

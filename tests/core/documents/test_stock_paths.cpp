@@ -392,8 +392,7 @@ private slots:
         QStringList spares;
         for (int i = 0; i < 12; ++i)
             spares << env.addBatch(item, "X", 1);
-        QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
-        const qint64 logBefore = log.size();
+        const qint64 logBefore = PostgresCluster::shared()->log().size();
 
         Decimal moved;
         std::vector<QCoro::Task<void>> racers;
@@ -403,8 +402,7 @@ private slots:
             awaitOrFail(std::move(racer), "race");
         backend::setBackend(env.client);
 
-        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
-        const QByteArray written = log.readAll();
+        const QByteArray written = PostgresCluster::shared()->log(logBefore);
         QVERIFY2(!written.contains("deadlock detected"), written.constData());
         double sum = 0;
         for (const Record &row :
