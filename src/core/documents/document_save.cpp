@@ -164,7 +164,7 @@ QCoro::Task<MovedGoods> moveGoods(
         ReceivedGoods received = co_await receiveTask;
         draft = std::move(received.draft);
         known.items = std::move(received.items);
-        known.batches = std::move(received.batches);
+        known.unwritten = std::move(received.batches);
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         out.moves.append(stock::StockMove {

@@ -286,16 +286,13 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
     Records stored = co_await openingTask;
 
-    // Their ids are made here: one statement writes them all without waiting
-    // for its answer, or fails the save at its next read.
+    // Their ids are made here; the stock owner writes them, holding the
+    // lines' units.
     QList<records::Batch> batches;
-    Records rows;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
-        rows.append(batches.last().toRecord());
         draft.lines[i].batchId = batches.last().id;
     }
-    co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(rows));
     co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches) };
 }
 
