@@ -195,12 +195,13 @@ struct QueryEngine::Call
             QStringList payload; // the columns the caller sent
         };
         QList<Prepared> prepared;
+        const QString now = nowTimestamp(); // one time for every row of the call
         for (const Record &sent : spec.rows) {
             // The sent values are measured before the row is copied to take
             // its defaults: a huge text is refused without a copy of it.
             requireWithinLimits(table, sent);
             Prepared item;
-            item.row = withDefaults(table, sent);
+            item.row = withDefaults(table, sent, now);
             requireNotNull(table, item.row, true);
             item.values = storedValues(item.row, item.names);
             item.payload = sent.keys();
