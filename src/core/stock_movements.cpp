@@ -111,6 +111,22 @@ private:
     QMap<QString, Decimal> m_stocks;
 };
 
+// The caller's new batches in the order it made them, each as the moves
+// left it (`moved`, by id; one the moves did not name as it was made), in
+// one statement sent without waiting: a failure ends the save at its next
+// call.
+QCoro::Task<void> writeNewBatches(
+    Transaction &tx, QList<records::Batch> made, QHash<QString, records::Batch> moved)
+{
+    if (made.isEmpty())
+        co_return;
+    Records rows;
+    rows.reserve(made.size());
+    for (const records::Batch &batch : std::as_const(made))
+        rows.append(moved.value(batch.id, batch).toRecord());
+    co_await backend::executeDeferred(tx, tx.from(kBatches).insert(rows));
+}
+
 bool belongsTo(const records::Batch &batch, const records::Item &item)
 {
     return batch.itemId == item.id && batch.companyId == item.companyId;
@@ -286,8 +302,15 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
             noBatch.add(move.itemId, move.quantity);
         }
     }
-    if (noBatch.keys().isEmpty())
+    // New batches are written holding their moves, never written empty and
+    // then moved.
+    QHash<QString, records::Batch> unwritten;
+    for (const records::Batch &batch : std::as_const(known.unwritten))
+        unwritten.insert(batch.id, batch);
+    if (noBatch.keys().isEmpty()) {
+        co_await writeNewBatches(tx, known.unwritten, {});
         co_return AppliedMoves();
+    }
 
     QStringList moving;
     for (const QString &batchId : perBatch.keys()) {
@@ -296,7 +319,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     }
     moving.sort();
     QHash<QString, records::Batch> knownBatches;
-    for (const records::Batch &batch : std::as_const(known.batches))
+    for (const records::Batch &batch : std::as_const(known.batches) + known.unwritten)
         knownBatches.insert(batch.id, batch);
     QStringList unread;
     for (const QString &batchId : std::as_const(moving)) {
@@ -348,7 +371,10 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
             continue;
         }
         const Decimal after = found->batchStock + quantity;
-        batchStocks.set(*found, after);
+        if (unwritten.contains(batchId))
+            unwritten[batchId].batchStock = after;
+        else
+            batchStocks.set(*found, after);
         moved[itemId] = moved.value(itemId) + quantity;
         stockAfter.insert(batchId, after);
         if (madeByDocument.contains(batchId) || found->batchNo == kOpeningBatchNo)
@@ -383,6 +409,8 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
         }
     }
 
+    auto newBatchesTask = writeNewBatches(tx, known.unwritten, unwritten); // outside co_await: g++ 12
+    co_await newBatchesTask;
     auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
     co_await batchesTask;
     // Every item's new stock in one statement: an upsert on the id of rows

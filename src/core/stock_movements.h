@@ -56,11 +56,15 @@ QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves mo
 // Rows a caller already holds in this transaction, unchanged since: the
 // moves' items as it read (and so locked) them, every column (when one is
 // missing, all are read), and batches it read or wrote itself. They stand
-// in for the stock owner's own reads.
+// in for the stock owner's own reads. `unwritten`: new batches the caller
+// made for its document and has not written; the owner writes them all in
+// one statement, each holding what the moves put in it, before the other
+// batches' stock.
 struct KnownRows
 {
     QList<QJsonObject> items;
     QList<records::Batch> batches;
+    QList<records::Batch> unwritten;
 };
 
 // What the moves did: the batches that may go (as above), and the batches

@@ -655,6 +655,17 @@ private Q_SLOTS:
                                               << "23505"
                                               << "duplicate key value violates unique constraint "
                                                  "\"sale_bills_company_id_bill_number_key\"";
+        // Rows sent together go as one statement: a refused row among them
+        // is named as when sent alone, and the rows before it go too.
+        QTest::newRow("duplicate id among many")
+            << "pkey-many"
+            << "23505"
+            << "duplicate key value violates unique constraint \"parties_pkey\"";
+        QTest::newRow("reference to nothing among many")
+            << "fk-insert-many"
+            << "23503"
+            << "insert or update on table \"batches\" violates foreign key constraint "
+               "\"batches_item_id_fkey\"";
         QTest::newRow("duplicate id") << "pkey"
                                       << "23505"
                                       << "duplicate key value violates unique constraint \"parties_pkey\"";
@@ -715,6 +726,18 @@ private Q_SLOTS:
                 [&] {
                     return b.from("parties").insert(Record { { "id", ravi }, { "party_name", "Copy" } });
                 } },
+            { "pkey-many",
+                [&] {
+                    return b.from("parties").insert(Records { Record { { "party_name", "New 1" } },
+                        Record { { "id", ravi }, { "party_name", "Copy" } },
+                        Record { { "party_name", "New 2" } } });
+                } },
+            { "fk-insert-many",
+                [&] {
+                    return b.from("batches").insert(
+                        Records { Record { { "company_id", companyA }, { "item_id", item } },
+                            Record { { "company_id", companyA }, { "item_id", "ghost" } } });
+                } },
             { "not-null",
                 [&] {
                     return b.from("parties").insert(Record { { "company_id", companyA } });
@@ -735,6 +758,9 @@ private Q_SLOTS:
         if (which == "fk-delete")
             QCOMPARE(error.details(),
                 QString("Key (id)=(%1) is still referenced from table \"batches\".").arg(item));
+        if (which == "pkey-many")
+            QCOMPARE(error.details(), QString("Key (id)=(%1) already exists.").arg(ravi));
+        QCOMPARE(f->rows(b.from("batches").select("id")).size(), 1);
         // Nothing was written and nothing was dropped.
         QCOMPARE(f->rows(b.from("parties").select("id")).size(), 3);
         QCOMPARE(f->rows(b.from("items").select("id")).size(), 1);

@@ -30,8 +30,16 @@ private Q_SLOTS:
                                                     << "2026-12-13T19:00:00.000Z";
         QTest::newRow("west, next day in utc") << "2026-12-31T22:00:00-0300"
                                                << "2027-01-01T01:00:00.000Z";
+        QTest::newRow("stored utc stays") << "2026-12-14T10:00:00.000Z"
+                                          << "2026-12-14T10:00:00.000Z";
         QTest::newRow("no such day") << "2026-02-30"
                                      << "";
+        QTest::newRow("no such day, stored form") << "2026-02-30T10:00:00.000"
+                                                  << "";
+        QTest::newRow("no such minute, stored form") << "2026-02-03T10:60:00.000Z"
+                                                     << "";
+        QTest::newRow("stored form, other zone letter") << "2026-02-03T10:00:00.000X"
+                                                        << "";
         QTest::newRow("no such hour") << "2026-02-03T24:00:00"
                                       << "";
         QTest::newRow("not a date") << "14/12/2026"

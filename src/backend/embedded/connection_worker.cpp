@@ -1,6 +1,14 @@
 #include "backend/embedded/connection_worker.h"
 
+#include <chrono>
+
 namespace sorvik::backend::embedded {
+
+namespace {
+
+constexpr std::chrono::microseconds kStayAwake { 300 };
+
+} // namespace
 
 void StatementTrace::set(std::function<void(const QString &sql)> observer)
 {
@@ -87,6 +95,12 @@ void ConnectionWorker::loop()
 {
     for (;;) {
         std::pair<Job, std::function<void(std::exception_ptr)>> next;
+        // A save sends its next calls a moment after the answer to its last:
+        // the worker looks for them a short while before it sleeps, as a
+        // sleeping thread takes longer to wake than the wait would last.
+        const auto until = std::chrono::steady_clock::now() + kStayAwake;
+        while (m_pending.load() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
         {
             std::unique_lock guard(m_mutex);
             m_wake.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });

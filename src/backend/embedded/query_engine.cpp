@@ -23,6 +23,9 @@ namespace sorvik::backend::embedded {
 
 namespace {
 
+// Values one statement may bind (SQLite's limit since 3.32).
+constexpr qsizetype kMaxBoundValues = 32766;
+
 QStringList uniqueColumnsFromMessage(const QString &message)
 {
     // "UNIQUE constraint failed: t.a, t.b"
@@ -72,6 +75,10 @@ struct QueryEngine::Call
         }
         return records;
     }
+
+    // Whether the write reads its rows back (for the caller or realtime):
+    // without, it returns nothing at all.
+    bool readsBack() const { return select.has_value() || events; }
 
     QString returningClause() const
     {
@@ -188,12 +195,13 @@ struct QueryEngine::Call
             QStringList payload; // the columns the caller sent
         };
         QList<Prepared> prepared;
+        const QString now = nowTimestamp(); // one time for every row of the call
         for (const Record &sent : spec.rows) {
             // The sent values are measured before the row is copied to take
             // its defaults: a huge text is refused without a copy of it.
             requireWithinLimits(table, sent);
             Prepared item;
-            item.row = withDefaults(table, sent);
+            item.row = withDefaults(table, sent, now);
             requireNotNull(table, item.row, true);
             item.values = storedValues(item.row, item.names);
             item.payload = sent.keys();
@@ -201,25 +209,43 @@ struct QueryEngine::Call
         }
 
         QList<qint64> rowids;
-        for (const Prepared &item : prepared) {
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(
-                                  q(table.def.name),
-                                  [&] {
-                                      QStringList quoted;
-                                      for (const QString &name : item.names)
-                                          quoted << q(name);
-                                      return quoted.join(QStringLiteral(", "));
-                                  }(),
-                                  placeholders(item.names.size()));
+        qsizetype next = 0;
+        while (next < prepared.size()) {
+            // Rows sent with the same columns go as one statement where
+            // nothing is read back from them, up to SQLite's count of bound
+            // values: one statement for a document's lines.
+            qsizetype end = next + 1;
+            const Prepared &first = prepared.at(next);
+            if (!readsBack()) {
+                qsizetype bound = first.values.size();
+                while (end < prepared.size() && prepared.at(end).names == first.names
+                    && prepared.at(end).payload == first.payload
+                    && bound + first.values.size() <= kMaxBoundValues) {
+                    bound += first.values.size();
+                    ++end;
+                }
+            }
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(q(table.def.name), [&] {
+                QStringList quoted;
+                for (const QString &name : first.names)
+                    quoted << q(name);
+                return quoted.join(QStringLiteral(", "));
+            }());
+            const QString marks = QLatin1Char('(') + placeholders(first.names.size()) + QLatin1Char(')');
+            QList<SqlValue> values;
+            for (qsizetype i = next; i < end; ++i) {
+                sql += i > next ? QStringLiteral(", ") + marks : marks;
+                values += prepared.at(i).values;
+            }
             std::optional<Record> old;
             if (upsert) {
-                sql += upsertClause(conflict, item.payload);
-                old = existingRow(conflict, item.row);
+                sql += upsertClause(conflict, first.payload);
+                old = existingRow(conflict, first.row);
             }
-            sql += returningClause();
+            if (readsBack())
+                sql += returningClause();
             try {
-                db.run(sql, item.values, [&](const SqlRow &row) {
+                db.run(sql, values, [&](const SqlRow &row) {
                     rowids << row.integer(0);
                     if (events) {
                         ChangeEvent event { table.def.name, old ? ChangeKind::Update : ChangeKind::Insert,
@@ -228,11 +254,40 @@ struct QueryEngine::Call
                     }
                 });
             } catch (const SqliteFailure &failure) {
-                throw diagnose(failure, item.row);
+                // A refused row takes the whole statement back, not the
+                // transaction: one at a time the rows say which was refused.
+                const bool refused = (failure.extendedCode() & 0xff) == SQLITE_CONSTRAINT;
+                if (end - next == 1 || !refused || !db.inTransaction())
+                    throw diagnose(failure, first.row);
+                for (qsizetype i = next; i < end; ++i)
+                    insertOne(prepared.at(i).names, prepared.at(i).values, prepared.at(i).row, conflict,
+                        prepared.at(i).payload, upsert);
+                throw diagnose(failure, first.row);
             }
+            next = end;
         }
         if (select)
             result.rows = readBack(rowids);
+    }
+
+    // One row written alone, where nothing is read back; a refusal is
+    // diagnosed on that row.
+    void insertOne(const QStringList &names, const QList<SqlValue> &values, const Record &row,
+        const QStringList &conflict, const QStringList &payload, bool upsert)
+    {
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted << q(name);
+        QString sql
+            = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(q(table.def.name), quoted.join(QStringLiteral(", ")), placeholders(names.size()));
+        if (upsert)
+            sql += upsertClause(conflict, payload);
+        try {
+            db.run(sql, values);
+        } catch (const SqliteFailure &failure) {
+            throw diagnose(failure, row);
+        }
     }
 
     std::optional<Record> existingRow(const QStringList &conflict, const Record &row)
@@ -281,7 +336,7 @@ struct QueryEngine::Call
                 sets << q(name) + QStringLiteral(" = ?");
             const QString sql
                 = QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", ")))
-                + where.sql + returningClause();
+                + where.sql + (readsBack() ? returningClause() : QString());
             try {
                 db.run(sql, values + where.values, [&](const SqlRow &row) {
                     const qint64 rowid = row.integer(0);

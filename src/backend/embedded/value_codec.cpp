@@ -72,8 +72,39 @@ QJsonValue parseJson(const QString &text)
 
 } // namespace
 
+namespace {
+
+// A timestamp already in the stored form ("2026-12-14T10:00:00.000", with
+// or without "Z") stays as it is: most values a program writes are.
+bool inStoredForm(const QString &text)
+{
+    if (text.size() != 23 && !(text.size() == 24 && text.at(23) == QLatin1Char('Z')))
+        return false;
+    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    int fields[7] = {};
+    int field = 0;
+    for (int i = 0; i < 23; ++i) {
+        const QChar c = text.at(i);
+        if (kShape[i] != 'd') {
+            if (c != QLatin1Char(kShape[i]))
+                return false;
+            ++field;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        fields[field] = fields[field] * 10 + (c.unicode() - '0');
+    }
+    return QDate::isValid(fields[0], fields[1], fields[2])
+        && QTime::isValid(fields[3], fields[4], fields[5], fields[6]);
+}
+
+} // namespace
+
 std::optional<QString> normaliseTimestamp(const QString &text)
 {
+    if (inStoredForm(text))
+        return text;
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
     const auto m = pattern.match(text);

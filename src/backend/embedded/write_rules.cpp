@@ -14,7 +14,7 @@
 
 namespace sorvik::backend::embedded {
 
-Record withDefaults(const TableInfo &table, Record row)
+Record withDefaults(const TableInfo &table, Record row, const QString &now)
 {
     for (const ColumnDef &column : table.def.columns) {
         if (row.contains(column.name))
@@ -22,7 +22,7 @@ Record withDefaults(const TableInfo &table, Record row)
         if (column.serverDefault == ServerDefault::Uuid)
             row.insert(column.name, newRowId());
         else if (column.serverDefault == ServerDefault::Now)
-            row.insert(column.name, nowTimestamp());
+            row.insert(column.name, now.isEmpty() ? nowTimestamp() : now);
         else if (!column.defaultValue.isUndefined())
             row.insert(column.name, column.defaultValue);
     }

@@ -12,8 +12,9 @@ struct TableInfo;
 
 // What an insert or update does the same on both databases, before any SQL.
 
-// Applies defaults and server-made values (ids, creation times) to a row to insert.
-Record withDefaults(const TableInfo &table, Record row);
+// Applies defaults and server-made values (ids, creation times) to a row to
+// insert; `now` is the creation time when given (rows of one call share it).
+Record withDefaults(const TableInfo &table, Record row, const QString &now = {});
 
 // Refuses a null where the column needs a value: on insert the whole row
 // (wholeRow), on update the columns sent. Throws BackendError 23502.

@@ -17,6 +17,9 @@
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
+#include <exception>
+#include <vector>
+
 namespace sorvik::documents {
 
 using backend::BackendError;
@@ -28,10 +31,69 @@ namespace {
 
 const QString kSavedId = QStringLiteral("id");
 
+// A task started earlier, awaited with its failure kept: every read of a
+// flight is awaited before a failure ends the save, so none outlives the
+// transaction it was sent on.
+template <typename T> struct Awaited
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    void rethrow() const
+    {
+        if (error)
+            std::rethrow_exception(error);
+    }
+    T take()
+    {
+        rethrow();
+        return std::move(*value);
+    }
+};
+
+template <typename T> QCoro::Task<Awaited<T>> awaitKeepingFailure(QCoro::Task<T> task)
+{
+    Awaited<T> out;
+    try {
+        out.value.emplace(co_await std::move(task));
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    co_return out;
+}
+
+// Every writer takes its locks in one order, so that saves, deletes and
+// notes on several counters never wait for one another in a circle: the
+// stored document first, then the parties by id, then the items and
+// batches by id (the stock owner reads them in that order), then a new
+// document's number counter, and last the kept totals its rows move.
+QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
+{
+    parties.removeAll(QString());
+    parties.removeDuplicates();
+    parties.sort();
+    // Sent together, in that order.
+    std::vector<QCoro::Task<std::optional<Money>>> reads;
+    for (const QString &party : std::as_const(parties))
+        reads.push_back(postings::readPartyBalance(tx, party));
+    QList<Awaited<std::optional<Money>>> read;
+    for (QCoro::Task<std::optional<Money>> &task : reads) {
+        auto readTask = awaitKeepingFailure(std::move(task));
+        read.append(co_await readTask);
+    }
+    std::optional<Money> balance;
+    for (qsizetype i = 0; i < parties.size(); ++i) {
+        const std::optional<Money> found = read[i].take();
+        if (parties.at(i) == balanceOf)
+            balance = found;
+    }
+    co_return balance;
+}
+
 // The number the document is stored under (document_numbers.h); the draft's
 // own for a kind without numbers.
-QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft,
-    const QString &companyId, std::optional<QString> storedNumber)
+QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, DocumentDraft draft,
+    QString companyId, std::optional<QString> storedNumber)
 {
     if (kind.numberColumn.isEmpty())
         co_return draft.number;
@@ -79,23 +141,41 @@ void keepTaxShares(Records &rows, const DocumentDraft &draft, const DocumentTota
     }
 }
 
-// Every writer takes its locks in one order, so that saves, deletes and
-// notes on several counters never wait for one another in a circle: the
-// stored document first, then the parties by id, then the items and
-// batches by id (the stock owner reads them in that order), then a new
-// document's number counter, and last the kept totals its rows move.
-QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
+// What the document's goods did to stock.
+struct MovedGoods
 {
-    parties.removeAll(QString());
-    parties.removeDuplicates();
-    parties.sort();
-    std::optional<Money> balance;
-    for (const QString &party : std::as_const(parties)) {
-        const std::optional<Money> read = co_await postings::readPartyBalance(tx, party);
-        if (party == balanceOf)
-            balance = read;
+    DocumentDraft draft; // a purchase's lines with their items and new batches
+    stock::StockMoves moves;
+    stock::AppliedMoves applied;
+};
+
+// The goods received first (a purchase), then every stock move: the stored
+// lines' moves undone (`undone`) and the draft's.
+QCoro::Task<MovedGoods> moveGoods(
+    Transaction &tx, const DocumentKind &kind, DocumentDraft draft, stock::StockMoves undone)
+{
+    MovedGoods out;
+    out.moves = std::move(undone);
+    // The items and new batches a purchase wrote stand in for the stock
+    // owner's reads of them.
+    stock::KnownRows known;
+    if (kind.linesReceiveGoods) {
+        auto receiveTask = receiveGoods(tx, std::move(draft));
+        ReceivedGoods received = co_await receiveTask;
+        draft = std::move(received.draft);
+        known.items = std::move(received.items);
+        known.unwritten = std::move(received.batches);
     }
-    co_return balance;
+    for (const DocumentLine &line : std::as_const(draft.lines))
+        out.moves.append(stock::StockMove {
+            line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
+    // Items and batches before any row that moves a kept total.
+    auto movesTask = stock::applyStockMoves(tx, out.moves, known); // outside co_await: g++ 12
+    out.applied = co_await movesTask;
+    if (kind.linesReceiveGoods)
+        co_await updateReceivedItems(tx, draft, known.items);
+    out.draft = std::move(draft);
+    co_return out;
 }
 
 // `edited`: the header an edit wrote, for a look-up after a lost COMMIT.
@@ -106,7 +186,7 @@ QCoro::Task<SavedDocument> saveIn(
     saved.totals = draftTotals(draft);
 
     saved.paymentQrAmount = paymentQrAmount(kind, saved.totals.grandTotal);
-    const QString &party = draft.partyId;
+    const QString party = draft.partyId;
 
     // The stored document, when editing: locked first.
     std::optional<Record> row;
@@ -123,9 +203,48 @@ QCoro::Task<SavedDocument> saveIn(
     const std::optional<StoredHeader> stored
         = row ? std::optional(StoredHeader::fromRecord(*row)) : std::nullopt;
 
+    // The reads that need nothing from one another go in one flight, in the
+    // lock order: the parties, then (when editing, once its lines are known)
+    // the items and batches, then the number. The writer runs them back to
+    // back, and the save waits once for them all.
     const QStringList parties { party, stored ? stored->partyId : QString() };
     auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
-    const std::optional<Money> partyBalance = co_await lockTask;
+    Awaited<std::optional<Money>> locked;
+    // What the stored lines moved comes back.
+    stock::StockMoves undone;
+    if (draft.id) {
+        auto linesTask = tx.from(kind.lineTable)
+                             .select(storedLineColumns(kind))
+                             .eq(kind.parentColumn, saved.id)
+                             .execute();
+        auto lockedTask = awaitKeepingFailure(std::move(lockTask));
+        locked = co_await lockedTask;
+        auto storedLinesTask = awaitKeepingFailure(std::move(linesTask));
+        Awaited<Records> storedLines = co_await storedLinesTask;
+        locked.rethrow();
+        stock::StockMoves storedMoves;
+        for (const Record &line : storedLines.take())
+            storedMoves.append(movedBy(kind, line));
+        undone = stock::reversed(storedMoves);
+    }
+    auto goodsTask = moveGoods(tx, kind, draft, std::move(undone));
+    const QString companyId = draft.id ? records::textField(*row, QStringLiteral("company_id"))
+                                       : draft.companyId.value_or(QString());
+    const std::optional<QString> storedNumber = draft.id && !kind.numberColumn.isEmpty()
+        ? records::optionalTextField(*row, kind.numberColumn)
+        : std::nullopt;
+    auto numberTask = claimedNumber(tx, kind, draft, companyId, storedNumber);
+
+    if (!draft.id) {
+        auto lockedTask = awaitKeepingFailure(std::move(lockTask));
+        locked = co_await lockedTask;
+    }
+    auto movedTask = awaitKeepingFailure(std::move(goodsTask));
+    Awaited<MovedGoods> goods = co_await movedTask;
+    auto claimTask = awaitKeepingFailure(std::move(numberTask));
+    Awaited<QString> claimed = co_await claimTask;
+
+    const std::optional<Money> partyBalance = locked.take();
     // The guard is the balance as read; what the document prints as its
     // previous balance is that balance without this document, so an edit
     // takes off what the stored one already posted to the same party.
@@ -142,54 +261,23 @@ QCoro::Task<SavedDocument> saveIn(
     // What this document posts to its party, less what the stored one
     // already posted there.
     Money posting = applied(kind.balance, saved.totals.grandTotal);
-    stock::StockMoves moves;
-
-    // What the stored lines moved comes back.
-    if (draft.id) {
-        const Records storedLines = co_await tx.from(kind.lineTable)
-                                        .select(storedLineColumns(kind))
-                                        .eq(kind.parentColumn, saved.id)
-                                        .execute();
-        stock::StockMoves storedMoves;
-        for (const Record &line : storedLines)
-            storedMoves.append(movedBy(kind, line));
-        moves.append(stock::reversed(storedMoves));
-    }
-
-    // The items and new batches a purchase wrote stand in for the stock
-    // owner's reads of them.
-    stock::KnownRows known;
-    if (kind.linesReceiveGoods) {
-        auto receiveTask = receiveGoods(tx, draft);
-        ReceivedGoods received = co_await receiveTask;
-        draft = std::move(received.draft);
-        known.items = std::move(received.items);
-        known.batches = std::move(received.batches);
-    }
-    for (const DocumentLine &line : std::as_const(draft.lines))
-        moves.append(stock::StockMove {
-            line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
-
-    // Items and batches before any row that moves a kept total.
-    auto movesTask = stock::applyStockMoves(tx, moves, known); // outside co_await: g++ 12
-    const stock::AppliedMoves moved = co_await movesTask;
-    const QStringList &emptied = moved.emptied;
-    if (kind.linesReceiveGoods)
-        co_await updateReceivedItems(tx, draft, known.items);
+    MovedGoods moved = goods.take();
+    draft = std::move(moved.draft);
+    const stock::StockMoves &moves = moved.moves;
+    const QStringList &emptied = moved.applied.emptied;
     // Priced once the batches are held, so no price changes under it: the
     // stock owner's read of them gives their prices.
     std::optional<Money> cost;
     if (!kind.costColumn.isEmpty()) {
-        auto costTask = draftGoodsCost(tx, kind, draft, moved.batches);
+        auto costTask = draftGoodsCost(tx, kind, draft, moved.applied.batches);
         cost = co_await costTask;
     }
+    // The number's counter comes after the document, parties, items and
+    // batches, before the rows whose kept totals lock by key; those go in
+    // the last flights, so it is held only until the commit.
+    draft.number = claimed.take();
 
     if (!draft.id) {
-        // The number's counter comes after the document, parties, items and
-        // batches, before the rows whose kept totals lock by key; those go
-        // in the last flights, so it is held only until the commit.
-        draft.number
-            = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
         Record header = headerWithKept(kind, kind.headerRow(draft, saved.totals, true), saved, cost);
         // The id is made here, so the insert need not wait for the server's
         // answer: it goes with the next read, and a failure ends the save there.
@@ -199,11 +287,6 @@ QCoro::Task<SavedDocument> saveIn(
         co_await backend::executeDeferred(tx, tx.from(kind.headerTable).insert(header));
         saved.created = true;
     } else {
-        if (!kind.numberColumn.isEmpty()) {
-            draft.number = co_await claimedNumber(tx, kind, draft,
-                records::textField(*row, QStringLiteral("company_id")),
-                records::optionalTextField(*row, kind.numberColumn));
-        }
         const Money storedPosting = applied(kind.balance, stored->total);
         if (stored->partyId == party)
             posting = posting - storedPosting;

@@ -86,49 +86,75 @@ QCoro::Task<QString> createReceivedItem(
     co_return id;
 }
 
+// Which of `itemIds` have a batch of `companyId`: one read that stops at
+// each item's first batch, so an item with a long history of batches costs
+// no more.
+QCoro::Task<QSet<QString>> itemsWithBatches(Transaction &tx, QStringList itemIds, QString companyId)
+{
+    const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
+    const Records firsts = co_await tx.from(kGoodsBatches)
+                               .select(QStringLiteral("item_id"))
+                               .in(QStringLiteral("item_id"), ids)
+                               .eq(QStringLiteral("company_id"), companyId)
+                               .firstPer(QStringLiteral("item_id"))
+                               .order(QStringLiteral("item_id")) // the items' lock order
+                               .execute();
+    QSet<QString> batched;
+    for (const Record &first : firsts)
+        batched.insert(records::textField(first, QStringLiteral("item_id")));
+    co_return batched;
+}
+
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives: one read of the
 // items (by id, the one lock order; every column, so the save reads them
-// once), then a look-up of one batch of each item that holds stock.
-QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds)
+// once) and, in the same flight, whether each has a batch of the save's
+// company (items of one save share it; one of another company is looked
+// up again in its own).
+QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
 {
     itemIds.sort();
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
-    const Records items = co_await tx.from(kGoodsItems)
-                              .select(QStringLiteral("*"))
-                              .in(kGoodsId, ids)
-                              .order(kGoodsId)
-                              .execute();
+    auto itemsTask
+        = tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
+    auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
+    std::exception_ptr failure;
+    Records items;
+    try {
+        items = co_await itemsTask;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QSet<QString> batched;
+    try {
+        batched = co_await batchedTask;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     if (items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
     QStringList holding; // items with stock, in id order
     QHash<QString, Record> itemOf;
+    QHash<QString, QStringList> holdingElsewhere; // company -> its items holding stock
     for (const Record &item : items) {
         if (records::decimalField(item, QStringLiteral("current_stock")).isZero())
             continue;
         holding.append(records::textField(item, kGoodsId));
         itemOf.insert(holding.last(), item);
+        const QString itemCompany = records::textField(item, QStringLiteral("company_id"));
+        if (itemCompany != companyId)
+            holdingElsewhere[itemCompany].append(holding.last());
     }
     if (holding.isEmpty())
         co_return items;
-    // Whether each has a batch of its own company: one read that stops at
-    // each item's first batch, so an item with a long history of batches
-    // costs no more. Items of one save share their company.
-    QSet<QString> batched;
-    QHash<QString, QStringList> holdingIn; // company -> its items holding stock
-    for (const QString &itemId : std::as_const(holding))
-        holdingIn[records::textField(itemOf.value(itemId), QStringLiteral("company_id"))].append(itemId);
-    for (auto it = holdingIn.cbegin(); it != holdingIn.cend(); ++it) {
-        const QJsonArray holders = goodsIdArray(it.value()); // outside co_await: g++ 12
-        const Records firsts = co_await tx.from(kGoodsBatches)
-                                   .select(QStringLiteral("item_id"))
-                                   .in(QStringLiteral("item_id"), holders)
-                                   .eq(QStringLiteral("company_id"), it.key())
-                                   .firstPer(QStringLiteral("item_id"))
-                                   .order(QStringLiteral("item_id")) // the items' lock order
-                                   .execute();
-        for (const Record &first : firsts)
-            batched.insert(records::textField(first, QStringLiteral("item_id")));
+    for (auto it = holdingElsewhere.cbegin(); it != holdingElsewhere.cend(); ++it) {
+        for (const QString &itemId : it.value())
+            batched.remove(itemId);
+        auto elsewhereTask = itemsWithBatches(tx, it.value(), it.key());
+        batched.unite(co_await elsewhereTask);
     }
     Records openings;
     for (const QString &itemId : std::as_const(holding)) {
@@ -257,19 +283,16 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
             items.append(line.itemId);
     }
 
-    auto openingTask = openingBatchesFor(tx, items);
+    auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
     Records stored = co_await openingTask;
 
-    // Their ids are made here: one statement writes them all without waiting
-    // for its answer, or fails the save at its next read.
+    // Their ids are made here; the stock owner writes them, holding the
+    // lines' units.
     QList<records::Batch> batches;
-    Records rows;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
-        rows.append(batches.last().toRecord());
         draft.lines[i].batchId = batches.last().id;
     }
-    co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(rows));
     co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches) };
 }
 

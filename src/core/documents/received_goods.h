@@ -19,12 +19,13 @@ namespace sorvik::documents {
 // case and with wildcards escaped; else a new item, which a later line of
 // the same name then finds). An item that holds stock outside batches first
 // gets that stock as its "OPENING" batch, so nothing is lost when it starts
-// holding the sum of its batches. Then every line gets a new, empty batch of
-// its own ("GEN-" and the time in ms, no expiry, where the category
-// generates numbers and the line has none). Returns the draft with each
-// line's item and batch set, the item rows as read then (every column,
-// items by id), which the later steps of the save compare against, and the
-// new batches as written.
+// holding the sum of its batches. Then every line gets a new batch of its
+// own ("GEN-" and the time in ms, no expiry, where the category generates
+// numbers and the line has none). Returns the draft with each line's item
+// and batch set, the item rows as read then (every column, items by id),
+// which the later steps of the save compare against, and the new batches,
+// empty and not yet written: the stock owner writes them holding the lines'
+// units (stock::KnownRows::unwritten).
 struct ReceivedGoods
 {
     DocumentDraft draft;
