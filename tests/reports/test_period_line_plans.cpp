@@ -5,9 +5,12 @@
 #include "reports_fixture.h"
 
 #include "backend/embedded/sqlite_database.h"
+#include "backend/postgres/postgres_backend.h"
+#include "backend/schema.h"
 #include "features/reports/report_library.h"
 #include "features/reports/sale_totals.h"
 #include "support/backend_drain.h"
+#include "support/postgres_cluster.h"
 
 #include <QDir>
 #include <QMutex>
@@ -38,6 +41,7 @@ class TestPeriodLinePlans : public QObject
     Q_OBJECT
 private slots:
     void periodLineReadsUseTheDocumentIndexes();
+    void serverPeriodLineReadsUseTheDocumentIndexes();
 };
 
 void TestPeriodLinePlans::periodLineReadsUseTheDocumentIndexes()
@@ -105,6 +109,64 @@ void TestPeriodLinePlans::periodLineReadsUseTheDocumentIndexes()
         }
         QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("_id (")), qPrintable(shown));
     }
+}
+
+// The same reads on the server: every plan written to the cluster's log,
+// sequential scans priced out as on large tables, so a read that no index
+// serves still shows one.
+void TestPeriodLinePlans::serverPeriodLineReadsUseTheDocumentIndexes()
+{
+    QString why;
+    sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared(&why);
+    if (!cluster)
+        QSKIP(qPrintable(why));
+    const QString database = cluster->createDatabase();
+    for (const char *setting : { "session_preload_libraries = 'auto_explain'",
+             "auto_explain.log_min_duration = 0", "enable_seqscan = off" })
+        cluster->execute(database,
+            QStringLiteral("ALTER DATABASE \"%1\" SET %2").arg(database, QString::fromLatin1(setting)));
+    const auto server
+        = await(backend::postgres::PostgresBackend::connect(cluster->uri(database), backend::schemaSteps()));
+    const auto insert = [&](const QString &table, const backend::Record &row) {
+        return await(server->from(table).insert(row).select(QStringLiteral("id")).single())
+            .value(QStringLiteral("id"))
+            .toString();
+    };
+    const QString company = insert(QStringLiteral("companies"), { { "name", "Server Traders" } });
+    const QString item = insert(
+        QStringLiteral("items"), { { "company_id", company }, { "name", "Clip" }, { "hsn_code", "8305" } });
+    const QString bill = insert(QStringLiteral("sale_bills"),
+        { { "company_id", company }, { "bill_number", "INV-1" }, { "bill_date", "2026-03-25T10:00:00.000" },
+            { "total_amount", 10.5 }, { "tax_amount", 0.5 }, { "tax_percentage", 0.0 } });
+    insert(QStringLiteral("sale_bill_items"),
+        { { "sale_bill_id", bill }, { "item_id", item }, { "quantity", 1.0 }, { "sale_price", 10.0 },
+            { "tax_rate", 5.0 }, { "total_price", 10.0 } });
+
+    const qint64 from = cluster->log().size();
+    backend::setBackend(server);
+    const ReportPeriod days { company, rangeStartIso(QDate(2026, 3, 10)), rangeEndIso(QDate(2026, 3, 28)) };
+    RowReader reader = findReport(QStringLiteral("Sale Summary by HSN"))->rows(days);
+    const bool summed = !await(reader(kWindowRows)).isEmpty();
+    const bool sold = !await(soldGroups(days, SoldByBatch | SoldByRate)).isEmpty();
+    backend::setBackend(nullptr);
+    QVERIFY(summed);
+    QVERIFY(sold);
+
+    // Each logged plan starts with its duration; those of line reads are checked.
+    const QString log = QString::fromUtf8(cluster->log(from));
+    int checked = 0;
+    for (const QString &entry : log.split(QStringLiteral("duration: "))) {
+        const bool linesRead = entry.contains(QLatin1String("Query Text: SELECT"))
+            && std::any_of(kLineTables.cbegin(), kLineTables.cend(), [&](const QString &table) {
+                   return entry.contains(QStringLiteral("FROM \"%1\"").arg(table));
+               });
+        if (!linesRead)
+            continue;
+        ++checked;
+        QVERIFY2(!entry.contains(QLatin1String("Seq Scan")), qPrintable(entry));
+        QVERIFY2(entry.contains(QLatin1String("Index")), qPrintable(entry));
+    }
+    QVERIFY2(checked >= 2, qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestPeriodLinePlans)
