@@ -178,6 +178,14 @@ Query &Query::is(const QString &column, const QJsonValue &nullOrBool)
     return addFilter(column, FilterOp::Is, nullOrBool);
 }
 
+Query &Query::inIdsOf(const QString &column, const Query &rows)
+{
+    Filter filter { column, FilterOp::InIdsOf, QJsonValue(), false, {},
+        std::make_shared<const IdRows>(IdRows { rows.spec().table, rows.spec().filters }) };
+    m_spec.filters.append(std::move(filter));
+    return *this;
+}
+
 Query &Query::notFilter(const QString &column, FilterOp op, const QJsonValue &value)
 {
     return addFilter(column, op, value, true);

@@ -19,7 +19,9 @@ namespace sorvik::backend {
 using Record = QJsonObject;
 using Records = QList<Record>;
 
-enum class FilterOp { Eq, Neq, Gt, Gte, Lt, Lte, Like, ILike, In, Is };
+enum class FilterOp { Eq, Neq, Gt, Gte, Lt, Lte, Like, ILike, In, Is, InIdsOf };
+
+struct IdRows;
 
 struct Filter
 {
@@ -30,6 +32,16 @@ struct Filter
     // When not empty the filter holds where any of these holds, as the hosted
     // client's or(); column, op and value are then unused.
     std::vector<Filter> anyOf;
+    // For InIdsOf: the rows whose ids the column holds (value is unused).
+    std::shared_ptr<const IdRows> idRows = nullptr;
+};
+
+// The rows of `table` that `filters` match, read by the database in the
+// same statement as the query that names them (inIdsOf()).
+struct IdRows
+{
+    QString table;
+    QList<Filter> filters;
 };
 
 struct Order
@@ -115,6 +127,11 @@ public:
     // Rows that match any of the filters (each a plain column filter), e.g.
     // anyOf({{"bill_number", FilterOp::ILike, pattern}, {"party_id", FilterOp::In, ids}}).
     Query &anyOf(const QList<Filter> &alternatives);
+    // Rows whose `column` holds the id of a row of `rows`' table that its
+    // filters match (its select list, order and limit do not count), in one
+    // statement: e.g. a period's lines found through their documents' own
+    // date index and then the lines' index by document.
+    Query &inIdsOf(const QString &column, const Query &rows);
 
     Query &order(const QString &column, bool ascending = true, std::optional<bool> nullsFirst = {});
     Query &limit(int count);

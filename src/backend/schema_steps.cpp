@@ -453,6 +453,27 @@ SchemaStep leanerIndexesAgainStep()
     return step;
 }
 
+// Step 22: a period's lines are read through their documents (the
+// documents' own date index, then the lines by document), so the lines'
+// (company, date) indexes serve no read and go: the largest indexes of the
+// file, written by every save. The copied columns stay: the kept totals
+// read them.
+SchemaStep lineDateIndexesGoStep()
+{
+    const QString company = QStringLiteral("company_id");
+    const QString billDate = QStringLiteral("bill_date");
+    const QString returnDate = QStringLiteral("return_date");
+    SchemaStep step { 22, {} };
+    const CoveredIndex unread[] = {
+        { "sale_bill_items", { company, billDate } },
+        { "sales_return_items", { company, returnDate } },
+        { "purchase_bill_items", { company, billDate } },
+        { "purchase_return_items", { company, returnDate } },
+    };
+    dropIndexes(step, unread);
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -462,7 +483,7 @@ const QList<SchemaStep> &schemaSteps()
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
         keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
-        lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep() };
+        lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep(), lineDateIndexesGoStep() };
     return steps;
 }
 

@@ -87,6 +87,23 @@ class TestEmbeddedQueries : public QObject
             bills.insert(row.value("bill_number").toString(), f->insert(QStringLiteral("sale_bills"), row));
     }
 
+    // Lines of some bills, each named "bill number/letter" by its id.
+    QHash<QString, QString> seedLines()
+    {
+        QHash<QString, QString> numbers;
+        const QList<QPair<QString, int>> lines
+            = { { "INV-1", 2 }, { "INV-2", 1 }, { "INV-3", 1 }, { "INV-4", 1 }, { "INV-6", 1 } };
+        for (const auto &[number, count] : lines) {
+            for (int i = 0; i < count; ++i) {
+                const QString id = f->insert(QStringLiteral("sale_bill_items"),
+                    { { "bill_id", bills.value(number) }, { "item_id", item }, { "batch_id", batch },
+                        { "quantity", 1 + i + numbers.size() }, { "rate", 9 } });
+                numbers.insert(id, number + QLatin1Char('/') + QChar(u'a' + i));
+            }
+        }
+        return numbers;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -211,6 +228,8 @@ private Q_SLOTS:
             case FilterOp::Is:
                 query.is(columnName, value);
                 break;
+            case FilterOp::InIdsOf:
+                QFAIL("names rows, not a value");
             }
         }
         QCOMPARE(sorted(column(f->rows(query), "bill_number")), sorted(expected));
@@ -408,6 +427,103 @@ private Q_SLOTS:
                                                .anyOf({ { "no_such", FilterOp::Eq, 1, false, {} } })
                                                .execute()),
             QStringLiteral("42703"));
+    }
+
+    // Lines found through their bills' own filters, the bills' timestamps
+    // compared as a filter on the bills compares them.
+    void inIdsOfReadsThroughTheOtherTable_data()
+    {
+        QTest::addColumn<QString>("company"); // "A" or "B": the ids are made by init()
+        QTest::addColumn<QList<Filter>>("billFilters");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a company's day, a zoned bill among them")
+            << "A"
+            << QList<Filter> { { "bill_date", FilterOp::Gte, "2026-03-31", false, {} },
+                   { "bill_date", FilterOp::Lt, "2026-04-01T00:00:00.000", false, {} } }
+            << QStringList { "INV-1/a", "INV-1/b", "INV-6/a" };
+        QTest::newRow("bills without a date")
+            << "A" << QList<Filter> { { "bill_date", FilterOp::Is, QJsonValue(), false, {} } }
+            << QStringList { "INV-3/a" };
+        QTest::newRow("another company") << "B" << QList<Filter> {} << QStringList { "INV-4/a" };
+        QTest::newRow("no bill") << "A"
+                                 << QList<Filter> { { "bill_number", FilterOp::Eq, "nope", false, {} } }
+                                 << QStringList {};
+    }
+
+    void inIdsOfReadsThroughTheOtherTable()
+    {
+        QFETCH(QString, company);
+        QFETCH(QList<Filter>, billFilters);
+        QFETCH(QStringList, lines);
+        const QHash<QString, QString> numbers = seedLines();
+        Query billsOf = f->backend->from("sale_bills").select("id");
+        billsOf.eq("company_id", company == QLatin1String("A") ? companyA : companyB);
+        for (const Filter &filter : billFilters)
+            billsOf.anyOf({ filter });
+        const Records read
+            = f->rows(f->backend->from("sale_bill_items").select("id, quantity").inIdsOf("bill_id", billsOf));
+        QStringList named;
+        double quantity = 0;
+        for (const Record &row : read) {
+            named << numbers.value(row.value("id").toString());
+            quantity += row.value("quantity").toDouble();
+        }
+        QCOMPARE(sorted(named), sorted(lines));
+        // The same lines summed, and counted, beside a plain filter.
+        const Record sums = sorvik::test::await(f->backend->from("sale_bill_items")
+                                                    .select("q:quantity.sum(), n:count()")
+                                                    .gt("quantity", 0)
+                                                    .inIdsOf("bill_id", billsOf)
+                                                    .single());
+        QCOMPARE(sums.value("n").toInteger(), qint64(lines.size()));
+        QCOMPARE(sums.value("q").toDouble(), quantity);
+        QCOMPARE(sorvik::test::await(
+                     f->backend->from("sale_bill_items").select("*").inIdsOf("bill_id", billsOf).count()),
+            qint64(lines.size()));
+    }
+
+    void inIdsOfNarrowsWrites()
+    {
+        const QHash<QString, QString> numbers = seedLines();
+        Query billsOfB = f->backend->from("sale_bills").eq("company_id", companyB);
+        sorvik::test::await(f->backend->from("sale_bill_items")
+                                .update({ { "rate", 7 } })
+                                .inIdsOf("bill_id", billsOfB)
+                                .execute());
+        const Records changed = f->rows(f->backend->from("sale_bill_items").select("id").eq("rate", 7));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(numbers.value(changed.first().value("id").toString()), QStringLiteral("INV-4/a"));
+        sorvik::test::await(
+            f->backend->from("sale_bill_items").remove().inIdsOf("bill_id", billsOfB).execute());
+        QCOMPARE(f->rows(f->backend->from("sale_bill_items").select("id")).size(), numbers.size() - 1);
+    }
+
+    void inIdsOfRefusesUnknownNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("filterColumn");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("table") << "no_such_table"
+                               << "company_id"
+                               << "42P01";
+        QTest::newRow("column of the other table") << "sale_bills"
+                                                   << "no_such"
+                                                   << "42703";
+        QTest::newRow("a table name as a column") << "sale_bills"
+                                                  << "sale_bills.id"
+                                                  << "42703";
+    }
+
+    void inIdsOfRefusesUnknownNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, filterColumn);
+        QFETCH(QString, code);
+        Query rows = f->backend->from(table);
+        rows.eq(filterColumn, 1);
+        QCOMPARE(sorvik::test::failureCode(
+                     f->backend->from("sale_bill_items").select("id").inIdsOf("bill_id", rows).execute()),
+            code);
     }
 
     void embedsManyToOne()

@@ -487,7 +487,9 @@ private Q_SLOTS:
         if (lines != QLatin1String("purchase_bill_items"))
             QCOMPARE(findColumn(table, "company_id")->serverDefault, ServerDefault::FromDocument);
         QCOMPARE(findColumn(table, date)->serverDefault, ServerDefault::FromDocument);
-        QVERIFY(std::any_of(table.indexes.cbegin(), table.indexes.cend(),
+        // A period's lines are read through their documents' date index,
+        // so no index of the copies costs every save.
+        QVERIFY(std::none_of(table.indexes.cbegin(), table.indexes.cend(),
             [&](const QStringList &index) { return index == copied; }));
     }
 

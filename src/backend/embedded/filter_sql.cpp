@@ -1,6 +1,7 @@
 #include "backend/embedded/filter_sql.h"
 
 #include "backend/backend_error.h"
+#include "backend/embedded/postgres_errors.h"
 #include "backend/embedded/schema_registry.h"
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/value_codec.h"
@@ -78,32 +79,43 @@ void appendComparison(
     }
 }
 
-void appendCondition(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter);
+void appendCondition(Where &where, const SchemaRegistry &registry, const QString &prefix,
+    const TableInfo &table, const Filter &filter);
 
-void appendFilter(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter)
+void appendFilter(Where &where, const SchemaRegistry &registry, const QString &prefix, const TableInfo &table,
+    const Filter &filter)
 {
     where.sql += where.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
     if (filter.anyOf.empty()) {
-        appendCondition(where, prefix, table, filter);
+        appendCondition(where, registry, prefix, table, filter);
         return;
     }
     where.sql += filter.negated ? QStringLiteral("NOT ((") : QStringLiteral("(");
     for (std::size_t i = 0; i < filter.anyOf.size(); ++i) {
         if (i)
             where.sql += QStringLiteral(" OR ");
-        appendCondition(where, prefix, table, filter.anyOf.at(i));
+        appendCondition(where, registry, prefix, table, filter.anyOf.at(i));
     }
     where.sql += filter.negated ? QStringLiteral("))") : QStringLiteral(")");
 }
 
-void appendCondition(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter)
+void appendCondition(Where &where, const SchemaRegistry &registry, const QString &prefix,
+    const TableInfo &table, const Filter &filter)
 {
     const ColumnDef &column = *table.column(filter.column);
     const QString target = prefix + q(column.name);
     if (filter.negated)
         where.sql += QStringLiteral("NOT (");
 
-    if (filter.op == FilterOp::In) {
+    if (filter.op == FilterOp::InIdsOf) {
+        // A subquery of its own alias, so its columns never meet the outer table's.
+        const TableInfo &rows = *registry.table(filter.idRows->table);
+        const Where inner = buildWhere(registry, rows, filter.idRows->filters, QStringLiteral("ids."));
+        where.sql += target
+            + QStringLiteral(" IN (SELECT ids.%1 FROM %2 ids%3)")
+                  .arg(q(rows.def.primaryKey), q(rows.def.name), inner.sql);
+        where.values += inner.values;
+    } else if (filter.op == FilterOp::In) {
         QList<SqlValue> values;
         const QJsonArray items = filter.value.toArray();
         for (const QJsonValue &item : items) {
@@ -154,11 +166,35 @@ bool filtersExcludeNulls(const QList<Filter> &filters, const QString &column)
 
 } // namespace
 
-Where buildWhere(const TableInfo &table, const QList<Filter> &filters, const QString &prefix)
+void checkFilterNames(const SchemaRegistry &registry, const TableInfo &table, const QList<Filter> &filters)
+{
+    for (const Filter &filter : filters) {
+        if (filter.anyOf.empty() && !table.hasColumn(filter.column))
+            throw unknownReadColumn(table.def.name, filter.column);
+        for (const Filter &alternative : filter.anyOf) {
+            if (!alternative.anyOf.empty() || alternative.op == FilterOp::InIdsOf
+                || !table.hasColumn(alternative.column))
+                throw unknownReadColumn(table.def.name, alternative.column);
+        }
+        if (filter.op != FilterOp::InIdsOf || !filter.anyOf.empty())
+            continue;
+        if (!filter.idRows)
+            throw BackendError(
+                QStringLiteral("failed to parse filter (no rows for in.%1)").arg(filter.column),
+                QStringLiteral("PGRST100"));
+        const TableInfo *rows = registry.table(filter.idRows->table);
+        if (!rows)
+            throw unknownTable(filter.idRows->table);
+        checkFilterNames(registry, *rows, filter.idRows->filters);
+    }
+}
+
+Where buildWhere(const SchemaRegistry &registry, const TableInfo &table, const QList<Filter> &filters,
+    const QString &prefix)
 {
     Where where;
     for (const Filter &filter : filters)
-        appendFilter(where, prefix, table, filter);
+        appendFilter(where, registry, prefix, table, filter);
     return where;
 }
 

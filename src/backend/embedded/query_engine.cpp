@@ -150,7 +150,7 @@ struct QueryEngine::Call
             [this](const Order &o) { return o.column == spec.firstPer || !table.hasColumn(o.column); });
         const QString order = buildOrder(table, byColumns, QStringLiteral("t1."));
         for (const QList<Filter> &filters : splitFirstPer(spec).lookUps) {
-            const Where one = buildWhere(table, filters, QStringLiteral("t1."));
+            const Where one = buildWhere(registry, table, filters, QStringLiteral("t1."));
             picks << QStringLiteral("(SELECT t1.rowid FROM %1 t1%2%3 LIMIT 1)")
                          .arg(q(table.def.name), one.sql, order);
             where.values += one.values;
@@ -163,8 +163,9 @@ struct QueryEngine::Call
 
     void runSelect()
     {
-        const Where where = spec.firstPer.isEmpty() ? buildWhere(table, spec.filters, QStringLiteral("t0."))
-                                                    : firstPerWhere();
+        const Where where = spec.firstPer.isEmpty()
+            ? buildWhere(registry, table, spec.filters, QStringLiteral("t0."))
+            : firstPerWhere();
         if (spec.countOnly) {
             result.rows = readCount(db, table, where);
             return;
@@ -316,7 +317,7 @@ struct QueryEngine::Call
         requireWithinLimits(table, changes);
         QStringList names;
         const QList<SqlValue> values = storedValues(changes, names);
-        const Where where = buildWhere(table, spec.filters, QString());
+        const Where where = buildWhere(registry, table, spec.filters, QString());
 
         QHash<qint64, Record> oldRows;
         if (events) {
@@ -355,11 +356,12 @@ struct QueryEngine::Call
 
     void runDelete()
     {
-        const Where where = buildWhere(table, spec.filters, QString());
+        const Where where = buildWhere(registry, table, spec.filters, QString());
         if (select) {
             Reader reader(db, table, *select);
-            for (SelectedRow &row : reader.read(buildWhere(table, spec.filters, QStringLiteral("t0.")),
-                     QStringLiteral(" ORDER BY t0.rowid"), std::nullopt))
+            for (SelectedRow &row :
+                reader.read(buildWhere(registry, table, spec.filters, QStringLiteral("t0.")),
+                    QStringLiteral(" ORDER BY t0.rowid"), std::nullopt))
                 result.rows << std::move(row.record);
         }
         const QString sql = QStringLiteral("DELETE FROM %1").arg(q(table.def.name)) + where.sql
@@ -379,7 +381,7 @@ struct QueryEngine::Call
     // Names the table still pointing at a row the delete would remove.
     BackendError referencedOnDelete(const SqliteFailure &failure)
     {
-        const Where where = buildWhere(table, spec.filters, QStringLiteral("t0."));
+        const Where where = buildWhere(registry, table, spec.filters, QStringLiteral("t0."));
         for (const Reference &reference : registry.referencesTo(table.def.name)) {
             if (reference.key.onDelete != OnDelete::Restrict)
                 continue;
@@ -427,14 +429,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
     std::optional<ResolvedSelect> select;
     if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
         select = resolveSelect(m_registry, *table, spec.columns);
-    for (const Filter &filter : spec.filters) {
-        if (filter.anyOf.empty() && !table->hasColumn(filter.column))
-            throw unknownReadColumn(spec.table, filter.column);
-        for (const Filter &alternative : filter.anyOf) {
-            if (!alternative.anyOf.empty() || !table->hasColumn(alternative.column))
-                throw unknownReadColumn(spec.table, alternative.column);
-        }
-    }
+    checkFilterNames(m_registry, *table, spec.filters);
     for (const Order &order : spec.orders) {
         if (!table->hasColumn(order.column))
             throw unknownReadColumn(spec.table, order.column);

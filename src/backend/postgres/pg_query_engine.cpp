@@ -1,6 +1,7 @@
 #include "backend/postgres/pg_query_engine.h"
 
 #include "backend/embedded/aggregate_select.h"
+#include "backend/embedded/filter_sql.h"
 #include "backend/embedded/postgres_errors.h"
 #include "backend/embedded/row_reader.h"
 #include "backend/embedded/schema_registry.h"
@@ -39,14 +40,7 @@ std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const T
     std::optional<ResolvedSelect> select;
     if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
         select = embedded::resolveSelect(registry, table, spec.columns);
-    for (const Filter &filter : spec.filters) {
-        if (filter.anyOf.empty() && !table.hasColumn(filter.column))
-            throw embedded::unknownReadColumn(spec.table, filter.column);
-        for (const Filter &alternative : filter.anyOf) {
-            if (!alternative.anyOf.empty() || !table.hasColumn(alternative.column))
-                throw embedded::unknownReadColumn(spec.table, alternative.column);
-        }
-    }
+    embedded::checkFilterNames(registry, table, spec.filters);
     for (const Order &order : spec.orders) {
         if (!table.hasColumn(order.column))
             throw embedded::unknownReadColumn(spec.table, order.column);
@@ -300,8 +294,8 @@ QList<InsertGroup> insertGroups(const TableInfo &table, const QuerySpec &spec)
     return groups;
 }
 
-QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
-    const std::optional<ResolvedSelect> &select, const QuerySpec &spec, bool deferred)
+QCoro::Task<Records> runWrite(PgConnection &connection, const SchemaRegistry &registry,
+    const TableInfo &table, const std::optional<ResolvedSelect> &select, const QuerySpec &spec, bool deferred)
 {
     QList<qint64> seqs;
     Records returned;
@@ -345,7 +339,7 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
                     + bindValue(params, boundParam(*table.column(it.key()), it.value()));
         if (sets.isEmpty() && deferred)
             co_return Records(); // changes nothing, returns nothing
-        const QString where = whereSql(table, spec.filters, QString(), params);
+        const QString where = whereSql(registry, table, spec.filters, QString(), params);
         const QString sql = sets.isEmpty()
             ? QStringLiteral("SELECT sorvik_seq FROM %1").arg(q(table.def.name)) + where
             : QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", ")))
@@ -358,14 +352,14 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         Records removed;
         if (select) {
             PgParams params;
-            const QString tail = whereSql(table, spec.filters, QStringLiteral("t0."), params)
+            const QString tail = whereSql(registry, table, spec.filters, QStringLiteral("t0."), params)
                 + QStringLiteral(" ORDER BY t0.sorvik_seq");
             ReadRows read = co_await selectRows(connection, table, *select, tail, params);
             removed = read.records;
         }
         PgParams params;
         const QString sql = QStringLiteral("DELETE FROM %1").arg(q(table.def.name))
-            + whereSql(table, spec.filters, QString(), params);
+            + whereSql(registry, table, spec.filters, QString(), params);
         co_await sendWrite(connection, deferred, sql, params, true);
         co_return removed;
     }
@@ -377,7 +371,8 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
 }
 
 // firstPer(): one look-up per key, each stopping at its first row.
-QString firstPerWhere(const TableInfo &table, const QuerySpec &spec, PgParams &params)
+QString firstPerWhere(
+    const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec, PgParams &params)
 {
     QStringList picks;
     // Ordered by what picks among a key's rows: not the key itself, nor an
@@ -389,7 +384,7 @@ QString firstPerWhere(const TableInfo &table, const QuerySpec &spec, PgParams &p
         = byColumns.orders.isEmpty() ? QString() : orderSql(table, byColumns, QStringLiteral("t1."));
     const QString key = q(table.def.primaryKey);
     for (const QList<Filter> &filters : splitFirstPer(spec).lookUps) {
-        const QString where = whereSql(table, filters, QStringLiteral("t1."), params);
+        const QString where = whereSql(registry, table, filters, QStringLiteral("t1."), params);
         picks << QStringLiteral("(SELECT t1.%1 FROM %2 t1%3%4 LIMIT 1)")
                      .arg(key, q(table.def.name), where, order);
     }
@@ -400,10 +395,11 @@ QString firstPerWhere(const TableInfo &table, const QuerySpec &spec, PgParams &p
 }
 
 // The query's WHERE clause on t0.
-QString filteredBy(const TableInfo &table, const QuerySpec &spec, PgParams &params)
+QString filteredBy(
+    const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec, PgParams &params)
 {
-    return spec.firstPer.isEmpty() ? whereSql(table, spec.filters, QStringLiteral("t0."), params)
-                                   : firstPerWhere(table, spec, params);
+    return spec.firstPer.isEmpty() ? whereSql(registry, table, spec.filters, QStringLiteral("t0."), params)
+                                   : firstPerWhere(registry, table, spec, params);
 }
 
 // Dates are a date type on the server; timestamps are text in the embedded
@@ -413,14 +409,14 @@ QString serverDay(const QString &column, ColumnKind kind)
     return kind == ColumnKind::Date ? column : QStringLiteral("substr(%1, 1, 10)").arg(column);
 }
 
-QCoro::Task<Records> readAggregates(PgConnection &connection, const TableInfo &table,
-    const embedded::AggregateSelect &select, const QuerySpec &spec)
+QCoro::Task<Records> readAggregates(PgConnection &connection, const SchemaRegistry &registry,
+    const TableInfo &table, const embedded::AggregateSelect &select, const QuerySpec &spec)
 {
     const embedded::AggregateSql parts = embedded::aggregateSql(select, spec, &serverDay);
     PgParams params;
     QString sql = QStringLiteral("SELECT ") + parts.fields.join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + q(table.def.name) + QStringLiteral(" t0")
-        + filteredBy(table, spec, params);
+        + filteredBy(registry, table, spec, params);
     if (!parts.groups.isEmpty())
         sql += QStringLiteral(" GROUP BY ") + parts.groups.join(QStringLiteral(", "));
     if (!parts.orders.isEmpty())
@@ -440,11 +436,12 @@ QCoro::Task<Records> readAggregates(PgConnection &connection, const TableInfo &t
 }
 
 // How many rows the filters match, as the one row {"count": n}.
-QCoro::Task<Records> readCount(PgConnection &connection, const TableInfo &table, const QuerySpec &spec)
+QCoro::Task<Records> readCount(
+    PgConnection &connection, const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec)
 {
     PgParams params;
     const QString sql = QStringLiteral("SELECT count(*) FROM ") + q(table.def.name) + QStringLiteral(" t0")
-        + filteredBy(table, spec, params);
+        + filteredBy(registry, table, spec, params);
     const PgResult result = co_await connection.run(sql, params);
     co_return Records { Record { { QStringLiteral("count"), result.bytes(0, 0).toLongLong() } } };
 }
@@ -474,9 +471,9 @@ QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &re
     if (spec.countOnly || aggregate) {
         Records rows;
         if (spec.countOnly)
-            rows = co_await readCount(connection, *table, spec);
+            rows = co_await readCount(connection, registry, *table, spec);
         else
-            rows = co_await readAggregates(connection, *table, *aggregate, spec);
+            rows = co_await readAggregates(connection, registry, *table, *aggregate, spec);
         if ((spec.shape == ResultShape::Single && rows.size() != 1)
             || (spec.shape == ResultShape::MaybeSingle && rows.size() > 1))
             throw embedded::notSingleRow(rows.size());
@@ -487,7 +484,7 @@ QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &re
         // transaction its rows stay locked until the end: a second
         // machine's save reads them after this one's write.
         PgParams params;
-        QString tail = filteredBy(*table, spec, params);
+        QString tail = filteredBy(registry, *table, spec, params);
         tail += orderSql(*table, spec, QStringLiteral("t0."));
         if (spec.limit)
             tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
@@ -511,7 +508,7 @@ QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &re
             connection.defer(QStringLiteral("SAVEPOINT sorvik_call"));
         // Only a write its caller said need not be answered waits for the
         // next flight: execute() still reports its own failure.
-        Records rows = co_await runWrite(connection, *table, select, spec, unanswered && !select);
+        Records rows = co_await runWrite(connection, registry, *table, select, spec, unanswered && !select);
         std::optional<BackendError> wrongCount;
         try {
             checkShape(spec, select, rows);
@@ -536,7 +533,7 @@ QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &re
     Records rows;
     try {
         // Nothing to read back: the write goes in COMMIT's flight.
-        rows = co_await runWrite(connection, *table, select, spec, !select);
+        rows = co_await runWrite(connection, registry, *table, select, spec, !select);
         checkShape(spec, select, rows);
         const QString commit = QStringLiteral("COMMIT");
         const PgResult done = co_await connection.run(commit, PgParams());

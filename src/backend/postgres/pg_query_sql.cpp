@@ -58,11 +58,20 @@ QString comparison(
     }
 }
 
-QString condition(
-    const QString &prefix, const embedded::TableInfo &table, const Filter &filter, PgParams &params)
+QString condition(const embedded::SchemaRegistry &registry, const QString &prefix,
+    const embedded::TableInfo &table, const Filter &filter, PgParams &params)
 {
     const ColumnDef &column = *table.column(filter.column);
     const QString target = prefix + q(column.name);
+    if (filter.op == FilterOp::InIdsOf) {
+        // A subquery of its own alias, so its columns never meet the outer table's.
+        const embedded::TableInfo &rows = *registry.table(filter.idRows->table);
+        const QString inner
+            = whereSql(registry, rows, filter.idRows->filters, QStringLiteral("ids."), params);
+        return target
+            + QStringLiteral(" IN (SELECT ids.%1 FROM %2 ids%3)")
+                  .arg(q(rows.def.primaryKey), q(rows.def.name), inner);
+    }
     if (filter.op == FilterOp::In) {
         QStringList placeholders;
         const QJsonArray items = filter.value.toArray();
@@ -95,8 +104,8 @@ QString condition(
 
 } // namespace
 
-QString whereSql(
-    const embedded::TableInfo &table, const QList<Filter> &filters, const QString &prefix, PgParams &params)
+QString whereSql(const embedded::SchemaRegistry &registry, const embedded::TableInfo &table,
+    const QList<Filter> &filters, const QString &prefix, PgParams &params)
 {
     QStringList terms;
     for (const Filter &filter : filters) {
@@ -104,12 +113,12 @@ QString whereSql(
         if (!filter.anyOf.empty()) {
             QStringList alternatives;
             for (const Filter &alternative : filter.anyOf) {
-                const QString one = condition(prefix, table, alternative, params);
+                const QString one = condition(registry, prefix, table, alternative, params);
                 alternatives << (alternative.negated ? QStringLiteral("NOT (%1)").arg(one) : one);
             }
             term = QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         } else {
-            term = condition(prefix, table, filter, params);
+            term = condition(registry, prefix, table, filter, params);
         }
         terms << (filter.negated ? QStringLiteral("NOT (%1)").arg(term) : term);
     }

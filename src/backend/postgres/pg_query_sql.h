@@ -4,6 +4,7 @@
 #include "backend/query.h"
 
 namespace sorvik::backend::embedded {
+class SchemaRegistry;
 struct TableInfo;
 }
 
@@ -18,9 +19,10 @@ inline QString q(const QString &name)
 // The filters as " WHERE ..." on columns written prefix + "column"; values
 // are appended to params as bound parameters in the column's stored form.
 // Matches the embedded backend's comparisons, timestamps included. Throws
-// BackendError when a value does not fit its column.
-QString whereSql(
-    const embedded::TableInfo &table, const QList<Filter> &filters, const QString &prefix, PgParams &params);
+// BackendError when a value does not fit its column. An id subquery's names
+// were checked (embedded::checkFilterNames) before.
+QString whereSql(const embedded::SchemaRegistry &registry, const embedded::TableInfo &table,
+    const QList<Filter> &filters, const QString &prefix, PgParams &params);
 
 // ORDER BY with Postgres' null ordering, ending with the write order.
 QString orderSql(const embedded::TableInfo &table, const QuerySpec &spec, const QString &prefix);

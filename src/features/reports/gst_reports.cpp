@@ -199,6 +199,11 @@ const HsnSource &hsnCreditNotes()
     return source;
 }
 
+LinesOf linesOf(const HsnSource &source)
+{
+    return { source.table, source.dateColumn, source.lineTable, source.parentColumn };
+}
+
 // Documents shared out a batch at a time.
 constexpr qsizetype kHsnDocumentsPerRead = 2000;
 
@@ -281,10 +286,9 @@ QCoro::Task<void> shareOutUnshared(HsnSource source, backend::Query lines, ItemG
 QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
-    auto sumsTask = edgeQuery(source.lineTable, companyId, edge,
+    auto sumsTask = edgeLinesQuery(linesOf(source), companyId, edge,
         QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
-            .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare, LineTaxShares::taxShare),
-        source.dateColumn)
+            .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare, LineTaxShares::taxShare))
                         .execute();
     backend::Records sums = co_await sumsTask;
     bool unshared = false;
@@ -298,8 +302,8 @@ QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge
     if (!unshared)
         co_return;
     auto unsharedTask = shareOutUnshared(source,
-        edgeQuery(source.lineTable, companyId, edge, QStringLiteral("%1, count()").arg(source.parentColumn),
-            source.dateColumn),
+        edgeLinesQuery(
+            linesOf(source), companyId, edge, QStringLiteral("%1, count()").arg(source.parentColumn)),
         groups);
     co_await unsharedTask;
 }
@@ -342,11 +346,12 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit sp
         const QString month = records::textField(row, LineShareMonthTotals::month);
         const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
         backend::Query lines = first.isValid()
-            ? edgeQuery(source.lineTable, companyId,
-                { rangeStartIso(first), rangeStartIso(first.addMonths(1)), QString() }, parents,
-                source.dateColumn)
-            : edgeQuery(source.lineTable, companyId, {}, parents, source.dateColumn)
-                  .is(source.dateColumn, QJsonValue::Null);
+            ? edgeLinesQuery(linesOf(source), companyId,
+                { rangeStartIso(first), rangeStartIso(first.addMonths(1)), QString() }, parents)
+            : linesQuery(linesOf(source),
+                edgeQuery(source.table, companyId, {}, SaleBills::id, source.dateColumn)
+                    .is(source.dateColumn, QJsonValue::Null),
+                parents);
         auto unsharedTask = shareOutUnshared(source, std::move(lines), groups);
         co_await unsharedTask;
     }

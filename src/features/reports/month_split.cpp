@@ -153,4 +153,19 @@ backend::Query edgeQuery(const QString &table, const QString &companyId, const D
     return query;
 }
 
+backend::Query linesQuery(const LinesOf &kind, const backend::Query &documents, const QString &columns)
+{
+    backend::Query query = backend::backend().from(kind.lines);
+    query.select(columns).inIdsOf(kind.parentColumn, documents);
+    return query;
+}
+
+backend::Query edgeLinesQuery(
+    const LinesOf &kind, const QString &companyId, const DateBounds &edge, const QString &columns)
+{
+    return linesQuery(kind,
+        edgeQuery(kind.documents, companyId, edge, backend::columns::SaleBills::id, kind.dateColumn),
+        columns);
+}
+
 } // namespace sorvik::reports

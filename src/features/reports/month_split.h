@@ -55,4 +55,21 @@ QList<backend::Query> outsideMonthsQueries(
 backend::Query edgeQuery(const QString &table, const QString &companyId, const DateBounds &edge,
     const QString &columns, const QString &dateColumn = backend::columns::SaleBills::billDate);
 
+// A kind of document and its lines.
+struct LinesOf
+{
+    QString documents;
+    QString dateColumn; // the document's
+    QString lines;
+    QString parentColumn; // the line's document id
+};
+
+// The lines of the documents `documents` selects (a query on
+// `kind.documents`): the documents by their own (company, date) index, then
+// their lines by document, so a period never walks the company's lines.
+backend::Query linesQuery(const LinesOf &kind, const backend::Query &documents, const QString &columns);
+// The lines of the company's documents inside one edge.
+backend::Query edgeLinesQuery(
+    const LinesOf &kind, const QString &companyId, const DateBounds &edge, const QString &columns);
+
 } // namespace sorvik::reports

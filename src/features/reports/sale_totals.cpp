@@ -132,7 +132,9 @@ QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
         }
     }
     for (const DateBounds &edge : split.edges) {
-        auto readTask = edgeQuery(kLines, period.companyId, edge,
+        static const LinesOf invoiceLines { kSaleBills, backend::columns::SaleBills::billDate, kLines,
+            SaleBillItems::saleBillId };
+        auto readTask = edgeLinesQuery(invoiceLines, period.companyId, edge,
             withGroups(
                 groups, QStringLiteral("q:quantity.sum(), f:free_quantity.sum(), a:total_price.sum()")))
                             .execute();

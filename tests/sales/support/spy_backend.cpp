@@ -68,6 +68,13 @@ Query replay(Query q, const QuerySpec &s)
         case FilterOp::Is:
             q.is(f.column, f.value);
             break;
+        case FilterOp::InIdsOf: {
+            QuerySpec rows;
+            rows.table = f.idRows->table;
+            rows.filters = f.idRows->filters;
+            q.inIdsOf(f.column, replay(Query(nullptr, rows.table), rows));
+            break;
+        }
         }
     }
     for (const Order &o : s.orders)
