@@ -136,6 +136,20 @@ struct UniqueFromNow
     QString column; // e.g. "bill_number"
     QString keptColumn;
 };
+// An UniqueFromNow change's index (same table, scope, column and kept
+// column) made again over every row that has a number, so one index serves
+// every look-up by number as well as the uniqueness: a row the partial
+// index left out (a marked repeat, an empty number) carries its own id as a
+// last key column, the others carry '' and so stay unique. The number
+// follows the scope's first column at once, so a look-up by company and
+// number alone (a free number for a proposal) reads it too.
+struct UniqueOverEveryNumber
+{
+    QString table;
+    QStringList scope;
+    QString column;
+    QString keptColumn;
+};
 // A row's value in whole paise kept by the database: one number column
 // times another (stock times unit price), rounded to the paisa, set on every
 // insert and every change of either, and filled for the rows already there.
@@ -183,8 +197,9 @@ struct DocumentCostFill
     QString batchKey = QStringLiteral("batch_id");
     QString price = QStringLiteral("purchase_price");
 };
-using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
-    UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill>;
+using SchemaChange
+    = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue,
+        LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill, UniqueOverEveryNumber>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company; number keys as numbers), the two

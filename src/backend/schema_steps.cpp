@@ -474,6 +474,41 @@ SchemaStep lineDateIndexesGoStep()
     return step;
 }
 
+// Step 23: each document and receipt number unique index is made again
+// over every row with a number (a marked repeat or an empty number keyed
+// apart by its id), so it serves every look-up by number too and the plain
+// number indexes beside it are dropped: a smaller file and fewer index
+// pages per save, while a number only a marked repeat holds still counts as
+// taken. And the fund entries by account, type and amount serve no read
+// since their sums are kept totals (a statement's rows go by date).
+SchemaStep numbersInTheUniqueIndexStep()
+{
+    struct Numbered
+    {
+        const char *table;
+        const char *number;
+        bool bySupplier; // a purchase bill's number is the supplier's
+    };
+    static const Numbered kNumbered[] = { { "sale_bills", "bill_number", false },
+        { "sales_returns", "return_number", false }, { "purchase_bills", "bill_number", true },
+        { "purchase_returns", "return_number", false }, { "party_payments", "receipt_number", false } };
+    const QString company = QStringLiteral("company_id");
+    const QString kept = QStringLiteral("duplicate_number");
+    SchemaStep step { 23, {} };
+    for (const Numbered &numbered : kNumbered) {
+        const QString table = QString::fromLatin1(numbered.table);
+        const QString number = QString::fromLatin1(numbered.number);
+        QStringList scope { company };
+        if (numbered.bySupplier)
+            scope << QStringLiteral("party_id");
+        step.changes.append(UniqueOverEveryNumber { table, scope, number, kept });
+        step.changes.append(DropIndex { table, { company, number } });
+    }
+    step.changes.append(DropIndex { QStringLiteral("company_fund_entries"),
+        { company, QStringLiteral("account"), QStringLiteral("type"), QStringLiteral("amount") } });
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -483,7 +518,8 @@ const QList<SchemaStep> &schemaSteps()
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
         keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
-        lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep(), lineDateIndexesGoStep() };
+        lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep(), lineDateIndexesGoStep(),
+        numbersInTheUniqueIndexStep() };
     return steps;
 }
 

@@ -52,6 +52,12 @@ BackendError notNullViolation(const QString &table, const QString &column)
         QStringLiteral("23502"));
 }
 
+BackendError uniqueIndexViolation(const QString &index)
+{
+    return BackendError(QStringLiteral("duplicate key value violates unique constraint \"%1\"").arg(index),
+        QStringLiteral("23505"));
+}
+
 BackendError uniqueViolation(
     const QString &table, const QStringList &columns, const QStringList &values, bool primaryKey)
 {

@@ -15,6 +15,8 @@ BackendError noRelationship(const QString &table, const QString &embedded);
 BackendError ambiguousRelationship(const QString &table, const QString &embedded);
 BackendError noMatchingConflictKey();
 BackendError notNullViolation(const QString &table, const QString &column);
+// As the server names a unique index's violation: after the index.
+BackendError uniqueIndexViolation(const QString &index);
 BackendError uniqueViolation(
     const QString &table, const QStringList &columns, const QStringList &values, bool primaryKey);
 BackendError referenceMissing(

@@ -36,6 +36,13 @@ QStringList uniqueColumnsFromMessage(const QString &message)
     return columns;
 }
 
+// "UNIQUE constraint failed: index 'name'": an index over an expression.
+QString uniqueIndexFromMessage(const QString &message)
+{
+    static const QRegularExpression named(QStringLiteral("index '([^']+)'"));
+    return named.match(message).captured(1);
+}
+
 } // namespace
 
 struct QueryEngine::Call
@@ -90,6 +97,9 @@ struct QueryEngine::Call
     {
         const int code = failure.extendedCode();
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            const QString index = uniqueIndexFromMessage(failure.message());
+            if (!index.isEmpty())
+                return uniqueIndexViolation(index);
             const QStringList columns = uniqueColumnsFromMessage(failure.message());
             QStringList shown;
             for (const QString &column : columns) {

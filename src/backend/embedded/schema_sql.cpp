@@ -160,6 +160,23 @@ QList<SchemaStatement> uniqueFromNow(const UniqueFromNow &unique)
     return { { markRepeats, std::nullopt }, { index, std::nullopt } };
 }
 
+// Dropped and made again under the same name, in the step's transaction.
+// Rows without a number at all (receipts of old payments) stay out: no
+// look-up asks for a null, and every comparison implies the column is set,
+// so both databases still plan look-ups on it.
+QList<SchemaStatement> uniqueOverEveryNumber(const UniqueOverEveryNumber &unique)
+{
+    const QString column = quoted(unique.column);
+    const QString name = quoted(QStringLiteral("uq_") + unique.table + QLatin1Char('_') + unique.column);
+    const QStringList keyColumns = QStringList { unique.scope.first(), unique.column } + unique.scope.mid(1);
+    const QString ownKey = QStringLiteral("(CASE WHEN %1 IS TRUE OR %2 = '' THEN \"id\" ELSE '' END)")
+                               .arg(quoted(unique.keptColumn), column);
+    return { { QStringLiteral("DROP INDEX IF EXISTS %1").arg(name), std::nullopt },
+        { QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3, %4) WHERE %5 IS NOT NULL")
+                .arg(name, quoted(unique.table), columnList(keyColumns), ownKey, column),
+            std::nullopt } };
+}
+
 QList<SchemaStatement> documentCostFill(const DocumentCostFill &fill, const SchemaDialect &dialect)
 {
     const QString table = quoted(fill.table);
@@ -229,6 +246,8 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
                 statements << SchemaStatement { sql, std::nullopt };
         } else if (const auto *cost = std::get_if<DocumentCostFill>(&change)) {
             statements += documentCostFill(*cost, dialect);
+        } else if (const auto *whole = std::get_if<UniqueOverEveryNumber>(&change)) {
+            statements += uniqueOverEveryNumber(*whole);
         }
     }
     return statements;

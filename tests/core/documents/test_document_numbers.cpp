@@ -33,6 +33,8 @@
 #include <csignal>
 #include <vector>
 
+#include <sqlite3.h>
+
 using namespace sorvik;
 using namespace sorvik::documents;
 using namespace sorvik::test;
@@ -574,6 +576,136 @@ private slots:
                             .insert(Record { { "company_id", env.company }, { "bill_number", "" } })
                             .execute(),
                 "empty number");
+    }
+
+    // A number only a marked repeat holds (its older holder deleted, or the
+    // repeat's number edited since) still counts as taken, for every kind
+    // of number: typed, it is refused; proposed, the claim moves past it.
+    // The unique index still refuses a repeat of a number held.
+    void aNumberOnlyAMarkedRepeatHoldsIsTaken_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("bySupplier");
+        QTest::newRow("invoice") << "sale_bills"
+                                 << "bill_number" << false;
+        QTest::newRow("credit note") << "sales_returns"
+                                     << "return_number" << false;
+        QTest::newRow("purchase bill") << "purchase_bills"
+                                       << "bill_number" << true;
+        QTest::newRow("debit note") << "purchase_returns"
+                                    << "return_number" << false;
+        QTest::newRow("receipt") << "party_payments"
+                                 << "receipt_number" << false;
+    }
+    void aNumberOnlyAMarkedRepeatHoldsIsTaken()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(bool, bySupplier);
+        NumbersEnv env;
+        const QString supplier = env.addParty(QStringLiteral("Mehta Distributors"), "Supplier");
+        const auto row = [&](const QString &number, bool marked) {
+            Record values { { "company_id", env.company }, { column, number },
+                { "duplicate_number", marked } };
+            if (bySupplier) {
+                values.insert("party_id", supplier);
+                values.insert("bill_date", "2026-12-14");
+            }
+            return failureOf(env.client->from(table).insert(values).execute());
+        };
+        QVERIFY(!row("N-5", true));
+        NumberSeries series { table, column, "N", 1, bySupplier ? QStringLiteral("party_id") : QString() };
+        // What the claim gave, or why it refused, inside its own transaction.
+        const auto claim = [&](const QString &number, bool proposed) {
+            auto tx = await(env.client->begin());
+            NumberRequest request;
+            request.companyId = env.company;
+            request.number = number;
+            request.scopeValue = supplier;
+            if (proposed)
+                request.proposed = ProposedNumber { number, "N" };
+            return outcomeOf(claimNumber(*tx, series, request));
+        };
+        const auto typed = claim("N-5", false);
+        QVERIFY(typed.error);
+        QCOMPARE(typed.error->message(), kTaken);
+        const auto proposed = claim("N-5", true);
+        QVERIFY2(!proposed.error, qPrintable(proposed.error ? proposed.error->message() : QString()));
+        QCOMPARE(proposed.value, std::optional<QString>("N-6"));
+
+        QVERIFY(!row("N-7", false));
+        const std::optional<backend::BackendError> repeat = row("N-7", false);
+        QVERIFY(repeat);
+        QCOMPARE(repeat->code(), QString("23505"));
+        // Named after the index, as the server names it.
+        QCOMPARE(repeat->message(),
+            QStringLiteral("duplicate key value violates unique constraint \"uq_%1_%2\"").arg(table, column));
+    }
+
+    // Every look-up by number (a typed number's holders, the free ones
+    // among a run of proposals, the supplier's own) reads the unique
+    // index, whatever the history's size, never the table.
+    void numberLookUpsReadTheUniqueIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("invoice") << "sale_bills"
+                                 << "bill_number"
+                                 << "";
+        QTest::newRow("credit note") << "sales_returns"
+                                     << "return_number"
+                                     << "";
+        QTest::newRow("purchase bill") << "purchase_bills"
+                                       << "bill_number"
+                                       << "";
+        QTest::newRow("purchase bill of a supplier") << "purchase_bills"
+                                                     << "bill_number"
+                                                     << "party_id";
+        QTest::newRow("debit note") << "purchase_returns"
+                                    << "return_number"
+                                    << "";
+        QTest::newRow("receipt") << "party_payments"
+                                 << "receipt_number"
+                                 << "";
+    }
+    void numberLookUpsReadTheUniqueIndex()
+    {
+        if (onServer())
+            QSKIP("the plans read here are the embedded database's");
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, scope);
+        NumbersEnv env;
+        const QString company = QStringLiteral("\"company_id\" = ? AND ");
+        const QString scoped = scope.isEmpty() ? QString() : QStringLiteral(" AND \"%1\" = ?").arg(scope);
+        const QStringList lookUps {
+            QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2\"%3\" = ?%4")
+                .arg(table, company, column, scoped),
+            QStringLiteral("SELECT \"%3\", count(*) FROM \"%1\" WHERE %2\"%3\" IN (SELECT value FROM "
+                           "json_each(?)) GROUP BY \"%3\"")
+                .arg(table, company, column),
+        };
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(QDir(env.dir.path()).filePath("sorvik.db")).constData(),
+                     &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        const QString index = QStringLiteral("INDEX uq_%1_%2 ").arg(table, column);
+        for (const QString &lookUp : lookUps) {
+            sqlite3_stmt *plan = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(
+                         db, ("EXPLAIN QUERY PLAN " + lookUp).toUtf8().constData(), -1, &plan, nullptr),
+                SQLITE_OK);
+            QStringList steps;
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+            sqlite3_finalize(plan);
+            const QString read = steps.filter(QStringLiteral(" %1").arg(table)).join(QLatin1Char(';'));
+            QVERIFY2(read.startsWith(QStringLiteral("SEARCH ")) && read.contains(index),
+                qPrintable(lookUp + QStringLiteral(": ") + steps.join(QStringLiteral("; "))));
+        }
+        sqlite3_close_v2(db);
     }
 
     // Two counters on one server save the same proposal at the same moment:
