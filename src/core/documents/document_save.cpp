@@ -17,6 +17,7 @@
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -233,7 +234,16 @@ QCoro::Task<SavedDocument> saveIn(
     const std::optional<QString> storedNumber = draft.id && !kind.numberColumn.isEmpty()
         ? records::optionalTextField(*row, kind.numberColumn)
         : std::nullopt;
-    auto numberTask = claimedNumber(tx, kind, draft, companyId, storedNumber);
+    // The number's counter is locked after the items and batches: its
+    // look-up joins the flight when the goods' reads have all gone out
+    // ahead of it. A purchase line naming its item by name alone is looked
+    // up first, so such a document claims its number after its goods.
+    const bool numberInFlight = !kind.linesReceiveGoods
+        || std::all_of(draft.lines.cbegin(), draft.lines.cend(),
+            [](const DocumentLine &line) { return !line.itemId.isEmpty(); });
+    std::optional<QCoro::Task<QString>> numberTask;
+    if (numberInFlight)
+        numberTask.emplace(claimedNumber(tx, kind, draft, companyId, storedNumber));
 
     if (!draft.id) {
         auto lockedTask = awaitKeepingFailure(std::move(lockTask));
@@ -241,8 +251,13 @@ QCoro::Task<SavedDocument> saveIn(
     }
     auto movedTask = awaitKeepingFailure(std::move(goodsTask));
     Awaited<MovedGoods> goods = co_await movedTask;
-    auto claimTask = awaitKeepingFailure(std::move(numberTask));
-    Awaited<QString> claimed = co_await claimTask;
+    if (!numberTask && !goods.error && !locked.error)
+        numberTask.emplace(claimedNumber(tx, kind, draft, companyId, storedNumber));
+    Awaited<QString> claimed;
+    if (numberTask) {
+        auto claimTask = awaitKeepingFailure(std::move(*numberTask));
+        claimed = co_await claimTask;
+    }
 
     const std::optional<Money> partyBalance = locked.take();
     // The guard is the balance as read; what the document prints as its
