@@ -37,6 +37,21 @@ bool holdsValidText(const QJsonValue &value)
         QStringLiteral("22P05"), QStringLiteral("The text holds an unpaired UTF-16 surrogate."));
 }
 
+// Filter values, those of an id subquery's filters too.
+void checkFilterTexts(const QString &table, const QList<Filter> &filters)
+{
+    for (const Filter &filter : filters) {
+        if (!holdsValidText(filter.value))
+            refuseText(table, filter.column);
+        for (const Filter &alternative : filter.anyOf) {
+            if (!holdsValidText(alternative.value))
+                refuseText(table, alternative.column);
+        }
+        if (filter.idRows)
+            checkFilterTexts(filter.idRows->table, filter.idRows->filters);
+    }
+}
+
 } // namespace
 
 void checkQuerySpec(const QuerySpec &spec)
@@ -62,14 +77,7 @@ void checkQuerySpec(const QuerySpec &spec)
     if (!spec.firstPer.isEmpty() && (spec.operation != Operation::Select || spec.offset))
         throw BackendError(
             QStringLiteral("firstPer applies to a select without offset only"), QStringLiteral("42601"));
-    for (const Filter &filter : spec.filters) {
-        if (!holdsValidText(filter.value))
-            refuseText(spec.table, filter.column);
-        for (const Filter &alternative : filter.anyOf) {
-            if (!holdsValidText(alternative.value))
-                refuseText(spec.table, alternative.column);
-        }
-    }
+    checkFilterTexts(spec.table, spec.filters);
 }
 
 FirstPerKey splitFirstPer(const QuerySpec &spec)

@@ -185,6 +185,12 @@ private Q_SLOTS:
         QVERIFY(insert.message().contains("company_name"));
         const BackendError filter = f.failure(f.backend->from("companies").select().eq("company_name", text));
         QCOMPARE(filter.code(), QString("22P05"));
+        // Inside the filters of the rows a filter names their ids of, too.
+        Query named = f.backend->from("companies");
+        named.eq("company_name", text);
+        const BackendError through
+            = f.failure(f.backend->from("parties").select("id").inIdsOf("company_id", named));
+        QCOMPARE(through.code(), QString("22P05"));
         QCOMPARE(f.rows(f.backend->from("companies").select("id")).size(), 0);
 
         // A valid pair (an emoji) is stored as sent.
