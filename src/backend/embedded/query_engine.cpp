@@ -236,18 +236,10 @@ struct QueryEngine::Call
                     ++end;
                 }
             }
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(q(table.def.name), [&] {
-                QStringList quoted;
-                for (const QString &name : first.names)
-                    quoted << q(name);
-                return quoted.join(QStringLiteral(", "));
-            }());
-            const QString marks = QLatin1Char('(') + placeholders(first.names.size()) + QLatin1Char(')');
+            QString sql = insertSql(first.names, end - next);
             QList<SqlValue> values;
-            for (qsizetype i = next; i < end; ++i) {
-                sql += i > next ? QStringLiteral(", ") + marks : marks;
+            for (qsizetype i = next; i < end; ++i)
                 values += prepared.at(i).values;
-            }
             std::optional<Record> old;
             if (upsert) {
                 sql += upsertClause(conflict, first.payload);
@@ -281,17 +273,26 @@ struct QueryEngine::Call
             result.rows = readBack(rowids);
     }
 
+    // An insert of `rows` rows of the named columns.
+    QString insertSql(const QStringList &names, qsizetype rows) const
+    {
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted << q(name);
+        const QString marks = QLatin1Char('(') + placeholders(names.size()) + QLatin1Char(')');
+        QStringList tuples;
+        for (qsizetype i = 0; i < rows; ++i)
+            tuples << marks;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(q(table.def.name), quoted.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+    }
+
     // One row written alone, where nothing is read back; a refusal is
     // diagnosed on that row.
     void insertOne(const QStringList &names, const QList<SqlValue> &values, const Record &row,
         const QStringList &conflict, const QStringList &payload, bool upsert)
     {
-        QStringList quoted;
-        for (const QString &name : names)
-            quoted << q(name);
-        QString sql
-            = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(q(table.def.name), quoted.join(QStringLiteral(", ")), placeholders(names.size()));
+        QString sql = insertSql(names, 1);
         if (upsert)
             sql += upsertClause(conflict, payload);
         try {

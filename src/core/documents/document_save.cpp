@@ -6,6 +6,7 @@
 #include "backend/deferred_write.h"
 #include "backend/row_ids.h"
 #include "backend/schema/sales_columns.h"
+#include "core/documents/awaited_read.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/goods_cost.h"
@@ -18,7 +19,6 @@
 #include "core/stock_movements.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace sorvik::documents {
@@ -31,37 +31,6 @@ using backend::Transaction;
 namespace {
 
 const QString kSavedId = QStringLiteral("id");
-
-// A task started earlier, awaited with its failure kept: every read of a
-// flight is awaited before a failure ends the save, so none outlives the
-// transaction it was sent on.
-template <typename T> struct Awaited
-{
-    std::optional<T> value;
-    std::exception_ptr error;
-
-    void rethrow() const
-    {
-        if (error)
-            std::rethrow_exception(error);
-    }
-    T take()
-    {
-        rethrow();
-        return std::move(*value);
-    }
-};
-
-template <typename T> QCoro::Task<Awaited<T>> awaitKeepingFailure(QCoro::Task<T> task)
-{
-    Awaited<T> out;
-    try {
-        out.value.emplace(co_await std::move(task));
-    } catch (...) {
-        out.error = std::current_exception();
-    }
-    co_return out;
-}
 
 // Every writer takes its locks in one order, so that saves, deletes and
 // notes on several counters never wait for one another in a circle: the

@@ -6,6 +6,7 @@
 #include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/column_fallback.h"
+#include "core/documents/awaited_read.h"
 #include "core/records/batch.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
@@ -118,22 +119,12 @@ QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QSt
     auto itemsTask
         = tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
     auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
-    std::exception_ptr failure;
-    Records items;
-    try {
-        items = co_await itemsTask;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    QSet<QString> batched;
-    try {
-        batched = co_await batchedTask;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto itemsRead = awaitKeepingFailure(std::move(itemsTask));
+    Awaited<Records> readItems = co_await itemsRead;
+    auto batchedRead = awaitKeepingFailure(std::move(batchedTask));
+    Awaited<QSet<QString>> readBatched = co_await batchedRead;
+    const Records items = readItems.take();
+    QSet<QString> batched = readBatched.take();
     if (items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
     QStringList holding; // items with stock, in id order
