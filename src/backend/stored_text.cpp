@@ -4,11 +4,11 @@
 #include <QCborValue>
 #include <QIODevice>
 
+#include <cstring>
+
 namespace sorvik::backend {
 
 namespace {
-
-constexpr qsizetype kKeptStartBytes = 100; // 20 characters of up to four bytes, and some over
 
 // Takes the CBOR encoding of one text value and keeps only what is counted:
 // the first write is the value's header, the rest its UTF-8 bytes, passed
@@ -18,6 +18,12 @@ class TextCounter final : public QIODevice
 public:
     StoredText measured;
 
+    void restart()
+    {
+        measured = StoredText {};
+        m_headerSeen = false;
+    }
+
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
@@ -26,8 +32,11 @@ protected:
             m_headerSeen = true;
             return size;
         }
-        if (m_start.size() < kKeptStartBytes)
-            m_start.append(data, qMin<qint64>(size, kKeptStartBytes - m_start.size()));
+        const qsizetype kept = qMin<qsizetype>(size, StoredText::kKeptStartBytes - measured.startSize);
+        if (kept > 0) {
+            std::memcpy(measured.startBytes.data() + measured.startSize, data, size_t(kept));
+            measured.startSize += kept;
+        }
         qsizetype units = 0;
         bool plain = true;
         for (qint64 i = 0; i < size; ++i) {
@@ -40,24 +49,31 @@ protected:
         }
         measured.length += units;
         measured.surelyValid = measured.surelyValid && plain;
-        measured.start = QString::fromUtf8(m_start);
         return size;
     }
 
 private:
     bool m_headerSeen = false;
-    QByteArray m_start;
+};
+
+// One counter and writer per thread, kept: every text of every row sent is
+// measured, and a device made for each cost more than the measuring.
+struct Measurer
+{
+    TextCounter counter;
+    QCborStreamWriter writer { &counter };
+
+    Measurer() { counter.open(QIODevice::WriteOnly); }
 };
 
 } // namespace
 
 StoredText measureStoredText(const QCborMap &stored, const QString &key)
 {
-    TextCounter counter;
-    counter.open(QIODevice::WriteOnly);
-    QCborStreamWriter writer(&counter);
-    stored.value(key).toCbor(writer);
-    return counter.measured;
+    thread_local Measurer measurer;
+    measurer.counter.restart();
+    stored.value(key).toCbor(measurer.writer);
+    return measurer.counter.measured;
 }
 
 } // namespace sorvik::backend

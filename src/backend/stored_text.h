@@ -3,6 +3,8 @@
 #include <QCborMap>
 #include <QString>
 
+#include <array>
+
 namespace sorvik::backend {
 
 // A text value of a row measured where the row keeps it. Turning a JSON
@@ -12,11 +14,18 @@ namespace sorvik::backend {
 // through one UTF-8 copy.
 struct StoredText
 {
+    static constexpr qsizetype kKeptStartBytes = 100; // 20 characters of up to four bytes, and some over
+
     qsizetype length = 0; // in UTF-16 units, as QString::size() counts
     // ASCII alone and no "?" (the UTF-8 copy writes a lone surrogate as "?"):
     // valid UTF-16 whatever its length.
     bool surelyValid = true;
-    QString start; // the first characters, for messages
+    // The first bytes, kept for messages: most texts are measured and
+    // pass, so they are made into a QString only when one is refused.
+    std::array<char, kKeptStartBytes> startBytes {};
+    qsizetype startSize = 0;
+
+    QString start() const { return QString::fromUtf8(startBytes.data(), startSize); }
 };
 
 // `stored` is the row as QCborMap::fromJsonObject gives it (sharing the

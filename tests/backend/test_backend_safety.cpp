@@ -469,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(measured.length, text.size());
         QCOMPARE(measured.surelyValid, surelyValid);
         if (surelyValid)
-            QCOMPARE(measured.start, text);
+            QCOMPARE(measured.start(), text);
     }
 
     // A value beyond its column is refused on insert and on update with a

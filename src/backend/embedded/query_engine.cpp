@@ -141,9 +141,11 @@ struct QueryEngine::Call
     QList<SqlValue> storedValues(const Record &row, QStringList &names) const
     {
         QList<SqlValue> values;
+        values.reserve(row.size());
+        names.reserve(row.size());
         for (auto it = row.begin(); it != row.end(); ++it) {
             names << it.key();
-            values << toStoredValue(*table.column(it.key()), it.value());
+            values << toStoredValue(*table.column(names.last()), it.value());
         }
         return values;
     }

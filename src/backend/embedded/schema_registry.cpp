@@ -1,5 +1,7 @@
 #include "backend/embedded/schema_registry.h"
 
+#include "backend/schema/text_lengths.h"
+
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -38,6 +40,7 @@ void addColumn(TableInfo &info, const ColumnDef &column)
         qFatal("schema declares column %s.%s twice", qPrintable(info.def.name), qPrintable(column.name));
     info.columnIndex.insert(column.name, info.def.columns.size());
     info.def.columns.append(column);
+    info.textLengths.append(schema::textLengthOf(info.def.name, column.name));
 }
 } // namespace
 

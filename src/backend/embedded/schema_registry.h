@@ -23,6 +23,9 @@ struct TableInfo
 {
     TableDef def; // with every later AddColumn and AddIndex folded in
     QHash<QString, qsizetype> columnIndex;
+    // Each column's own text length (schema::textLengthOf), by the column's
+    // place in def.columns: looked up once, not for every value written.
+    QList<qsizetype> textLengths;
 
     const ColumnDef *column(const QString &name) const;
     bool hasColumn(const QString &name) const { return columnIndex.contains(name); }

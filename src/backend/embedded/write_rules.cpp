@@ -5,19 +5,29 @@
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/value_codec.h"
 #include "backend/row_ids.h"
-#include "backend/schema/text_lengths.h"
 #include "backend/stored_text.h"
 
 #include <QJsonDocument>
 
+#include <QVarLengthArray>
+
 #include <cmath>
+#include <optional>
 
 namespace sorvik::backend::embedded {
 
 Record withDefaults(const TableInfo &table, Record row, const QString &now)
 {
-    for (const ColumnDef &column : table.def.columns) {
-        if (row.contains(column.name))
+    // The columns the row names, found from its own keys in one pass: asking
+    // the row for each of the table's columns searches its keys every time.
+    QVarLengthArray<bool, 64> named(table.def.columns.size(), false);
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (const auto index = table.columnIndex.constFind(it.key()); index != table.columnIndex.cend())
+            named[*index] = true;
+    }
+    for (qsizetype i = 0; i < table.def.columns.size(); ++i) {
+        const ColumnDef &column = table.def.columns.at(i);
+        if (named[i])
             continue;
         if (column.serverDefault == ServerDefault::Uuid)
             row.insert(column.name, newRowId());
@@ -52,25 +62,29 @@ QString cutShort(const QString &text)
     return text.size() <= kShownCharacters ? text : text.left(kShownCharacters) + QStringLiteral("…");
 }
 
-// A value's length and the start shown in the refusal. A text is measured
-// where the row keeps it, never copied whole (see measureStoredText).
+// A value's length, and the start shown when it is refused. A text is
+// measured where the row keeps it, never copied whole (see
+// measureStoredText); what is shown is made only for a refusal.
 struct MeasuredValue
 {
     qsizetype length = 0;
-    QString shown;
+    std::optional<StoredText> text;
+    QString other;
+
+    QString shown() const { return text ? QStringLiteral("\"%1\"").arg(cutShort(text->start())) : other; }
 };
 
 MeasuredValue measured(ColumnKind kind, const QCborMap &stored, const QString &key, const QJsonValue &value)
 {
     if (value.isString()) {
         const StoredText text = measureStoredText(stored, key);
-        return { text.length, QStringLiteral("\"%1\"").arg(cutShort(text.start)) };
+        return { text.length, text, {} };
     }
     if (kind == ColumnKind::Json && value.isObject())
-        return { QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size(),
+        return { QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size(), std::nullopt,
             QStringLiteral("{…}") };
     if (kind == ColumnKind::Json && value.isArray())
-        return { QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size(),
+        return { QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size(), std::nullopt,
             QStringLiteral("[…]") };
     return {};
 }
@@ -97,22 +111,26 @@ void requireWithinLimits(const TableInfo &table, const Record &row)
 {
     const QCborMap stored = QCborMap::fromJsonObject(row);
     for (auto it = row.begin(); it != row.end(); ++it) {
-        const ColumnDef *column = table.column(it.key());
         const QJsonValue value = it.value();
-        if (!column || value.isNull() || value.isUndefined())
+        if (value.isNull() || value.isUndefined())
             continue;
-        ColumnLimits limits = limitsOf(column->kind);
-        if (const qsizetype length = schema::textLengthOf(table.def.name, column->name); length > 0)
+        const QString key = it.key();
+        const auto index = table.columnIndex.constFind(key);
+        if (index == table.columnIndex.cend())
+            continue;
+        const ColumnDef &column = table.def.columns.at(*index);
+        ColumnLimits limits = limitsOf(column.kind);
+        if (const qsizetype length = table.textLengths.at(*index); length > 0)
             limits.maxLength = length;
         if (limits.maxLength > 0) {
-            const MeasuredValue text = measured(column->kind, stored, it.key(), value);
+            const MeasuredValue text = measured(column.kind, stored, key, value);
             if (text.length > limits.maxLength)
                 throw BackendError(
                     QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
-                        .arg(column->name)
+                        .arg(column.name)
                         .arg(text.length)
                         .arg(limits.maxLength)
-                        .arg(text.shown),
+                        .arg(text.shown()),
                     QStringLiteral("22001"));
         }
         if (limits.maxMagnitude > 0) {
@@ -124,7 +142,7 @@ void requireWithinLimits(const TableInfo &table, const Record &row)
             if (ok && std::isfinite(number) && std::abs(number) > limits.maxMagnitude)
                 throw BackendError(
                     QStringLiteral("value out of range for column \"%1\": %2 (at most %3 either side of 0)")
-                        .arg(column->name, QString::number(number, 'g', 6),
+                        .arg(column.name, QString::number(number, 'g', 6),
                             QString::number(limits.maxMagnitude, 'g', 6)),
                     QStringLiteral("22003"));
         }
