@@ -54,6 +54,10 @@ struct QueryEngine::Call
     bool events;
     std::optional<ResolvedSelect> select; // the select list, or the returning list after a write
     std::optional<AggregateSelect> aggregate; // a select of aggregates instead
+    // SQLite copies the rows of a many-row VALUES into a temporary table
+    // first when the table has triggers: there a cached one-row statement
+    // run for each row costs a third as much.
+    bool rowByRow = false;
     EngineResult result;
 
     // Rows written, in write order, read back with the returning list.
@@ -222,14 +226,22 @@ struct QueryEngine::Call
         }
 
         QList<qint64> rowids;
+        // The statement of the last rows sent, kept for the next rows of the
+        // same columns: one text for a document's lines sent one by one.
+        struct Statement
+        {
+            const Prepared *shape = nullptr;
+            qsizetype rows = 0;
+            QString sql;
+        } last;
         qsizetype next = 0;
         while (next < prepared.size()) {
             // Rows sent with the same columns go as one statement where
-            // nothing is read back from them, up to SQLite's count of bound
-            // values: one statement for a document's lines.
+            // nothing is read back from them and the table has no triggers,
+            // up to SQLite's count of bound values.
             qsizetype end = next + 1;
             const Prepared &first = prepared.at(next);
-            if (!readsBack()) {
+            if (!readsBack() && !rowByRow) {
                 qsizetype bound = first.values.size();
                 while (end < prepared.size() && prepared.at(end).names == first.names
                     && prepared.at(end).payload == first.payload
@@ -238,17 +250,22 @@ struct QueryEngine::Call
                     ++end;
                 }
             }
-            QString sql = insertSql(first.names, end - next);
+            const bool sameShape = last.shape && last.rows == end - next
+                && last.shape->names == first.names && last.shape->payload == first.payload;
+            if (!sameShape) {
+                last = { &first, end - next, insertSql(first.names, end - next) };
+                if (upsert)
+                    last.sql += upsertClause(conflict, first.payload);
+                if (readsBack())
+                    last.sql += returningClause();
+            }
+            const QString &sql = last.sql;
             QList<SqlValue> values;
             for (qsizetype i = next; i < end; ++i)
                 values += prepared.at(i).values;
             std::optional<Record> old;
-            if (upsert) {
-                sql += upsertClause(conflict, first.payload);
+            if (upsert)
                 old = existingRow(conflict, first.row);
-            }
-            if (readsBack())
-                sql += returningClause();
             try {
                 db.run(sql, values, [&](const SqlRow &row) {
                     rowids << row.integer(0);
@@ -421,6 +438,18 @@ QueryEngine::QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry)
 {
 }
 
+bool QueryEngine::hasTriggers(const QString &table)
+{
+    const auto known = m_hasTriggers.constFind(table);
+    if (known != m_hasTriggers.cend())
+        return *known;
+    bool found = false;
+    m_db.run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? LIMIT 1"),
+        { SqlValue(table) }, [&found](const SqlRow &) { found = true; });
+    m_hasTriggers.insert(table, found);
+    return found;
+}
+
 EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
 {
     m_writeFailedInTransaction = false;
@@ -469,7 +498,8 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
     if (!nested)
         m_db.exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
-        Call call { m_db, m_registry, *table, spec, write && wantsEvents, select, aggregate, {} };
+        Call call { m_db, m_registry, *table, spec, write && wantsEvents, select, aggregate,
+            write && hasTriggers(spec.table), {} };
         switch (spec.operation) {
         case Operation::Select:
             call.runSelect();

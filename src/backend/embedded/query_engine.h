@@ -3,6 +3,7 @@
 #include "backend/query.h"
 #include "backend/realtime.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -39,10 +40,14 @@ public:
 private:
     struct Call;
     void undoCall(bool nested);
+    // Whether SQLite runs triggers on writes to the table, asked once per
+    // table: it only chooses how rows are sent, never what is written.
+    bool hasTriggers(const QString &table);
 
     SqliteDatabase &m_db;
     const SchemaRegistry &m_registry;
     bool m_writeFailedInTransaction = false;
+    QHash<QString, bool> m_hasTriggers;
 };
 
 } // namespace sorvik::backend::embedded
