@@ -379,7 +379,6 @@ private:
     static QCoro::Task<Records> run(
         std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
     {
-        co_await NextTurn { &core->context };
         if (spec.operation != Operation::Select)
             refuseWritesToDamage(*core);
         if (transaction) {
@@ -443,11 +442,11 @@ public:
     // Sends a write in a transaction to the writer without waiting for it:
     // jobs run in order there, so every later call sees it, and its failure
     // is thrown by the transaction's next call or its commit.
-    // Several in one turn of the event loop, in order.
+    // Several at once, in order. Nothing waits for a turn of the event loop:
+    // the caller goes on at once, and a refusal is thrown where it awaits.
     static QCoro::Task<void> defer(std::shared_ptr<EmbeddedCore> core,
         std::shared_ptr<TransactionState> transaction, QList<QuerySpec> specs)
     {
-        co_await NextTurn { &core->context };
         refuseWritesToDamage(*core);
         if (!transaction->open)
             throw transactionEnded();
@@ -455,6 +454,7 @@ public:
             throw transactionAborted();
         for (QuerySpec &spec : specs)
             post(*core, *transaction, std::move(spec));
+        co_return;
     }
 
 private:
@@ -517,7 +517,6 @@ private:
     static QCoro::Task<void> finish(
         std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state, bool commit)
     {
-        co_await NextTurn { &core->context };
         if (!state->open) {
             if (commit)
                 throw transactionEnded();
