@@ -250,8 +250,8 @@ struct QueryEngine::Call
                     ++end;
                 }
             }
-            const bool sameShape = last.shape && last.rows == end - next
-                && last.shape->names == first.names && last.shape->payload == first.payload;
+            const bool sameShape = last.shape && last.rows == end - next && last.shape->names == first.names
+                && last.shape->payload == first.payload;
             if (!sameShape) {
                 last = { &first, end - next, insertSql(first.names, end - next) };
                 if (upsert)
