@@ -111,6 +111,9 @@ std::optional<Exact> exactFromStored(double stored)
     return Exact::fraction(digits, pow10(-shift));
 }
 
+// Every whole number up to this one is a double exactly.
+constexpr std::int64_t kExactDoubleLimit = std::int64_t(1) << 53;
+
 double parseDouble(const std::string &text)
 {
     double value = 0;
@@ -227,6 +230,10 @@ Money Money::fromStored(double stored)
 
 double Money::toStored() const
 {
+    // Both numbers are exact doubles, and a double division rounds to the
+    // nearest double of the exact quotient: the one the text reads as too.
+    if (p >= -kExactDoubleLimit && p <= kExactDoubleLimit)
+        return double(p) / 100.0;
     return parseDouble(toPlainText().toStdString());
 }
 
@@ -329,6 +336,9 @@ Decimal Decimal::fromStored(double stored)
 
 double Decimal::toStored() const
 {
+    // As for Money: an exact division, rounded as the text would read.
+    if (u >= -kExactDoubleLimit && u <= kExactDoubleLimit)
+        return double(u) / double(kScale);
     return parseDouble(toText().toStdString());
 }
 

@@ -1,11 +1,15 @@
 #include "core/money.h"
 #include "support/money_metatype.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 using namespace sorvik;
 
@@ -24,6 +28,7 @@ private slots:
     void decimalParse();
     void decimalFromStored();
     void productsAreExact();
+    void storedDoublesAreTheNearestToTheText();
 };
 
 void TestMoney::fromStored_data()
@@ -190,4 +195,43 @@ void TestMoney::productsAreExact()
 }
 
 QTEST_APPLESS_MAIN(TestMoney)
+namespace {
+
+double readText(const QString &text)
+{
+    const std::string digits = text.toStdString();
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+} // namespace
+
+// A stored double is the nearest double to the amount's exact text, whatever
+// the magnitude: small, around the last whole number a double holds exactly
+// (2^53), and beyond it.
+void TestMoney::storedDoublesAreTheNearestToTheText()
+{
+    QRandomGenerator random(20261216);
+    constexpr qint64 kExact = qint64(1) << 53;
+    QList<qint64> units { 0, 1, -1, 5, 10, 999999, 1000001, kExact - 1, kExact, kExact + 1, -kExact - 1,
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min() + 1 };
+    for (int i = 0; i < 20000; ++i) {
+        const int bits = int(random.bounded(1, 63));
+        const qint64 magnitude = qint64(random.generate64() >> (64 - bits));
+        units << (random.bounded(2) ? -magnitude : magnitude) << kExact - 500 + random.bounded(1000);
+    }
+    for (const qint64 u : std::as_const(units)) {
+        const Decimal decimal = Decimal::fromUnits(u);
+        // Bit for bit: QCOMPARE on doubles forgives a last-digit difference.
+        QCOMPARE(
+            std::bit_cast<quint64>(decimal.toStored()), std::bit_cast<quint64>(readText(decimal.toText())));
+        if (u > std::numeric_limits<qint64>::min() / 100 && u < std::numeric_limits<qint64>::max() / 100) {
+            const Money money = Money::fromPaise(u);
+            QCOMPARE(std::bit_cast<quint64>(money.toStored()),
+                std::bit_cast<quint64>(readText(money.toPlainText())));
+        }
+    }
+}
+
 #include "test_money.moc"
