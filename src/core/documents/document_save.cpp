@@ -299,7 +299,7 @@ QCoro::Task<SavedDocument> saveIn(
     }
     if (kind.linesCarryTaxShares)
         keepTaxShares(rows, draft, saved.totals);
-    // One statement for every line; it writes them all or fails the save.
+    // One call for every line; it writes them all or fails the save.
     co_await backend::executeDeferred(tx, tx.from(kind.lineTable).insert(rows));
     // Batches the moves emptied go once the lines above no longer name them.
     co_await stock::removeUnnamedBatches(tx, emptied);
