@@ -771,8 +771,10 @@ private Q_SLOTS:
                                               << "23505"
                                               << "duplicate key value violates unique constraint "
                                                  "\"sale_bills_company_id_bill_number_key\"";
-        // Rows sent together go as one statement: a refused row among them
-        // is named as when sent alone, and the rows before it go too.
+        // Rows sent together go as one statement (parties), or one by one
+        // on one kept statement where the table has triggers (batches): a
+        // refused row among them is named as when sent alone either way, and
+        // the rows before it go too.
         QTest::newRow("duplicate id among many")
             << "pkey-many"
             << "23505"
