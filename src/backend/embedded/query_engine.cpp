@@ -204,24 +204,41 @@ struct QueryEngine::Call
                 conflict << name.trimmed();
         }
         // Converted up front, so that a bad value refuses the call before any SQL runs.
+        // The sent columns, then the ones the table adds; the whole row as
+        // JSON is made only for a refusal's message or an upsert's old row.
         struct Prepared
         {
-            Record row;
+            Record sent;
+            ColumnValues added;
             QStringList names;
             QList<SqlValue> values;
             QStringList payload; // the columns the caller sent
+
+            Record row() const
+            {
+                Record whole = sent;
+                for (const auto &[name, value] : added)
+                    whole.insert(name, value);
+                return whole;
+            }
         };
         QList<Prepared> prepared;
+        prepared.reserve(spec.rows.size());
         const QString now = nowTimestamp(); // one time for every row of the call
         for (const Record &sent : spec.rows) {
-            // The sent values are measured before the row is copied to take
-            // its defaults: a huge text is refused without a copy of it.
+            // The sent values are measured before anything else is made of
+            // the row: a huge text is refused without a copy of it.
             requireWithinLimits(table, sent);
             Prepared item;
-            item.row = withDefaults(table, sent, now);
-            requireNotNull(table, item.row, true);
-            item.values = storedValues(item.row, item.names);
-            item.payload = sent.keys();
+            item.sent = sent;
+            item.added = defaultsFor(table, sent, now);
+            requireNotNull(table, sent, item.added);
+            item.values = storedValues(sent, item.names);
+            item.payload = item.names;
+            for (const auto &[name, value] : std::as_const(item.added)) {
+                item.names << name;
+                item.values << toStoredValue(*table.column(name), value);
+            }
             prepared << item;
         }
 
@@ -264,8 +281,8 @@ struct QueryEngine::Call
             for (qsizetype i = next; i < end; ++i)
                 values += prepared.at(i).values;
             std::optional<Record> old;
-            if (upsert)
-                old = existingRow(conflict, first.row);
+            if (upsert && events)
+                old = existingRow(conflict, first.row());
             try {
                 db.run(sql, values, [&](const SqlRow &row) {
                     rowids << row.integer(0);
@@ -280,11 +297,11 @@ struct QueryEngine::Call
                 // transaction: one at a time the rows say which was refused.
                 const bool refused = (failure.extendedCode() & 0xff) == SQLITE_CONSTRAINT;
                 if (end - next == 1 || !refused || !db.inTransaction())
-                    throw diagnose(failure, first.row);
+                    throw diagnose(failure, first.row());
                 for (qsizetype i = next; i < end; ++i)
-                    insertOne(prepared.at(i).names, prepared.at(i).values, prepared.at(i).row, conflict,
+                    insertOne(prepared.at(i).names, prepared.at(i).values, prepared.at(i).row(), conflict,
                         prepared.at(i).payload, upsert);
-                throw diagnose(failure, first.row);
+                throw diagnose(failure, first.row());
             }
             next = end;
         }

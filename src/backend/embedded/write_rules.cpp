@@ -11,12 +11,13 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace sorvik::backend::embedded {
 
-Record withDefaults(const TableInfo &table, Record row, const QString &now)
+ColumnValues defaultsFor(const TableInfo &table, const Record &row, const QString &now)
 {
     // The columns the row names, found from its own keys in one pass: asking
     // the row for each of the table's columns searches its keys every time.
@@ -25,30 +26,64 @@ Record withDefaults(const TableInfo &table, Record row, const QString &now)
         if (const auto index = table.columnIndex.constFind(it.key()); index != table.columnIndex.cend())
             named[*index] = true;
     }
+    ColumnValues added;
     for (qsizetype i = 0; i < table.def.columns.size(); ++i) {
         const ColumnDef &column = table.def.columns.at(i);
         if (named[i])
             continue;
         if (column.serverDefault == ServerDefault::Uuid)
-            row.insert(column.name, newRowId());
+            added.append({ column.name, newRowId() });
         else if (column.serverDefault == ServerDefault::Now)
-            row.insert(column.name, now.isEmpty() ? nowTimestamp() : now);
+            added.append({ column.name, now.isEmpty() ? nowTimestamp() : now });
         else if (!column.defaultValue.isUndefined())
-            row.insert(column.name, column.defaultValue);
+            added.append({ column.name, column.defaultValue });
     }
+    return added;
+}
+
+Record withDefaults(const TableInfo &table, Record row, const QString &now)
+{
+    for (const auto &[name, value] : defaultsFor(table, row, now))
+        row.insert(name, value);
     return row;
 }
+
+namespace {
+
+bool needsValue(const TableInfo &table, const ColumnDef &column)
+{
+    // A column the database fills from its document before the row is kept
+    // may be sent empty.
+    return (column.notNull || column.name == table.def.primaryKey)
+        && column.serverDefault != ServerDefault::FromDocument;
+}
+
+} // namespace
 
 void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow)
 {
     for (const ColumnDef &column : table.def.columns) {
-        if (!column.notNull && column.name != table.def.primaryKey)
+        if (!needsValue(table, column))
             continue;
-        if (column.serverDefault == ServerDefault::FromDocument)
-            continue; // the database fills it before the row is kept
-
         if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
                      : row.contains(column.name) && row.value(column.name).isNull())
+            throw notNullViolation(table.def.name, column.name);
+    }
+}
+
+void requireNotNull(const TableInfo &table, const Record &row, const ColumnValues &added)
+{
+    for (const ColumnDef &column : table.def.columns) {
+        if (!needsValue(table, column))
+            continue;
+        QJsonValue value = row.value(column.name);
+        if (value.isUndefined()) {
+            const auto it = std::find_if(added.cbegin(), added.cend(),
+                [&column](const auto &pair) { return pair.first == column.name; });
+            if (it != added.cend())
+                value = it->second;
+        }
+        if (value.isNull() || value.isUndefined())
             throw notNullViolation(table.def.name, column.name);
     }
 }

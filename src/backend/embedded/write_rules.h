@@ -3,8 +3,12 @@
 #include "backend/query.h"
 #include "backend/schema.h"
 
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace sorvik::backend::embedded {
 
@@ -12,13 +16,20 @@ struct TableInfo;
 
 // What an insert or update does the same on both databases, before any SQL.
 
-// Applies defaults and server-made values (ids, creation times) to a row to
-// insert; `now` is the creation time when given (rows of one call share it).
+// The defaults and server-made values (ids, creation times) a row to insert
+// takes for the columns it does not name, in the table's column order;
+// `now` is the creation time when given (rows of one call share it).
+using ColumnValues = QList<std::pair<QString, QJsonValue>>;
+ColumnValues defaultsFor(const TableInfo &table, const Record &row, const QString &now = {});
+
+// The row with those values added.
 Record withDefaults(const TableInfo &table, Record row, const QString &now = {});
 
 // Refuses a null where the column needs a value: on insert the whole row
 // (wholeRow), on update the columns sent. Throws BackendError 23502.
 void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow);
+// The same for a row to insert and the values defaultsFor() adds to it.
+void requireNotNull(const TableInfo &table, const Record &row, const ColumnValues &added);
 
 // The largest value a write may store, by column kind: enough for any name,
 // address or note and for any amount to the paisa, far below what would slow
