@@ -55,8 +55,8 @@ struct QueryEngine::Call
     std::optional<ResolvedSelect> select; // the select list, or the returning list after a write
     std::optional<AggregateSelect> aggregate; // a select of aggregates instead
     // SQLite copies the rows of a many-row VALUES into a temporary table
-    // first when the table has triggers: there a cached one-row statement
-    // run for each row costs a third as much.
+    // first when the table has triggers, and writes that table to a
+    // temporary file: there one kept one-row statement runs for each row.
     bool rowByRow = false;
     EngineResult result;
 
