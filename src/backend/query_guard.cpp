@@ -66,9 +66,10 @@ void checkQuerySpec(const QuerySpec &spec)
     }
     for (const Record &row : spec.rows) {
         const QCborMap stored = QCborMap::fromJsonObject(row);
-        for (auto it = row.begin(); it != row.end(); ++it) {
+        auto storedValue = stored.constBegin();
+        for (auto it = row.begin(); it != row.end(); ++it, ++storedValue) {
             // A plain ASCII text is valid however long, and is not copied to find that out.
-            if (it.value().isString() && measureStoredText(stored, it.key()).surelyValid)
+            if (it.value().isString() && measureStoredText(storedValue.value()).surelyValid)
                 continue;
             if (!holdsValidText(it.value()))
                 refuseText(spec.table, it.key());

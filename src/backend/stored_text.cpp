@@ -68,11 +68,11 @@ struct Measurer
 
 } // namespace
 
-StoredText measureStoredText(const QCborMap &stored, const QString &key)
+StoredText measureStoredText(QCborValueConstRef value)
 {
     thread_local Measurer measurer;
     measurer.counter.restart();
-    stored.value(key).toCbor(measurer.writer);
+    value.toCbor(measurer.writer);
     return measurer.counter.measured;
 }
 

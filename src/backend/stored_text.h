@@ -28,8 +28,9 @@ struct StoredText
     QString start() const { return QString::fromUtf8(startBytes.data(), startSize); }
 };
 
-// `stored` is the row as QCborMap::fromJsonObject gives it (sharing the
-// row's storage); `key` names a string value of it.
-StoredText measureStoredText(const QCborMap &stored, const QString &key);
+// `value` is a string value of the row as QCborMap::fromJsonObject gives it
+// (sharing the row's storage), reached by its place in the row: a search
+// by key would compare it with every key before it.
+StoredText measureStoredText(QCborValueConstRef value);
 
 } // namespace sorvik::backend

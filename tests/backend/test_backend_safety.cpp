@@ -465,7 +465,7 @@ private Q_SLOTS:
         QFETCH(bool, surelyValid);
         const Record row { { "name", text } };
         const sorvik::backend::StoredText measured
-            = sorvik::backend::measureStoredText(QCborMap::fromJsonObject(row), "name");
+            = sorvik::backend::measureStoredText(QCborMap::fromJsonObject(row).constBegin().value());
         QCOMPARE(measured.length, text.size());
         QCOMPARE(measured.surelyValid, surelyValid);
         if (surelyValid)

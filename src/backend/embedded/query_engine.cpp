@@ -26,6 +26,11 @@ namespace {
 // Values one statement may bind (SQLite's limit since 3.32).
 constexpr qsizetype kMaxBoundValues = 32766;
 
+// Insert texts kept: those of a few rows, which saves send again and again;
+// an import's long texts are made when used.
+constexpr qsizetype kMaxKeptInsertTexts = 256;
+constexpr qsizetype kMostRowsOfAKeptText = 16;
+
 QStringList uniqueColumnsFromMessage(const QString &message)
 {
     // "UNIQUE constraint failed: t.a, t.b"
@@ -58,12 +63,15 @@ struct QueryEngine::Call
     // first when the table has triggers, and writes that table to a
     // temporary file: there one kept one-row statement runs for each row.
     bool rowByRow = false;
+    QList<RowColumns> columnsOfRows; // for each row sent, its columns (rowColumns)
+    RecordShapes &shapes;
+    QHash<QString, QString> &insertTexts;
     EngineResult result;
 
     // Rows written, in write order, read back with the returning list.
     Records readBack(const QList<qint64> &rowids)
     {
-        Reader reader(db, table, *select);
+        Reader reader(db, table, *select, shapes);
         QHash<qint64, Record> byRowid;
         QList<SqlValue> keys;
         keys.reserve(rowids.size());
@@ -142,14 +150,16 @@ struct QueryEngine::Call
         return BackendError(failure.message(), QStringLiteral("XX000"));
     }
 
-    QList<SqlValue> storedValues(const Record &row, QStringList &names) const
+    QList<SqlValue> storedValues(const Record &row, const RowColumns &columns, QStringList &names) const
     {
         QList<SqlValue> values;
         values.reserve(row.size());
         names.reserve(row.size());
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            names << it.key();
-            values << toStoredValue(*table.column(names.last()), it.value());
+        qsizetype place = 0;
+        for (auto it = row.begin(); it != row.end(); ++it, ++place) {
+            const ColumnDef &column = table.def.columns.at(columns.at(place));
+            names << column.name;
+            values << toStoredValue(column, it.value());
         }
         return values;
     }
@@ -191,7 +201,7 @@ struct QueryEngine::Call
             return;
         }
         const QString order = buildOrder(table, spec, QStringLiteral("t0."));
-        Reader reader(db, table, *select);
+        Reader reader(db, table, *select, shapes);
         for (SelectedRow &row : reader.read(where, order, spec.limit, spec.offset))
             result.rows << std::move(row.record);
     }
@@ -225,15 +235,17 @@ struct QueryEngine::Call
         QList<Prepared> prepared;
         prepared.reserve(spec.rows.size());
         const QString now = nowTimestamp(); // one time for every row of the call
-        for (const Record &sent : spec.rows) {
+        for (qsizetype i = 0; i < spec.rows.size(); ++i) {
+            const Record &sent = spec.rows.at(i);
+            const RowColumns &columns = columnsOfRows.at(i);
             // The sent values are measured before anything else is made of
             // the row: a huge text is refused without a copy of it.
-            requireWithinLimits(table, sent);
+            requireWithinLimits(table, sent, columns);
             Prepared item;
             item.sent = sent;
-            item.added = defaultsFor(table, sent, now);
-            requireNotNull(table, sent, item.added);
-            item.values = storedValues(sent, item.names);
+            item.added = defaultsFor(table, columns, now);
+            requireNotNull(table, sent, columns, item.added);
+            item.values = storedValues(sent, columns, item.names);
             item.payload = item.names;
             for (const auto &[name, value] : std::as_const(item.added)) {
                 item.names << name;
@@ -309,8 +321,22 @@ struct QueryEngine::Call
             result.rows = readBack(rowids);
     }
 
-    // An insert of `rows` rows of the named columns.
+    // An insert of `rows` rows of the named columns, made once for each
+    // table, columns and count of rows.
     QString insertSql(const QStringList &names, qsizetype rows) const
+    {
+        if (rows > kMostRowsOfAKeptText)
+            return insertText(names, rows);
+        const QString shape = table.def.name + QLatin1Char(' ') + names.join(QLatin1Char(','))
+            + QLatin1Char(' ') + QString::number(rows);
+        if (const auto kept = insertTexts.constFind(shape); kept != insertTexts.cend())
+            return *kept;
+        if (insertTexts.size() >= kMaxKeptInsertTexts)
+            insertTexts.clear();
+        return *insertTexts.insert(shape, insertText(names, rows));
+    }
+
+    QString insertText(const QStringList &names, qsizetype rows) const
     {
         QStringList quoted;
         for (const QString &name : names)
@@ -360,10 +386,11 @@ struct QueryEngine::Call
     void runUpdate()
     {
         const Record changes = spec.rows.value(0);
+        const RowColumns columns = columnsOfRows.value(0);
         requireNotNull(table, changes, false);
-        requireWithinLimits(table, changes);
+        requireWithinLimits(table, changes, columns);
         QStringList names;
-        const QList<SqlValue> values = storedValues(changes, names);
+        const QList<SqlValue> values = storedValues(changes, columns, names);
         const Where where = buildWhere(registry, table, spec.filters, QString());
 
         QHash<qint64, Record> oldRows;
@@ -405,7 +432,7 @@ struct QueryEngine::Call
     {
         const Where where = buildWhere(registry, table, spec.filters, QString());
         if (select) {
-            Reader reader(db, table, *select);
+            Reader reader(db, table, *select, shapes);
             for (SelectedRow &row :
                 reader.read(buildWhere(registry, table, spec.filters, QStringLiteral("t0.")),
                     QStringLiteral(" ORDER BY t0.rowid"), std::nullopt))
@@ -476,11 +503,12 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
     if (!table)
         throw unknownTable(spec.table);
     const bool write = spec.operation != Operation::Select;
+    QList<RowColumns> columnsOfRows;
+    columnsOfRows.reserve(spec.rows.size());
     for (const Record &row : spec.rows) {
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            if (!table->hasColumn(it.key()))
-                throw unknownWriteColumn(spec.table, it.key());
-        }
+        columnsOfRows.append(rowColumns(*table, row));
+        if (const auto unknown = columnsOfRows.last().indexOf(-1); unknown >= 0)
+            throw unknownWriteColumn(spec.table, (row.constBegin() + unknown).key());
     }
     std::optional<AggregateSelect> aggregate;
     if (!write && !spec.countOnly)
@@ -516,7 +544,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
         m_db.exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
         Call call { m_db, m_registry, *table, spec, write && wantsEvents, select, aggregate,
-            write && hasTriggers(spec.table), {} };
+            write && hasTriggers(spec.table), std::move(columnsOfRows), m_recordShapes, m_insertTexts, {} };
         switch (spec.operation) {
         case Operation::Select:
             call.runSelect();

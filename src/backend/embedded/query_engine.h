@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/embedded/row_reader.h"
 #include "backend/query.h"
 #include "backend/realtime.h"
 
@@ -48,6 +49,10 @@ private:
     const SchemaRegistry &m_registry;
     bool m_writeFailedInTransaction = false;
     QHash<QString, bool> m_hasTriggers;
+    // Kept across calls: a save sends the same few shapes of statement each
+    // time, and their texts and blank rows cost more to make than to find.
+    RecordShapes m_recordShapes;
+    QHash<QString, QString> m_insertTexts; // by table, columns and row count
 };
 
 } // namespace sorvik::backend::embedded

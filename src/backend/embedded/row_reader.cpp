@@ -18,6 +18,8 @@ namespace sorvik::backend::embedded {
 
 namespace {
 
+constexpr qsizetype kMaxKeptShapes = 512;
+
 QList<const ColumnDef *> resolveColumns(const TableInfo &table, const SelectList &list)
 {
     QList<const ColumnDef *> columns;
@@ -39,15 +41,6 @@ QList<const ColumnDef *> resolveColumns(const TableInfo &table, const SelectList
     }
     return columns;
 }
-
-// The keys of one select's records, held once: a row copies this shape and
-// fills its values in place, which costs far less than inserting each key
-// (an insert searches the sorted keys and grows the record key by key).
-struct RecordShape
-{
-    Record blank; // every key, each value null
-    QList<int> columnAt; // for each key in the record's own order, its column
-};
 
 RecordShape shapeOf(const QList<const ColumnDef *> &columns)
 {
@@ -141,10 +134,20 @@ Record readFullRow(const TableInfo &table, const SqlRow &row, int offset)
     return record;
 }
 
-Reader::Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect &select)
+const RecordShape &RecordShapes::of(const QList<const ColumnDef *> &columns)
+{
+    if (const auto kept = m_kept.constFind(columns); kept != m_kept.cend())
+        return *kept;
+    if (m_kept.size() >= kMaxKeptShapes)
+        m_kept.clear();
+    return *m_kept.insert(columns, shapeOf(columns));
+}
+
+Reader::Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect &select, RecordShapes &shapes)
     : m_db(db)
     , m_table(table)
     , m_select(select)
+    , m_shapes(shapes)
 {
 }
 
@@ -182,10 +185,10 @@ QList<SelectedRow> Reader::read(
 
     QList<SelectedRow> rows;
     QList<QList<SqlValue>> parentKeys(m_select.embeds.size());
-    const RecordShape rowShape = shapeOf(m_select.columns);
+    const RecordShape rowShape = m_shapes.of(m_select.columns);
     QList<RecordShape> embedShapes;
     for (const ResolvedEmbed &embed : m_select.embeds)
-        embedShapes << shapeOf(embed.columns);
+        embedShapes << m_shapes.of(embed.columns);
     m_db.run(sql, values, [&](const SqlRow &row) {
         SelectedRow selected { row.integer(0), readColumns(m_select.columns, row, 1, rowShape) };
         int offset = 1 + int(m_select.columns.size());
@@ -229,7 +232,7 @@ void Reader::attachChildren(const ResolvedEmbed &embed, const QList<SqlValue> &k
         fields << q(column->name);
     fields << q(embed.remoteColumn);
     if (!distinct.isEmpty()) {
-        const RecordShape shape = shapeOf(embed.columns);
+        const RecordShape shape = m_shapes.of(embed.columns);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4 ORDER BY rowid")
                                 .arg(fields.join(QStringLiteral(", ")), q(embed.table->def.name),
                                     q(embed.remoteColumn), boundListSql());

@@ -4,6 +4,7 @@
 #include "backend/query.h"
 #include "backend/schema.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -48,12 +49,33 @@ struct SelectedRow
     Record record;
 };
 
+// The keys of one select's records, held once: a row copies this shape and
+// fills its values in place, which costs far less than inserting each key
+// (an insert searches the sorted keys and grows the record key by key).
+struct RecordShape
+{
+    Record blank; // every key, each value null
+    QList<int> columnAt; // for each key in the record's own order, its column
+};
+
+// The shapes of the selects one connection ran, kept: making one costs as
+// much as filling a dozen rows, and a save reads the same few selects
+// again and again. The columns are the schema's own, which outlive it.
+class RecordShapes
+{
+public:
+    const RecordShape &of(const QList<const ColumnDef *> &columns);
+
+private:
+    QHash<QList<const ColumnDef *>, RecordShape> m_kept;
+};
+
 // Reads rows with their embedded related rows: many-to-one embeds by LEFT
 // JOIN (an object, or null), one-to-many embeds by a second query (an array).
 class Reader
 {
 public:
-    Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect &select);
+    Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect &select, RecordShapes &shapes);
     QList<SelectedRow> read(
         const Where &where, const QString &order, std::optional<int> limit, std::optional<int> offset = {});
 
@@ -63,6 +85,7 @@ private:
     SqliteDatabase &m_db;
     const TableInfo &m_table;
     const ResolvedSelect &m_select;
+    RecordShapes &m_shapes;
 };
 
 } // namespace sorvik::backend::embedded

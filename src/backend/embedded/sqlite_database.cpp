@@ -3,6 +3,7 @@
 #include "backend/owner_only_files.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -172,6 +173,11 @@ void SqliteDatabase::run(
     const QString &sql, const QList<SqlValue> &values, const std::function<void(const SqlRow &)> &onRow)
 {
     sqlite3_stmt *statement = prepared(sql);
+    // Texts are bound where their UTF-8 copies lie, kept until the last
+    // step: SQLite then makes no copy of its own. Made before the reset
+    // below, so that it drops the bindings before these copies go.
+    QVarLengthArray<QByteArray, 32> texts;
+    texts.reserve(values.size());
     // Leaves the cached statement reusable whatever happens below.
     struct Reset
     {
@@ -193,8 +199,8 @@ void SqliteDatabase::run(
         } else if (const auto *real = std::get_if<double>(&value)) {
             rc = sqlite3_bind_double(statement, i + 1, *real);
         } else {
-            const QByteArray utf8 = std::get<QString>(value).toUtf8();
-            rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            const QByteArray &utf8 = texts.emplace_back(std::get<QString>(value).toUtf8());
+            rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
         }
         if (rc != SQLITE_OK)
             fail(rc);

@@ -17,14 +17,26 @@
 
 namespace sorvik::backend::embedded {
 
+RowColumns rowColumns(const TableInfo &table, const Record &row)
+{
+    RowColumns columns;
+    columns.reserve(row.size());
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        columns.append(table.columnIndex.value(it.key(), -1));
+    return columns;
+}
+
 ColumnValues defaultsFor(const TableInfo &table, const Record &row, const QString &now)
 {
-    // The columns the row names, found from its own keys in one pass: asking
-    // the row for each of the table's columns searches its keys every time.
+    return defaultsFor(table, rowColumns(table, row), now);
+}
+
+ColumnValues defaultsFor(const TableInfo &table, const RowColumns &columns, const QString &now)
+{
     QVarLengthArray<bool, 64> named(table.def.columns.size(), false);
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (const auto index = table.columnIndex.constFind(it.key()); index != table.columnIndex.cend())
-            named[*index] = true;
+    for (const qsizetype index : columns) {
+        if (index >= 0)
+            named[index] = true;
     }
     ColumnValues added;
     for (qsizetype i = 0; i < table.def.columns.size(); ++i) {
@@ -71,17 +83,26 @@ void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow)
     }
 }
 
-void requireNotNull(const TableInfo &table, const Record &row, const ColumnValues &added)
+void requireNotNull(
+    const TableInfo &table, const Record &row, const RowColumns &columns, const ColumnValues &added)
 {
-    for (const ColumnDef &column : table.def.columns) {
+    // Each column's place in the row, so that no value is looked up by name.
+    QVarLengthArray<qsizetype, 64> placeOf(table.def.columns.size(), -1);
+    for (qsizetype place = 0; place < columns.size(); ++place) {
+        if (columns.at(place) >= 0)
+            placeOf[columns.at(place)] = place;
+    }
+    for (qsizetype i = 0; i < table.def.columns.size(); ++i) {
+        const ColumnDef &column = table.def.columns.at(i);
         if (!needsValue(table, column))
             continue;
-        QJsonValue value = row.value(column.name);
-        if (value.isUndefined()) {
+        QJsonValue value;
+        if (placeOf[i] >= 0) {
+            value = (row.constBegin() + placeOf[i]).value();
+        } else {
             const auto it = std::find_if(added.cbegin(), added.cend(),
                 [&column](const auto &pair) { return pair.first == column.name; });
-            if (it != added.cend())
-                value = it->second;
+            value = it != added.cend() ? it->second : QJsonValue(QJsonValue::Undefined);
         }
         if (value.isNull() || value.isUndefined())
             throw notNullViolation(table.def.name, column.name);
@@ -109,10 +130,10 @@ struct MeasuredValue
     QString shown() const { return text ? QStringLiteral("\"%1\"").arg(cutShort(text->start())) : other; }
 };
 
-MeasuredValue measured(ColumnKind kind, const QCborMap &stored, const QString &key, const QJsonValue &value)
+MeasuredValue measured(ColumnKind kind, QCborValueConstRef stored, const QJsonValue &value)
 {
     if (value.isString()) {
-        const StoredText text = measureStoredText(stored, key);
+        const StoredText text = measureStoredText(stored);
         return { text.length, text, {} };
     }
     if (kind == ColumnKind::Json && value.isObject())
@@ -144,21 +165,27 @@ ColumnLimits limitsOf(ColumnKind kind)
 
 void requireWithinLimits(const TableInfo &table, const Record &row)
 {
+    requireWithinLimits(table, row, rowColumns(table, row));
+}
+
+void requireWithinLimits(const TableInfo &table, const Record &row, const RowColumns &columns)
+{
     const QCborMap stored = QCborMap::fromJsonObject(row);
-    for (auto it = row.begin(); it != row.end(); ++it) {
+    auto storedValue = stored.constBegin();
+    qsizetype place = 0;
+    for (auto it = row.begin(); it != row.end(); ++it, ++storedValue, ++place) {
         const QJsonValue value = it.value();
         if (value.isNull() || value.isUndefined())
             continue;
-        const QString key = it.key();
-        const auto index = table.columnIndex.constFind(key);
-        if (index == table.columnIndex.cend())
+        const qsizetype index = columns.at(place);
+        if (index < 0)
             continue;
-        const ColumnDef &column = table.def.columns.at(*index);
+        const ColumnDef &column = table.def.columns.at(index);
         ColumnLimits limits = limitsOf(column.kind);
-        if (const qsizetype length = table.textLengths.at(*index); length > 0)
+        if (const qsizetype length = table.textLengths.at(index); length > 0)
             limits.maxLength = length;
         if (limits.maxLength > 0) {
-            const MeasuredValue text = measured(column.kind, stored, key, value);
+            const MeasuredValue text = measured(column.kind, storedValue.value(), value);
             if (text.length > limits.maxLength)
                 throw BackendError(
                     QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
