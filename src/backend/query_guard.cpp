@@ -54,7 +54,13 @@ void checkFilterTexts(const QString &table, const QList<Filter> &filters)
 
 } // namespace
 
-void checkQuerySpec(const QuerySpec &spec)
+void requireValidText(const QString &table, const QString &column, const QJsonValue &value)
+{
+    if (!holdsValidText(value))
+        refuseText(table, column);
+}
+
+void checkQuerySpec(const QuerySpec &spec, RowTexts rows)
 {
     const bool filteredWrite = spec.operation == Operation::Update || spec.operation == Operation::Delete;
     if (filteredWrite && spec.filters.isEmpty()) {
@@ -64,7 +70,7 @@ void checkQuerySpec(const QuerySpec &spec)
             QStringLiteral("Refused a %1 on \"%2\" without a filter.").arg(verb.toLower(), spec.table),
             QStringLiteral("Add a filter such as eq(\"id\", ...)."));
     }
-    for (const Record &row : spec.rows) {
+    for (const Record &row : rows == RowTexts::Checked ? spec.rows : QList<Record>()) {
         const QCborMap stored = QCborMap::fromJsonObject(row);
         auto storedValue = stored.constBegin();
         for (auto it = row.begin(); it != row.end(); ++it, ++storedValue) {

@@ -193,6 +193,26 @@ private Q_SLOTS:
         QCOMPARE(through.code(), QString("22P05"));
         QCOMPARE(f.rows(f.backend->from("companies").select("id")).size(), 0);
 
+        // Rows written other ways, and a text within a JSON value.
+        const QString company
+            = f.insert("companies", Record { { "company_name", "Shop" }, { "user_id", "u1" } });
+        const BackendError update = f.failure(
+            f.backend->from("companies").update(Record { { "company_name", text } }).eq("id", company));
+        QCOMPARE(update.code(), QString("22P05"));
+        const BackendError upsert = f.failure(
+            f.backend->from("companies")
+                .upsert(Record { { "id", company }, { "company_name", text }, { "user_id", "u1" } }));
+        QCOMPARE(upsert.code(), QString("22P05"));
+        const BackendError inJson = f.failure(f.backend->from("company_users")
+                                                  .insert(Record { { "company_id", company },
+                                                      { "permissions", QJsonObject { { "note", text } } } }));
+        QCOMPARE(inJson.code(), QString("22P05"));
+        QVERIFY(inJson.message().contains("permissions"));
+        QCOMPARE(f.one(f.backend->from("companies").select("company_name")).value("company_name").toString(),
+            QStringLiteral("Shop"));
+        QCOMPARE(f.rows(f.backend->from("company_users").select("id")).size(), 0);
+        QCOMPARE(f.rows(f.backend->from("companies").remove().eq("id", company).select("id")).size(), 1);
+
         // A valid pair (an emoji) is stored as sent.
         const QString emoji = QString::fromUtf8("Shop \xF0\x9F\x98\x80");
         f.insert("companies", Record { { "company_name", emoji }, { "user_id", "u1" } });

@@ -4,6 +4,7 @@
 #include "backend/embedded/schema_registry.h"
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/value_codec.h"
+#include "backend/query_guard.h"
 #include "backend/row_ids.h"
 #include "backend/stored_text.h"
 
@@ -130,12 +131,10 @@ struct MeasuredValue
     QString shown() const { return text ? QStringLiteral("\"%1\"").arg(cutShort(text->start())) : other; }
 };
 
-MeasuredValue measured(ColumnKind kind, QCborValueConstRef stored, const QJsonValue &value)
+MeasuredValue measured(ColumnKind kind, const std::optional<StoredText> &text, const QJsonValue &value)
 {
-    if (value.isString()) {
-        const StoredText text = measureStoredText(stored);
-        return { text.length, text, {} };
-    }
+    if (text)
+        return { text->length, text, {} };
     if (kind == ColumnKind::Json && value.isObject())
         return { QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size(), std::nullopt,
             QStringLiteral("{…}") };
@@ -177,6 +176,15 @@ void requireWithinLimits(const TableInfo &table, const Record &row, const RowCol
         const QJsonValue value = it.value();
         if (value.isNull() || value.isUndefined())
             continue;
+        // Each text is measured once, for its validity and its length; a
+        // plain ASCII text is valid however long, and not copied to find
+        // that out.
+        std::optional<StoredText> text;
+        if (value.isString())
+            text = measureStoredText(storedValue.value());
+        const bool plain = text ? text->surelyValid : !value.isArray() && !value.isObject();
+        if (!plain)
+            requireValidText(table.def.name, it.key(), value);
         const qsizetype index = columns.at(place);
         if (index < 0)
             continue;
@@ -185,14 +193,14 @@ void requireWithinLimits(const TableInfo &table, const Record &row, const RowCol
         if (const qsizetype length = table.textLengths.at(index); length > 0)
             limits.maxLength = length;
         if (limits.maxLength > 0) {
-            const MeasuredValue text = measured(column.kind, storedValue.value(), value);
-            if (text.length > limits.maxLength)
+            const MeasuredValue measuredValue = measured(column.kind, text, value);
+            if (measuredValue.length > limits.maxLength)
                 throw BackendError(
                     QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
                         .arg(column.name)
-                        .arg(text.length)
+                        .arg(measuredValue.length)
                         .arg(limits.maxLength)
-                        .arg(text.shown()),
+                        .arg(measuredValue.shown()),
                     QStringLiteral("22001"));
         }
         if (limits.maxMagnitude > 0) {

@@ -56,8 +56,9 @@ struct ColumnLimits
 };
 ColumnLimits limitsOf(ColumnKind kind);
 
-// Refuses a text or JSON value longer than its column allows (22001) and a
-// number beyond its column's range (22003), before any SQL runs. The message
+// Refuses a text or JSON value longer than its column allows (22001), a
+// number beyond its column's range (22003) and text that is not valid
+// UTF-16 (22P05, see requireValidText), before any SQL runs. The message
 // shows the value cut short, never in full.
 void requireWithinLimits(const TableInfo &table, const Record &row);
 void requireWithinLimits(const TableInfo &table, const Record &row, const RowColumns &columns);
