@@ -3,6 +3,7 @@
 // and a value that is no number is refused where the row is read.
 #include "backend/backend_client.h"
 #include "core/error_text.h"
+#include "core/records/fixed_keys.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
@@ -57,6 +58,8 @@ private slots:
     void errorTextOfABackendError();
     void itemHsnTakesTheFirstStoredName_data();
     void itemHsnTakesTheFirstStoredName();
+    void fixedKeysMakeTheRowInsertsMake_data();
+    void fixedKeysMakeTheRowInsertsMake();
 };
 
 void TestSaleRecords::linesRoundTrip_data()
@@ -211,6 +214,39 @@ void TestSaleRecords::itemHsnTakesTheFirstStoredName()
     QFETCH(QJsonObject, item);
     QFETCH(QString, hsn);
     QCOMPARE(records::itemHsn(item).value_or(QStringLiteral("none")), hsn);
+}
+
+// Rows filled from a blank hold what the same values inserted key by key
+// hold, whatever the order of the keys; an undefined value leaves its key
+// out without moving the others.
+void TestSaleRecords::fixedKeysMakeTheRowInsertsMake_data()
+{
+    QTest::addColumn<QJsonArray>("values"); // for "total", "bill", "id", "qty", "note"
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("all set") << QJsonArray { 10.5, "s1", "l1", 3, "tea" };
+    QTest::newRow("nulls") << QJsonArray { QJsonValue(), "s1", QJsonValue(), 3, QJsonValue() };
+    QTest::newRow("one left out") << QJsonArray { 10.5, "s1", none, 3, "tea" };
+    QTest::newRow("first and last left out") << QJsonArray { none, "s1", "l1", 3, none };
+    QTest::newRow("all left out") << QJsonArray { none, none, none, none, none };
+}
+
+void TestSaleRecords::fixedKeysMakeTheRowInsertsMake()
+{
+    QFETCH(QJsonArray, values);
+    const QStringList keys { "total", "bill", "id", "qty", "note" };
+    static const FixedKeys fixed(keys);
+    // A QJsonArray holds no undefined value: those come back as null here,
+    // so the cases mark them apart.
+    QList<QJsonValue> given;
+    QJsonObject inserted;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const bool leftOut = QTest::currentDataTag() != QByteArray("nulls") && values.at(i).isNull();
+        given << (leftOut ? QJsonValue(QJsonValue::Undefined) : values.at(i));
+        inserted.insert(keys.at(i), given.last());
+    }
+    const QJsonObject row = fixed.row({ given.at(0), given.at(1), given.at(2), given.at(3), given.at(4) });
+    QCOMPARE(row, inserted);
+    QCOMPARE(row.keys(), inserted.keys());
 }
 
 QTEST_GUILESS_MAIN(TestSaleRecords)

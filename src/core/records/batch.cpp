@@ -1,5 +1,6 @@
 #include "core/records/batch.h"
 
+#include "core/records/fixed_keys.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
@@ -23,24 +24,19 @@ Batch Batch::fromRecord(const QJsonObject &row)
 
 QJsonObject Batch::toRecord() const
 {
-    QJsonObject row {
-        { QStringLiteral("company_id"), companyId },
-        { QStringLiteral("item_id"), itemId },
-        { QStringLiteral("batch_no"), batchNo },
-        { QStringLiteral("mrp"), numberOrNull(mrp) },
-        { QStringLiteral("sale_price"), numberOrNull(salePrice) },
-        { QStringLiteral("purchase_price"), numberOrNull(purchasePrice) },
-        { QStringLiteral("batch_stock"), batchStock.toStored() },
-        { QStringLiteral("expiry_date"), textOrNull(expiryDate) },
-    };
+    static const FixedKeys keys(
+        { QStringLiteral("company_id"), QStringLiteral("item_id"), QStringLiteral("batch_no"),
+            QStringLiteral("mrp"), QStringLiteral("sale_price"), QStringLiteral("purchase_price"),
+            QStringLiteral("batch_stock"), QStringLiteral("expiry_date"), QStringLiteral("id") });
+    QJsonObject row = keys.row({ companyId, itemId, batchNo, numberOrNull(mrp), numberOrNull(salePrice),
+        numberOrNull(purchasePrice), batchStock.toStored(), textOrNull(expiryDate),
+        id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id) });
     // Size and colour only where the business keeps them: a write of another
     // kind of batch leaves those columns as they are.
     if (size)
         row.insert(QStringLiteral("size"), *size);
     if (color)
         row.insert(QStringLiteral("color"), *color);
-    if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "core/records/purchase_bill.h"
 
+#include "core/records/fixed_keys.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
@@ -70,22 +71,16 @@ PurchaseLine PurchaseLine::fromRecord(const QJsonObject &row)
 
 QJsonObject PurchaseLine::toRecord() const
 {
-    QJsonObject row {
-        { QStringLiteral("purchase_bill_id"), purchaseBillId },
-        { QStringLiteral("item_id"), textOrNull(itemId) },
-        { QStringLiteral("batch_id"), textOrNull(batchId) },
-        { QStringLiteral("batch_no"), textOrNull(batchNo) },
-        { QStringLiteral("quantity"), quantity.toStored() },
-        { QStringLiteral("free_quantity"), freeQuantity.toStored() },
-        { QStringLiteral("purchase_price"), purchasePrice.toStored() },
-        { QStringLiteral("tax_rate"), taxRate.toStored() },
-        { QStringLiteral("total_price"), totalPrice.toStored() },
-        { QStringLiteral("expiry_date"), textOrNull(expiryDate) },
-    };
-    if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
-    insertPurchaseFieldWhenSet(row, QStringLiteral("company_id"), companyId);
-    return row;
+    static const FixedKeys keys(
+        { QStringLiteral("purchase_bill_id"), QStringLiteral("item_id"), QStringLiteral("batch_id"),
+            QStringLiteral("batch_no"), QStringLiteral("quantity"), QStringLiteral("free_quantity"),
+            QStringLiteral("purchase_price"), QStringLiteral("tax_rate"), QStringLiteral("total_price"),
+            QStringLiteral("expiry_date"), QStringLiteral("id"), QStringLiteral("company_id") });
+    return keys.row(
+        { purchaseBillId, textOrNull(itemId), textOrNull(batchId), textOrNull(batchNo), quantity.toStored(),
+            freeQuantity.toStored(), purchasePrice.toStored(), taxRate.toStored(), totalPrice.toStored(),
+            textOrNull(expiryDate), id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id),
+            companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Undefined) });
 }
 
 } // namespace sorvik::records

@@ -1,6 +1,7 @@
 #include "core/records/sale_bill.h"
 
 #include "backend/schema/sales_columns.h"
+#include "core/records/fixed_keys.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
@@ -71,19 +72,13 @@ SaleLine SaleLine::fromRecord(const QJsonObject &row)
 
 QJsonObject SaleLine::toRecord() const
 {
-    QJsonObject row {
-        { SaleLineColumns::saleBillId, saleBillId },
-        { SaleLineColumns::itemId, textOrNull(itemId) },
-        { SaleLineColumns::batchId, textOrNull(batchId) },
-        { SaleLineColumns::quantity, quantity.toStored() },
-        { SaleLineColumns::freeQuantity, freeQuantity.toStored() },
-        { SaleLineColumns::salePrice, numberOrNull(salePrice) },
-        { SaleLineColumns::taxRate, taxRate.toStored() },
-        { SaleLineColumns::totalPrice, totalPrice.toStored() },
-    };
-    if (!id.isEmpty())
-        row.insert(SaleLineColumns::id, id);
-    return row;
+    static const FixedKeys keys(
+        { SaleLineColumns::saleBillId, SaleLineColumns::itemId, SaleLineColumns::batchId,
+            SaleLineColumns::quantity, SaleLineColumns::freeQuantity, SaleLineColumns::salePrice,
+            SaleLineColumns::taxRate, SaleLineColumns::totalPrice, SaleLineColumns::id });
+    return keys.row({ saleBillId, textOrNull(itemId), textOrNull(batchId), quantity.toStored(),
+        freeQuantity.toStored(), numberOrNull(salePrice), taxRate.toStored(), totalPrice.toStored(),
+        id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id) });
 }
 
 } // namespace sorvik::records
