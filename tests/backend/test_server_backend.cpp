@@ -4,6 +4,7 @@
 #include "backend_fixture.h"
 
 #include "backend/conflict_retry.h"
+#include "backend/deferred_write.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_schema_sql.h"
 #include "backend/postgres/pg_storage.h"
@@ -331,6 +332,32 @@ private Q_SLOTS:
         await(tx->commit());
         QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"),
             QJsonValue(7));
+    }
+
+    // A write needing no answer, made while the transaction's earlier reads
+    // still wait for the connection, reaches the server behind them: a read
+    // made before it does not see it, and its row locks come after theirs,
+    // in the one lock order every save keeps (else two counters deadlock).
+    void aDeferredWriteKeepsItsPlaceBehindWaitingReads()
+    {
+        const QString item
+            = insert(*first, "items", { { "company_id", company }, { "name", "Rice" }, { "stock", 10 } });
+        auto held = await(second->begin());
+        await(held->from("items").update({ { "stock", 9 } }).eq("id", item).execute());
+
+        auto tx = await(first->begin());
+        auto blocked = tx->from("items").select("id").eq("id", item).execute(); // waits for the held row
+        auto before = tx->from("items").select("id").eq("name", "Late").execute();
+        auto write = executeDeferred(*tx,
+            tx->from("items").insert(
+                Record { { "company_id", company }, { "name", "Late" }, { "stock", 1 } }));
+        QTest::qWait(200); // all three are made and wait now
+        await(held->commit());
+        QCOMPARE(await(std::move(blocked)).size(), 1);
+        QCOMPARE(await(std::move(before)).size(), 0);
+        await(std::move(write));
+        await(tx->commit());
+        QCOMPARE(await(first->from("items").select("id").eq("name", "Late").execute()).size(), 1);
     }
 
     void sessionCutMidSaveLeavesNoHalfBill()

@@ -567,6 +567,18 @@ void PgConnection::defer(QString sql, PgParams params)
     m_deferred.append({ std::move(sql), std::move(params) });
 }
 
+QCoro::Task<void> PgConnection::deferInTurn(QString sql, PgParams params, QStringList after)
+{
+    const quint64 session = m_session;
+    co_await acquire();
+    if (m_session == session && isOpen()) {
+        m_deferred.append({ std::move(sql), std::move(params) });
+        for (QString &statement : after)
+            m_deferred.append({ std::move(statement), PgParams() });
+    }
+    release();
+}
+
 // One sent query of a pipeline: a prepare names its text once it succeeded.
 struct PgConnection::Sent
 {

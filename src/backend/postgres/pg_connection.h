@@ -54,6 +54,13 @@ public:
     // is thrown there. Inside a transaction that is where the transaction
     // ends, so a save pays one round trip for all its writes.
     void defer(QString sql, PgParams params = {});
+    // The same for a write made while earlier calls still wait for the
+    // connection: it takes its place behind them, so it reaches the server
+    // after them, in the order the calls were made (a write that went
+    // first would take its row locks ahead of their reads). `after` go
+    // right behind it. A session lost meanwhile took the write's
+    // transaction with it: nothing of it goes out on a new one.
+    QCoro::Task<void> deferInTurn(QString sql, PgParams params, QStringList after = {});
     // The signed-in session's token (empty: none), given to the server with
     // this connection's next statement and again on every new session; the
     // server admits only that session's companies' rows.

@@ -256,9 +256,7 @@ QCoro::Task<PgResult> sendWrite(
         checks = QStringList { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"),
             QStringLiteral("SET CONSTRAINTS ALL DEFERRED") };
     if (deferred) {
-        connection.defer(std::move(sql), std::move(params));
-        for (const QString &check : checks)
-            connection.defer(check);
+        co_await connection.deferInTurn(std::move(sql), std::move(params), checks);
         co_return PgResult();
     }
     co_return co_await connection.run(std::move(sql), std::move(params), checks);
