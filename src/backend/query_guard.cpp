@@ -1,7 +1,6 @@
 #include "backend/query_guard.h"
 
 #include "backend/backend_error.h"
-#include "backend/stored_text.h"
 
 #include <QJsonArray>
 
@@ -60,7 +59,7 @@ void requireValidText(const QString &table, const QString &column, const QJsonVa
         refuseText(table, column);
 }
 
-void checkQuerySpec(const QuerySpec &spec, RowTexts rows)
+void checkQuerySpec(const QuerySpec &spec)
 {
     const bool filteredWrite = spec.operation == Operation::Update || spec.operation == Operation::Delete;
     if (filteredWrite && spec.filters.isEmpty()) {
@@ -69,17 +68,6 @@ void checkQuerySpec(const QuerySpec &spec, RowTexts rows)
         throw BackendError(QStringLiteral("%1 requires a WHERE clause").arg(verb), QStringLiteral("21000"),
             QStringLiteral("Refused a %1 on \"%2\" without a filter.").arg(verb.toLower(), spec.table),
             QStringLiteral("Add a filter such as eq(\"id\", ...)."));
-    }
-    for (const Record &row : rows == RowTexts::Checked ? spec.rows : QList<Record>()) {
-        const QCborMap stored = QCborMap::fromJsonObject(row);
-        auto storedValue = stored.constBegin();
-        for (auto it = row.begin(); it != row.end(); ++it, ++storedValue) {
-            // A plain ASCII text is valid however long, and is not copied to find that out.
-            if (it.value().isString() && measureStoredText(storedValue.value()).surelyValid)
-                continue;
-            if (!holdsValidText(it.value()))
-                refuseText(spec.table, it.key());
-        }
     }
     if (!spec.firstPer.isEmpty() && (spec.operation != Operation::Select || spec.offset))
         throw BackendError(

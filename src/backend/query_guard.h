@@ -6,18 +6,14 @@ namespace sorvik::backend {
 
 // Checks every backend runs on a finished query before it reaches storage:
 // an update or delete must carry a filter (one forgotten `.eq()` would
-// otherwise change every row of the table), and text must be valid UTF-16
-// (a lone surrogate would be stored as "?"). Throws BackendError.
-// `rows`: whether the texts of the rows sent are checked here, or by the
-// caller as it measures each of them for its column (requireValidText).
-enum class RowTexts {
-    Checked,
-    CheckedByCaller,
-};
-void checkQuerySpec(const QuerySpec &spec, RowTexts rows = RowTexts::Checked);
+// otherwise change every row of the table), and the filters' text must be
+// valid UTF-16 (a lone surrogate would be stored as "?"). The rows written
+// are checked as each backend measures them for their columns
+// (requireWithinLimits, with requireValidText). Throws BackendError.
+void checkQuerySpec(const QuerySpec &spec);
 
-// Refuses a value of `column` that holds text which is not valid UTF-16, as
-// checkQuerySpec does: a text, or a text within an array or object.
+// Refuses a value of `column` that holds text which is not valid UTF-16: a
+// text, or a text within an array or object.
 void requireValidText(const QString &table, const QString &column, const QJsonValue &value);
 
 // A firstPer() select split in two: the values of its key's in() filter,

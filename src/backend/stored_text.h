@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCborMap>
+#include <QCborValue>
 #include <QString>
 
 #include <array>

@@ -497,11 +497,7 @@ bool QueryEngine::hasTriggers(const QString &table)
 EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
 {
     m_writeFailedInTransaction = false;
-    // The rows written are checked for valid text as they are measured
-    // for their columns (requireWithinLimits), not once more here.
-    const bool rowsMeasured = spec.operation == Operation::Insert || spec.operation == Operation::Upsert
-        || spec.operation == Operation::Update;
-    checkQuerySpec(spec, rowsMeasured ? RowTexts::CheckedByCaller : RowTexts::Checked);
+    checkQuerySpec(spec);
     // Names first: nothing reaches SQL until every name is known.
     const TableInfo *table = m_registry.table(spec.table);
     if (!table)

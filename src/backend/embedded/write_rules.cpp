@@ -8,6 +8,7 @@
 #include "backend/row_ids.h"
 #include "backend/stored_text.h"
 
+#include <QCborMap>
 #include <QJsonDocument>
 
 #include <QVarLengthArray>

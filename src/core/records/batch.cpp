@@ -1,5 +1,6 @@
 #include "core/records/batch.h"
 
+#include "backend/schema/item_columns.h"
 #include "core/records/fixed_keys.h"
 #include "core/records/record_fields.h"
 
@@ -24,10 +25,9 @@ Batch Batch::fromRecord(const QJsonObject &row)
 
 QJsonObject Batch::toRecord() const
 {
-    static const FixedKeys keys(
-        { QStringLiteral("company_id"), QStringLiteral("item_id"), QStringLiteral("batch_no"),
-            QStringLiteral("mrp"), QStringLiteral("sale_price"), QStringLiteral("purchase_price"),
-            QStringLiteral("batch_stock"), QStringLiteral("expiry_date"), QStringLiteral("id") });
+    using Columns = backend::columns::Batches;
+    static const FixedKeys keys({ Columns::companyId, Columns::itemId, Columns::batchNo, Columns::mrp,
+        Columns::salePrice, Columns::purchasePrice, Columns::batchStock, Columns::expiryDate, Columns::id });
     QJsonObject row = keys.row({ companyId, itemId, batchNo, numberOrNull(mrp), numberOrNull(salePrice),
         numberOrNull(purchasePrice), batchStock.toStored(), textOrNull(expiryDate),
         id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id) });

@@ -1,5 +1,6 @@
 #include "core/records/purchase_bill.h"
 
+#include "backend/schema/purchase_columns.h"
 #include "core/records/fixed_keys.h"
 #include "core/records/record_fields.h"
 
@@ -71,11 +72,10 @@ PurchaseLine PurchaseLine::fromRecord(const QJsonObject &row)
 
 QJsonObject PurchaseLine::toRecord() const
 {
-    static const FixedKeys keys(
-        { QStringLiteral("purchase_bill_id"), QStringLiteral("item_id"), QStringLiteral("batch_id"),
-            QStringLiteral("batch_no"), QStringLiteral("quantity"), QStringLiteral("free_quantity"),
-            QStringLiteral("purchase_price"), QStringLiteral("tax_rate"), QStringLiteral("total_price"),
-            QStringLiteral("expiry_date"), QStringLiteral("id"), QStringLiteral("company_id") });
+    using Columns = backend::columns::PurchaseBillItems;
+    static const FixedKeys keys({ Columns::purchaseBillId, Columns::itemId, Columns::batchId,
+        Columns::batchNo, Columns::quantity, Columns::freeQuantity, Columns::purchasePrice, Columns::taxRate,
+        Columns::totalPrice, Columns::expiryDate, Columns::id, Columns::companyId });
     return keys.row(
         { purchaseBillId, textOrNull(itemId), textOrNull(batchId), textOrNull(batchNo), quantity.toStored(),
             freeQuantity.toStored(), purchasePrice.toStored(), taxRate.toStored(), totalPrice.toStored(),
