@@ -697,6 +697,13 @@ private Q_SLOTS:
                                            { "party_name", "Ravi & Sons" } })
                                        .select("party_name"));
         QCOMPARE(byId.value("party_name").toString(), QString("Ravi & Sons"));
+        // The update leaves the row in its company, whatever company was sent.
+        const Record moved = f->one(f->backend->from("parties")
+                                        .upsert(Record { { "id", ravi }, { "company_id", companyB },
+                                            { "party_name", "Ravi Traders" } })
+                                        .select("company_id, party_name"));
+        QCOMPARE(moved.value("company_id").toString(), companyA);
+        QCOMPARE(moved.value("party_name").toString(), QString("Ravi Traders"));
     }
 
     void valueKindsRoundTrip()

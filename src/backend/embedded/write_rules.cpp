@@ -6,6 +6,7 @@
 #include "backend/embedded/value_codec.h"
 #include "backend/query_guard.h"
 #include "backend/row_ids.h"
+#include "backend/schema/schema_columns.h"
 #include "backend/stored_text.h"
 
 #include <QCborMap>
@@ -222,9 +223,14 @@ void requireWithinLimits(const TableInfo &table, const Record &row, const RowCol
 
 QString upsertClause(const QStringList &conflict, const QStringList &sentColumns)
 {
+    // A row keeps the company it was written for. An upsert sends the
+    // company for its insert (the server's policies check it there), but
+    // setting it again on the update would rewrite every index that leads
+    // with it, for an item's stock as much as for a move.
+    static const QString company = schema::companyColumn().name;
     QStringList sets;
     for (const QString &name : sentColumns) {
-        if (!conflict.contains(name))
+        if (!conflict.contains(name) && name != company)
             sets << QStringLiteral("%1 = excluded.%1").arg(q(name));
     }
     if (sets.isEmpty())

@@ -64,7 +64,8 @@ void requireWithinLimits(const TableInfo &table, const Record &row);
 void requireWithinLimits(const TableInfo &table, const Record &row, const RowColumns &columns);
 
 // " ON CONFLICT (...) DO UPDATE SET ..." of an upsert: it updates only what
-// the caller sent, never the server-made values of the row it meets.
+// the caller sent, never the server-made values of the row it meets nor the
+// company the row belongs to.
 QString upsertClause(const QStringList &conflict, const QStringList &sentColumns);
 
 } // namespace sorvik::backend::embedded
