@@ -91,14 +91,24 @@ FirstPerKey splitFirstPer(const QuerySpec &spec)
         throw BackendError(
             QStringLiteral("firstPer(\"%1\") needs an in() filter on that column").arg(spec.firstPer),
             QStringLiteral("42601"));
-    FirstPerKey split;
-    for (const QJsonValue &key : std::as_const(*keys)) {
+    return FirstPerKey { spec.firstPer, *keys, others };
+}
+
+Filter FirstPerKey::keyIs(const QJsonValue &key) const
+{
+    Filter equal;
+    equal.column = column;
+    equal.value = key;
+    return equal;
+}
+
+QList<QList<Filter>> FirstPerKey::lookUps() const
+{
+    QList<QList<Filter>> split;
+    for (const QJsonValue &key : keys) {
         QList<Filter> one = others;
-        Filter equal;
-        equal.column = spec.firstPer;
-        equal.value = key;
-        one.prepend(equal);
-        split.lookUps.append(one);
+        one.prepend(keyIs(key));
+        split.append(one);
     }
     return split;
 }

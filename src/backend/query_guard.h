@@ -2,6 +2,8 @@
 
 #include "backend/query.h"
 
+#include <QJsonArray>
+
 namespace sorvik::backend {
 
 // Checks every backend runs on a finished query before it reaches storage:
@@ -17,10 +19,17 @@ void checkQuerySpec(const QuerySpec &spec);
 void requireValidText(const QString &table, const QString &column, const QJsonValue &value);
 
 // A firstPer() select split in two: the values of its key's in() filter,
-// and each value's own filters (the others and key = value).
+// and the filters every value's look-up shares.
 struct FirstPerKey
 {
-    QList<QList<Filter>> lookUps;
+    QString column;
+    QJsonArray keys;
+    QList<Filter> others;
+
+    // key = value, on its own.
+    Filter keyIs(const QJsonValue &key) const;
+    // Each value's own filters: key = value, then the others.
+    QList<QList<Filter>> lookUps() const;
 };
 FirstPerKey splitFirstPer(const QuerySpec &spec);
 

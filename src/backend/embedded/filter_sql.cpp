@@ -193,9 +193,15 @@ Where buildWhere(const SchemaRegistry &registry, const TableInfo &table, const Q
     const QString &prefix)
 {
     Where where;
+    appendToWhere(where, registry, table, filters, prefix);
+    return where;
+}
+
+void appendToWhere(Where &where, const SchemaRegistry &registry, const TableInfo &table,
+    const QList<Filter> &filters, const QString &prefix)
+{
     for (const Filter &filter : filters)
         appendFilter(where, registry, prefix, table, filter);
-    return where;
 }
 
 QString buildOrder(const TableInfo &table, const QuerySpec &spec, const QString &prefix)

@@ -30,6 +30,9 @@ void checkFilterNames(const SchemaRegistry &registry, const TableInfo &table, co
 // column.
 Where buildWhere(const SchemaRegistry &registry, const TableInfo &table, const QList<Filter> &filters,
     const QString &prefix);
+// The same, going on from a clause already made (the filters join it with AND).
+void appendToWhere(Where &where, const SchemaRegistry &registry, const TableInfo &table,
+    const QList<Filter> &filters, const QString &prefix);
 
 // ORDER BY with Postgres' null ordering, ending with the row order of
 // writing as the tie-break; nothing when the query asks for no order.

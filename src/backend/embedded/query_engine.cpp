@@ -175,10 +175,17 @@ struct QueryEngine::Call
         byColumns.orders.removeIf(
             [this](const Order &o) { return o.column == spec.firstPer || !table.hasColumn(o.column); });
         const QString order = buildOrder(table, byColumns, QStringLiteral("t1."));
-        for (const QList<Filter> &filters : splitFirstPer(spec).lookUps) {
-            const Where one = buildWhere(registry, table, filters, QStringLiteral("t1."));
-            picks << QStringLiteral("(SELECT t1.rowid FROM %1 t1%2%3 LIMIT 1)")
-                         .arg(q(table.def.name), one.sql, order);
+        // The filters every key shares are made once; each key adds its own.
+        const FirstPerKey split = splitFirstPer(spec);
+        const QString prefix = QStringLiteral("t1.");
+        const Where shared = buildWhere(registry, table, split.others, prefix);
+        const QString head
+            = QStringLiteral("(SELECT t1.rowid FROM ") + q(table.def.name) + QStringLiteral(" t1");
+        const QString tail = order + QStringLiteral(" LIMIT 1)");
+        for (const QJsonValue &key : split.keys) {
+            Where one = shared;
+            appendToWhere(one, registry, table, { split.keyIs(key) }, prefix);
+            picks << head + one.sql + tail;
             where.values += one.values;
         }
         where.sql = picks.isEmpty()

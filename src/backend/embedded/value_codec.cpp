@@ -141,7 +141,9 @@ std::optional<QString> normaliseDate(const QString &text)
 
 QString nowTimestamp()
 {
-    return QDateTime::currentDateTimeUtc().toString(kStoredFormat) + QLatin1Char('Z');
+    // The stored form, made without reading a format each time: every row
+    // written asks for it.
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
 SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)

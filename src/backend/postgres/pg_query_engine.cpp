@@ -381,7 +381,7 @@ QString firstPerWhere(
     const QString order
         = byColumns.orders.isEmpty() ? QString() : orderSql(table, byColumns, QStringLiteral("t1."));
     const QString key = q(table.def.primaryKey);
-    for (const QList<Filter> &filters : splitFirstPer(spec).lookUps) {
+    for (const QList<Filter> &filters : splitFirstPer(spec).lookUps()) {
         const QString where = whereSql(registry, table, filters, QStringLiteral("t1."), params);
         picks << QStringLiteral("(SELECT t1.%1 FROM %2 t1%3%4 LIMIT 1)")
                      .arg(key, q(table.def.name), where, order);
