@@ -244,6 +244,17 @@ private Q_SLOTS:
         sent(*failedBeforeTheCommit, broken);
         QVERIFY(failureOf(failedBeforeTheCommit->commit()));
         failedBeforeTheCommit.reset();
+
+        // A row its columns refuse before any SQL, sent after one only the
+        // database refuses: the database's refusal, the first, is thrown.
+        const Record unknownColumn { { "company_id", companyA }, { "no_such_column", 1 } };
+        auto refusedInTurn = std::move(*outcomeOf(f->backend->begin()).value);
+        sent(*refusedInTurn, broken);
+        sent(*refusedInTurn, unknownColumn);
+        const auto first = failureOf(refusedInTurn->commit());
+        QVERIFY(first);
+        QCOMPARE(first->code(), QString("23505"));
+        refusedInTurn.reset();
         drain();
         QCOMPARE(count("items"), 1);
         QCOMPARE(received.events.size(), 1);

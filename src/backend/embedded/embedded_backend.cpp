@@ -7,6 +7,7 @@
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
 #include "backend/embedded/event_loop_turn.h"
+#include "backend/embedded/prepared_rows.h"
 #include "backend/embedded/query_engine.h"
 #include "backend/embedded/realtime_hub.h"
 #include "backend/embedded/schema_migrator.h"
@@ -461,22 +462,38 @@ private:
     static void post(EmbeddedCore &core, TransactionState &transaction, QuerySpec spec)
     {
         const bool wantsEvents = core.hub.wantsEvents(spec.table);
-        core.writer.post(
-            [spec = std::move(spec), wantsEvents, deferred = transaction.deferred](Connection &connection) {
-                if (deferred->error())
-                    return;
-                if (!connection.db.inTransaction()) {
-                    deferred->fail(std::make_exception_ptr(
-                        BackendError(QStringLiteral("The transaction was rolled back by the database"),
-                            QStringLiteral("40000"))));
-                    return;
-                }
-                try {
-                    deferred->add(connection.engine.run(spec, wantsEvents).events);
-                } catch (...) {
-                    deferred->fail(std::current_exception());
-                }
-            });
+        // An insert's rows are checked and converted here, while the writer
+        // still runs what went before; a refusal counts when the writer
+        // reaches this write, as it would have there.
+        std::shared_ptr<const PreparedRows> ready;
+        std::exception_ptr refused;
+        if (spec.operation == Operation::Insert || spec.operation == Operation::Upsert) {
+            try {
+                ready = std::make_shared<const PreparedRows>(prepareRows(core.registry, spec));
+            } catch (...) {
+                refused = std::current_exception();
+            }
+        }
+        core.writer.post([spec = std::move(spec), wantsEvents, ready = std::move(ready), refused,
+                             deferred = transaction.deferred](Connection &connection) {
+            if (deferred->error())
+                return;
+            if (!connection.db.inTransaction()) {
+                deferred->fail(std::make_exception_ptr(
+                    BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                        QStringLiteral("40000"))));
+                return;
+            }
+            if (refused) {
+                deferred->fail(refused);
+                return;
+            }
+            try {
+                deferred->add(connection.engine.run(spec, wantsEvents, ready.get()).events);
+            } catch (...) {
+                deferred->fail(std::current_exception());
+            }
+        });
     }
 
 private:

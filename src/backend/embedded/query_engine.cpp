@@ -64,6 +64,7 @@ struct QueryEngine::Call
     // temporary file: there one kept one-row statement runs for each row.
     bool rowByRow = false;
     QList<RowColumns> columnsOfRows; // for each row sent, its columns (rowColumns)
+    const PreparedRows *ready = nullptr; // an insert's rows, made ready before the call
     RecordShapes &shapes;
     QHash<QString, QString> &insertTexts;
     EngineResult result;
@@ -150,20 +151,6 @@ struct QueryEngine::Call
         return BackendError(failure.message(), QStringLiteral("XX000"));
     }
 
-    QList<SqlValue> storedValues(const Record &row, const RowColumns &columns, QStringList &names) const
-    {
-        QList<SqlValue> values;
-        values.reserve(row.size());
-        names.reserve(row.size());
-        qsizetype place = 0;
-        for (auto it = row.begin(); it != row.end(); ++it, ++place) {
-            const ColumnDef &column = table.def.columns.at(columns.at(place));
-            names << column.name;
-            values << toStoredValue(column, it.value());
-        }
-        return values;
-    }
-
     // firstPer(): one look-up per key, each stopping at its first row.
     Where firstPerWhere() const
     {
@@ -220,53 +207,16 @@ struct QueryEngine::Call
             for (const QString &name : spec.onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 conflict << name.trimmed();
         }
-        // Converted up front, so that a bad value refuses the call before any SQL runs.
-        // The sent columns, then the ones the table adds; the whole row as
-        // JSON is made only for a refusal's message or an upsert's old row.
-        struct Prepared
-        {
-            Record sent;
-            ColumnValues added;
-            QStringList names;
-            QList<SqlValue> values;
-            QStringList payload; // the columns the caller sent
-
-            Record row() const
-            {
-                Record whole = sent;
-                for (const auto &[name, value] : added)
-                    whole.insert(name, value);
-                return whole;
-            }
-        };
-        QList<Prepared> prepared;
-        prepared.reserve(spec.rows.size());
-        const QString now = nowTimestamp(); // one time for every row of the call
-        for (qsizetype i = 0; i < spec.rows.size(); ++i) {
-            const Record &sent = spec.rows.at(i);
-            const RowColumns &columns = columnsOfRows.at(i);
-            // The sent values are measured before anything else is made of
-            // the row: a huge text is refused without a copy of it.
-            requireWithinLimits(table, sent, columns);
-            Prepared item;
-            item.sent = sent;
-            item.added = defaultsFor(table, columns, now);
-            requireNotNull(table, sent, columns, item.added);
-            item.values = storedValues(sent, columns, item.names);
-            item.payload = item.names;
-            for (const auto &[name, value] : std::as_const(item.added)) {
-                item.names << name;
-                item.values << toStoredValue(*table.column(name), value);
-            }
-            prepared << item;
-        }
+        // Converted up front, so that a bad value refuses the call before
+        // any SQL runs; a write sent without waiting comes converted.
+        const PreparedRows prepared = ready ? *ready : prepareRows(table, spec.rows, columnsOfRows);
 
         QList<qint64> rowids;
         // The statement of the last rows sent, kept for the next rows of the
         // same columns: one text for a document's lines sent one by one.
         struct Statement
         {
-            const Prepared *shape = nullptr;
+            const PreparedRow *shape = nullptr;
             qsizetype rows = 0;
             QString sql;
         } last;
@@ -276,7 +226,7 @@ struct QueryEngine::Call
             // nothing is read back from them and the table has no triggers,
             // up to SQLite's count of bound values.
             qsizetype end = next + 1;
-            const Prepared &first = prepared.at(next);
+            const PreparedRow &first = prepared.at(next);
             if (!readsBack() && !rowByRow) {
                 qsizetype bound = first.values.size();
                 while (end < prepared.size() && prepared.at(end).names == first.names
@@ -397,7 +347,7 @@ struct QueryEngine::Call
         requireNotNull(table, changes, false);
         requireWithinLimits(table, changes, columns);
         QStringList names;
-        const QList<SqlValue> values = storedValues(changes, columns, names);
+        const QList<SqlValue> values = storedValues(table, changes, columns, names);
         const Where where = buildWhere(registry, table, spec.filters, QString());
 
         QHash<qint64, Record> oldRows;
@@ -501,7 +451,7 @@ bool QueryEngine::hasTriggers(const QString &table)
     return found;
 }
 
-EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
+EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const PreparedRows *ready)
 {
     m_writeFailedInTransaction = false;
     checkQuerySpec(spec);
@@ -510,12 +460,15 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
     if (!table)
         throw unknownTable(spec.table);
     const bool write = spec.operation != Operation::Select;
+    // Rows made ready before the call had their columns checked there.
     QList<RowColumns> columnsOfRows;
-    columnsOfRows.reserve(spec.rows.size());
-    for (const Record &row : spec.rows) {
-        columnsOfRows.append(rowColumns(*table, row));
-        if (const auto unknown = columnsOfRows.last().indexOf(-1); unknown >= 0)
-            throw unknownWriteColumn(spec.table, (row.constBegin() + unknown).key());
+    if (!ready) {
+        columnsOfRows.reserve(spec.rows.size());
+        for (const Record &row : spec.rows) {
+            columnsOfRows.append(rowColumns(*table, row));
+            if (const auto unknown = columnsOfRows.last().indexOf(-1); unknown >= 0)
+                throw unknownWriteColumn(spec.table, (row.constBegin() + unknown).key());
+        }
     }
     std::optional<AggregateSelect> aggregate;
     if (!write && !spec.countOnly)
@@ -551,7 +504,8 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
         m_db.exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
         Call call { m_db, m_registry, *table, spec, write && wantsEvents, select, aggregate,
-            write && hasTriggers(spec.table), std::move(columnsOfRows), m_recordShapes, m_insertTexts, {} };
+            write && hasTriggers(spec.table), std::move(columnsOfRows), ready, m_recordShapes, m_insertTexts,
+            {} };
         switch (spec.operation) {
         case Operation::Select:
             call.runSelect();

@@ -101,7 +101,7 @@ $fn$)"),
 // The account of the connection's token, and the companies it may use (as
 // owner, or as an address on their staff). An unset or unknown token has
 // none. Security definer: sessions never read the accounts' tables for it.
-QStringList sessionFunctionsSql()
+QStringList sessionCompaniesSql()
 {
     return {
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_session_user() RETURNS text
@@ -136,7 +136,7 @@ QStringList companyBoundarySql(const embedded::SchemaRegistry &registry)
     // A schema without companies and their staff (a test's own) has no boundary.
     if (!registry.table(QStringLiteral("companies")) || !registry.table(QStringLiteral("company_users")))
         return {};
-    QStringList statements = membersSql() + sessionFunctionsSql();
+    QStringList statements = membersSql() + sessionCompaniesSql();
     const QString mine = QStringLiteral("(SELECT sorvik_session_companies())");
     // A company is its owner's from the moment it is written, before the
     // members trigger has run.
