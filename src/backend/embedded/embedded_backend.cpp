@@ -462,12 +462,14 @@ private:
     static void post(EmbeddedCore &core, TransactionState &transaction, QuerySpec spec)
     {
         const bool wantsEvents = core.hub.wantsEvents(spec.table);
-        // An insert's rows are checked and converted here, while the writer
-        // still runs what went before; a refusal counts when the writer
-        // reaches this write, as it would have there.
+        // An insert's rows are checked and converted here while the writer
+        // still runs what went before (an idle writer does it at once
+        // itself); a refusal counts when the writer reaches this write, as
+        // it would have there.
         std::shared_ptr<const PreparedRows> ready;
         std::exception_ptr refused;
-        if (spec.operation == Operation::Insert || spec.operation == Operation::Upsert) {
+        const bool inserts = spec.operation == Operation::Insert || spec.operation == Operation::Upsert;
+        if (inserts && core.writer.pending() > 0) {
             try {
                 ready = std::make_shared<const PreparedRows>(prepareRows(core.registry, spec));
             } catch (...) {

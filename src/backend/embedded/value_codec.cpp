@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace sorvik::backend::embedded {
 
@@ -141,9 +142,15 @@ std::optional<QString> normaliseDate(const QString &text)
 
 QString nowTimestamp()
 {
-    // The stored form, made without reading a format each time: every row
-    // written asks for it.
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    // The stored form, written out by hand: every row written asks for it,
+    // and a format (Qt's own ISO one as well) is read again at each call.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(),
+        date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    return QString::fromLatin1(text);
 }
 
 SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
