@@ -21,6 +21,21 @@ namespace {
 
 const QString kStoredFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
+// A UTC time in the stored form, without its zone letter. Written out by
+// hand for the years a shop meets: every row written asks for its time, and
+// a format (Qt's own ISO one as well) is read again at each call.
+QString storedForm(const QDateTime &utc)
+{
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (date.year() < 1 || date.year() > 9999)
+        return utc.toString(kStoredFormat);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
+        date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    return QString::fromLatin1(text);
+}
+
 QString inputText(const QJsonValue &value)
 {
     if (value.isString())
@@ -118,7 +133,7 @@ std::optional<QString> normaliseTimestamp(const QString &text)
         return std::nullopt;
     const QString zone = m.captured(8);
     if (zone.isEmpty())
-        return QDateTime(date, time, Qt::UTC).toString(kStoredFormat);
+        return storedForm(QDateTime(date, time, Qt::UTC));
     int offsetSeconds = 0;
     if (zone.compare(QStringLiteral("z"), Qt::CaseInsensitive) != 0) {
         const QString digits = QString(zone).remove(QLatin1Char(':'));
@@ -127,7 +142,7 @@ std::optional<QString> normaliseTimestamp(const QString &text)
         offsetSeconds = (hours * 3600 + minutes * 60) * (digits.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
     const QDateTime utc = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
-    return utc.toString(kStoredFormat) + QLatin1Char('Z');
+    return storedForm(utc) + QLatin1Char('Z');
 }
 
 std::optional<QString> normaliseDate(const QString &text)
@@ -142,15 +157,7 @@ std::optional<QString> normaliseDate(const QString &text)
 
 QString nowTimestamp()
 {
-    // The stored form, written out by hand: every row written asks for it,
-    // and a format (Qt's own ISO one as well) is read again at each call.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(),
-        date.day(), time.hour(), time.minute(), time.second(), time.msec());
-    return QString::fromLatin1(text);
+    return storedForm(QDateTime::currentDateTimeUtc()) + QLatin1Char('Z');
 }
 
 SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)

@@ -29,8 +29,7 @@ QJsonObject Batch::toRecord() const
     static const FixedKeys keys({ Columns::companyId, Columns::itemId, Columns::batchNo, Columns::mrp,
         Columns::salePrice, Columns::purchasePrice, Columns::batchStock, Columns::expiryDate, Columns::id });
     QJsonObject row = keys.row({ companyId, itemId, batchNo, numberOrNull(mrp), numberOrNull(salePrice),
-        numberOrNull(purchasePrice), batchStock.toStored(), textOrNull(expiryDate),
-        id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id) });
+        numberOrNull(purchasePrice), batchStock.toStored(), textOrNull(expiryDate), idOrLeftOut(id) });
     // Size and colour only where the business keeps them: a write of another
     // kind of batch leaves those columns as they are.
     if (size)

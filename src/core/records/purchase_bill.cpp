@@ -6,16 +6,6 @@
 
 namespace sorvik::records {
 
-namespace {
-
-void insertPurchaseFieldWhenSet(QJsonObject &row, const QString &column, const std::optional<QString> &value)
-{
-    if (value)
-        row.insert(column, *value);
-}
-
-} // namespace
-
 PurchaseBill PurchaseBill::fromRecord(const QJsonObject &row)
 {
     PurchaseBill bill;
@@ -47,8 +37,8 @@ QJsonObject PurchaseBill::toRecord() const
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
-    insertPurchaseFieldWhenSet(row, QStringLiteral("company_id"), companyId);
-    insertPurchaseFieldWhenSet(row, QStringLiteral("user_id"), userId);
+    row.insert(QStringLiteral("company_id"), textOrLeftOut(companyId));
+    row.insert(QStringLiteral("user_id"), textOrLeftOut(userId));
     return row;
 }
 
@@ -76,11 +66,9 @@ QJsonObject PurchaseLine::toRecord() const
     static const FixedKeys keys({ Columns::purchaseBillId, Columns::itemId, Columns::batchId,
         Columns::batchNo, Columns::quantity, Columns::freeQuantity, Columns::purchasePrice, Columns::taxRate,
         Columns::totalPrice, Columns::expiryDate, Columns::id, Columns::companyId });
-    return keys.row(
-        { purchaseBillId, textOrNull(itemId), textOrNull(batchId), textOrNull(batchNo), quantity.toStored(),
-            freeQuantity.toStored(), purchasePrice.toStored(), taxRate.toStored(), totalPrice.toStored(),
-            textOrNull(expiryDate), id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id),
-            companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Undefined) });
+    return keys.row({ purchaseBillId, textOrNull(itemId), textOrNull(batchId), textOrNull(batchNo),
+        quantity.toStored(), freeQuantity.toStored(), purchasePrice.toStored(), taxRate.toStored(),
+        totalPrice.toStored(), textOrNull(expiryDate), idOrLeftOut(id), textOrLeftOut(companyId) });
 }
 
 } // namespace sorvik::records

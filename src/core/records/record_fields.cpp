@@ -160,6 +160,16 @@ QJsonValue textOrNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonValue textOrLeftOut(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Undefined);
+}
+
+QJsonValue idOrLeftOut(const QString &id)
+{
+    return id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id);
+}
+
 QJsonValue numberOrNull(const std::optional<Decimal> &number)
 {
     return number ? QJsonValue(number->toStored()) : QJsonValue(QJsonValue::Null);

@@ -68,5 +68,10 @@ std::optional<Money> optionalMoneyField(const QJsonObject &row, const QString &c
 QJsonValue textOrNull(const std::optional<QString> &text);
 QJsonValue numberOrNull(const std::optional<Decimal> &number);
 QJsonValue moneyOrNull(const std::optional<Money> &amount);
+// The text, or an undefined value for nothing: the key is then left out of
+// the row (QJsonObject::insert), so a write leaves its column as it is.
+QJsonValue textOrLeftOut(const std::optional<QString> &text);
+// The same for an id, which is "" until one is made.
+QJsonValue idOrLeftOut(const QString &id);
 
 } // namespace sorvik::records

@@ -76,9 +76,9 @@ QJsonObject SaleLine::toRecord() const
         { SaleLineColumns::saleBillId, SaleLineColumns::itemId, SaleLineColumns::batchId,
             SaleLineColumns::quantity, SaleLineColumns::freeQuantity, SaleLineColumns::salePrice,
             SaleLineColumns::taxRate, SaleLineColumns::totalPrice, SaleLineColumns::id });
-    return keys.row({ saleBillId, textOrNull(itemId), textOrNull(batchId), quantity.toStored(),
-        freeQuantity.toStored(), numberOrNull(salePrice), taxRate.toStored(), totalPrice.toStored(),
-        id.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(id) });
+    return keys.row(
+        { saleBillId, textOrNull(itemId), textOrNull(batchId), quantity.toStored(), freeQuantity.toStored(),
+            numberOrNull(salePrice), taxRate.toStored(), totalPrice.toStored(), idOrLeftOut(id) });
 }
 
 } // namespace sorvik::records
