@@ -466,10 +466,14 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     QCOMPARE(f->number("items", oil, "purchase_price"), 85.5);
 
     // A database without hsn_code, and here without the older names either:
-    // its items' rows hold none of them, and a write naming one is refused.
+    // its items' rows hold none of them, and a read or write naming one is
+    // refused.
     const auto before = f->rows(f->real->from("items").select("*").order("id"));
     const double dalStock = stock("items", dal);
     f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "items" && spec.operation == backend::Operation::Select
+            && spec.columns.contains("hsn_code"))
+            throw backend::BackendError("column items.hsn_code does not exist", "42703");
         if (spec.table == "items" && spec.operation == backend::Operation::Update
             && spec.rows.first().contains("hsn_code"))
             throw backend::BackendError(

@@ -106,18 +106,39 @@ QCoro::Task<QSet<QString>> itemsWithBatches(Transaction &tx, QStringList itemIds
     co_return batched;
 }
 
+// The items a save receives, by id (the one lock order), with what the save
+// uses of them: the stock owner's columns, and the price and code compared
+// before they are written. A database keeping the code under an older name
+// refuses the read (before anything runs), and has every column read
+// instead, so the writes see which names it holds.
+QCoro::Task<Records> readReceivedItems(Transaction &tx, QJsonArray ids)
+{
+    auto namedTask = tx.from(kGoodsItems)
+                         .select(QStringLiteral("id, company_id, current_stock, purchase_price, hsn_code"))
+                         .in(kGoodsId, ids)
+                         .order(kGoodsId)
+                         .execute();
+    try {
+        co_return co_await namedTask;
+    } catch (const BackendError &e) {
+        if (e.code() != QLatin1String("42703"))
+            throw;
+    }
+    auto everyColumnTask
+        = tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
+    co_return co_await everyColumnTask;
+}
+
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives: one read of the
-// items (by id, the one lock order; every column, so the save reads them
-// once) and, in the same flight, whether each has a batch of the save's
-// company (items of one save share it; one of another company is looked
-// up again in its own).
+// items (readReceivedItems, so the save reads them once) and, in the same
+// flight, whether each has a batch of the save's company (items of one save
+// share it; one of another company is looked up again in its own).
 QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
 {
     itemIds.sort();
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
-    auto itemsTask
-        = tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
+    auto itemsTask = readReceivedItems(tx, ids);
     auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
     auto itemsRead = awaitKeepingFailure(std::move(itemsTask));
     Awaited<Records> readItems = co_await itemsRead;
@@ -337,7 +358,7 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Reco
         else
             same->second.append(itemId);
     }
-    // The items were read (and so locked) whole in this transaction: where
+    // The items were read (and so locked) in this transaction: where
     // they hold every column written, the writes need no answer and go
     // together; a database keeping the code under another name is written
     // one change at a time, trying its names.
