@@ -149,6 +149,12 @@ private Q_SLOTS:
         QTest::newRow("in") << "bill_number" << in << "[\"INV-1\", \"INV-3\", \"nope\"]" << false
                             << QStringList { "INV-1", "INV-3" };
         QTest::newRow("in empty") << "bill_number" << in << "[]" << false << QStringList {};
+        QTest::newRow("in texts to escape")
+            << "bill_number" << in
+            << "[\"say \\\"hi\\\" \\\\ back\", \"line\\nbreak\\u0001\", \"बिल\", \"INV-1\", \"inv_5%\"]"
+            << false << QStringList { "INV-1", "inv_5%" };
+        QTest::newRow("in fractions")
+            << "total_amount" << in << "[250.5, 1e21, -0.25]" << false << QStringList { "INV-2" };
         QTest::newRow("is null") << "bill_date" << is << "null" << false << QStringList { "INV-3" };
         QTest::newRow("not is null") << "bill_date" << is << "null" << true
                                      << QStringList { "INV-1", "INV-2", "INV-4", "INV-6", "inv_5%" };
