@@ -556,6 +556,10 @@ private:
 
 QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> core)
 {
+    // The writer sleeps after a pause: it wakes now, while this turn of the
+    // event loop passes, and so looks out for the BEGIN below.
+    if (core->writer.pending() == 0)
+        core->writer.post([](Connection &) {});
     co_await NextTurn { &core->context };
     refuseWritesToDamage(*core);
     while (core->lock.isHeld())
