@@ -23,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
@@ -236,6 +240,161 @@ void writeCopy(sqlite3 *db, QHash<QString, sqlite3_stmt *> &prepared, const QStr
     checkSqlite(sqlite3_step(statement), db, "insert");
 }
 
+// A bare connection to the bench's file, written like the program's
+// (WAL, synchronous=FULL, foreign keys).
+sqlite3 *openBare(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    checkSqlite(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+    for (const char *pragma :
+        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" })
+        checkSqlite(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+QString storedId(sqlite3 *db, const QString &sql, const QString &key)
+{
+    const QList<RowCopy> ids = copyRows(db, sql, key);
+    const QString id
+        = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
+    for (sqlite3_value *value : ids.first().values)
+        sqlite3_value_free(value);
+    return id;
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    checkSqlite(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, "prepare");
+    return statement;
+}
+
+void runOn(sqlite3 *db, sqlite3_stmt *statement, const QString &id)
+{
+    sqlite3_reset(statement);
+    const QByteArray bound = id.toUtf8();
+    sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
+    checkSqlite(sqlite3_step(statement), db, "update");
+}
+
+// What a floor holds: its connection, the rows it copies and its statements.
+class BareWrites
+{
+public:
+    explicit BareWrites(const QString &path)
+        : db(openBare(path))
+    {
+    }
+    ~BareWrites()
+    {
+        for (sqlite3_stmt *statement : std::as_const(prepared))
+            sqlite3_finalize(statement);
+        for (sqlite3_stmt *statement : std::as_const(updates))
+            sqlite3_finalize(statement);
+        for (const RowCopy &row : std::as_const(copied)) {
+            for (sqlite3_value *value : row.values)
+                sqlite3_value_free(value);
+        }
+        sqlite3_close(db);
+    }
+    BareWrites(const BareWrites &) = delete;
+    BareWrites &operator=(const BareWrites &) = delete;
+
+    QList<RowCopy> copy(const QString &sql, const QString &key)
+    {
+        const QList<RowCopy> rows = copyRows(db, sql, key);
+        copied += rows;
+        return rows;
+    }
+    sqlite3_stmt *update(const char *sql) { return updates.emplace_back(prepare(db, sql)); }
+
+    sqlite3 *db;
+    QHash<QString, sqlite3_stmt *> prepared;
+    std::vector<sqlite3_stmt *> updates;
+    QList<RowCopy> copied;
+    int number = 0; // copies are numbered RAW-1, RAW-2, ... beside the saves' own
+};
+
+// The floor for the invoice: the rows of the bench's first save (INV-1)
+// written again by hand in one transaction.
+class InvoiceFloor
+{
+public:
+    explicit InvoiceFloor(const InvoiceBench &bench)
+        : m_bench(bench)
+        , m_bare(bench.client->databasePath())
+    {
+        const QString billId = storedId(m_bare.db,
+            QStringLiteral("SELECT id FROM sale_bills WHERE bill_number = ?"), QStringLiteral("INV-1"));
+        m_header = m_bare.copy(QStringLiteral("SELECT * FROM sale_bills WHERE id = ?"), billId).first();
+        m_lines = m_bare.copy(QStringLiteral("SELECT * FROM sale_bill_items WHERE sale_bill_id = ?"), billId);
+        m_stock = m_bare.update("UPDATE items SET current_stock = current_stock - 3 WHERE id = ?");
+        m_batchStock = m_bare.update("UPDATE batches SET batch_stock = batch_stock - 3 WHERE id = ?");
+        m_balance = m_bare.update("UPDATE parties SET balance = balance + 100 WHERE id = ?");
+    }
+
+    void oneTransaction()
+    {
+        sqlite3 *db = m_bare.db;
+        checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+        const QByteArray newBill = backend::newRowId().toUtf8();
+        writeCopy(db, m_bare.prepared, QStringLiteral("sale_bills"), m_header,
+            { { QStringLiteral("id"), newBill },
+                { QStringLiteral("bill_number"), QString("RAW-%1").arg(++m_bare.number).toUtf8() } });
+        for (const RowCopy &line : std::as_const(m_lines))
+            writeCopy(db, m_bare.prepared, QStringLiteral("sale_bill_items"), line,
+                { { QStringLiteral("id"), backend::newRowId().toUtf8() },
+                    { QStringLiteral("sale_bill_id"), newBill } });
+        for (int i = 0; i < m_bench.items.size(); ++i) {
+            runOn(db, m_batchStock, m_bench.batches.at(i));
+            runOn(db, m_stock, m_bench.items.at(i));
+        }
+        runOn(db, m_balance, m_bench.customer);
+        checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    }
+
+private:
+    const InvoiceBench &m_bench;
+    BareWrites m_bare;
+    RowCopy m_header;
+    QList<RowCopy> m_lines;
+    sqlite3_stmt *m_stock = nullptr;
+    sqlite3_stmt *m_batchStock = nullptr;
+    sqlite3_stmt *m_balance = nullptr;
+};
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A save and a floor transaction in turn, so that both meet the same disk
+// and the same load: each iteration's time is the save's; `floor_ms` is the
+// floor's median and `ratio` the save's median over it.
+template <typename Save, typename Floor> void timeBesideFloor(benchmark::State &state, Save save, Floor floor)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> saves;
+    std::vector<double> floors;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        floor();
+        const Clock::time_point floorDone = Clock::now();
+        if (!save())
+            return;
+        const Clock::time_point saveDone = Clock::now();
+        floors.push_back(std::chrono::duration<double>(floorDone - start).count());
+        saves.push_back(std::chrono::duration<double>(saveDone - floorDone).count());
+        state.SetIterationTime(saves.back());
+    }
+    state.counters["floor_ms"] = medianOf(floors) * 1e3;
+    state.counters["ratio"] = medianOf(saves) / medianOf(floors);
+}
+
 // Arg: batches per item.
 void rawTenLineTransaction(benchmark::State &state)
 {
@@ -243,71 +402,36 @@ void rawTenLineTransaction(benchmark::State &state)
     openInvoiceBench(bench, int(state.range(0)) - 1);
     if (!saveInvoice(state, bench.draft, 1))
         return;
-    sqlite3 *db = nullptr;
-    checkSqlite(sqlite3_open(bench.client->databasePath().toUtf8().constData(), &db), db, "open");
-    for (const char *pragma :
-        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" })
-        checkSqlite(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
-    sqlite3_busy_timeout(db, 5000);
-    const QString billId = [&] {
-        QList<RowCopy> ids = copyRows(
-            db, QStringLiteral("SELECT id FROM sale_bills WHERE bill_number = ?"), QStringLiteral("INV-1"));
-        return QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
-    }();
-    const QList<RowCopy> header
-        = copyRows(db, QStringLiteral("SELECT * FROM sale_bills WHERE id = ?"), billId);
-    const QList<RowCopy> lines
-        = copyRows(db, QStringLiteral("SELECT * FROM sale_bill_items WHERE sale_bill_id = ?"), billId);
-    QHash<QString, sqlite3_stmt *> prepared;
-    sqlite3_stmt *stock = nullptr;
-    sqlite3_stmt *batchStock = nullptr;
-    sqlite3_stmt *balance = nullptr;
-    checkSqlite(sqlite3_prepare_v2(db, "UPDATE items SET current_stock = current_stock - 3 WHERE id = ?", -1,
-                    &stock, nullptr),
-        db, "p");
-    checkSqlite(sqlite3_prepare_v2(db, "UPDATE batches SET batch_stock = batch_stock - 3 WHERE id = ?", -1,
-                    &batchStock, nullptr),
-        db, "p");
-    checkSqlite(sqlite3_prepare_v2(
-                    db, "UPDATE parties SET balance = balance + 100 WHERE id = ?", -1, &balance, nullptr),
-        db, "p");
-    auto runOn = [db](sqlite3_stmt *statement, const QString &id) {
-        sqlite3_reset(statement);
-        const QByteArray bound = id.toUtf8();
-        sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
-        checkSqlite(sqlite3_step(statement), db, "update");
-    };
-    int number = 1;
-    const auto oneTransaction = [&] {
-        checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-        const QByteArray newBill = backend::newRowId().toUtf8();
-        writeCopy(db, prepared, QStringLiteral("sale_bills"), header.first(),
-            { { QStringLiteral("id"), newBill },
-                { QStringLiteral("bill_number"), QString("INV-%1").arg(++number).toUtf8() } });
-        for (const RowCopy &line : lines)
-            writeCopy(db, prepared, QStringLiteral("sale_bill_items"), line,
-                { { QStringLiteral("id"), backend::newRowId().toUtf8() },
-                    { QStringLiteral("sale_bill_id"), newBill } });
-        for (int i = 0; i < bench.items.size(); ++i) {
-            runOn(batchStock, bench.batches.at(i));
-            runOn(stock, bench.items.at(i));
-        }
-        runOn(balance, bench.customer);
-        checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    };
-    state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), oneTransaction);
-    for (auto _ : state)
-        oneTransaction();
-    for (sqlite3_stmt *statement : prepared)
-        sqlite3_finalize(statement);
-    for (sqlite3_stmt *statement : { stock, batchStock, balance })
-        sqlite3_finalize(statement);
-    for (const RowCopy &row : header + lines) {
-        for (sqlite3_value *value : row.values)
-            sqlite3_value_free(value);
+    {
+        InvoiceFloor floor(bench);
+        state.counters["wal_pages"]
+            = walPagesPerSave(bench.client->databasePath(), [&] { floor.oneTransaction(); });
+        for (auto _ : state)
+            floor.oneTransaction();
     }
-    sqlite3_close(db);
+    backend::setBackend(nullptr);
+}
+
+// Arg: batches per item. The floor writes a file of its own, made the same
+// way: neither connection then finds the other's writes in the pages it
+// keeps, as neither does when run alone.
+void tenLineInvoiceSaveBesideFloor(benchmark::State &state)
+{
+    InvoiceBench floorBench;
+    openInvoiceBench(floorBench, int(state.range(0)) - 1);
+    if (!saveInvoice(state, floorBench.draft, 1))
+        return;
+    InvoiceBench bench;
+    openInvoiceBench(bench, int(state.range(0)) - 1);
+    int number = 0;
+    if (!saveInvoice(state, bench.draft, ++number))
+        return;
+    {
+        InvoiceFloor floor(floorBench);
+        timeBesideFloor(
+            state, [&] { return saveInvoice(state, bench.draft, ++number); },
+            [&] { floor.oneTransaction(); });
+    }
     backend::setBackend(nullptr);
 }
 
@@ -398,8 +522,65 @@ void tenLinePurchaseSave(benchmark::State &state)
 }
 
 // The floor for the purchase: the rows one save writes (the header, ten new
-// batches, ten lines, the items' stock and the supplier's balance) written
-// by hand in one transaction on a bare connection, flushed the same way.
+// batches, ten lines, the items' stock and the supplier's balance), copied
+// from the bench's first save (PUR-1) and written by hand in one transaction.
+class PurchaseFloor
+{
+public:
+    explicit PurchaseFloor(const PurchaseBench &bench)
+        : m_bench(bench)
+        , m_bare(bench.client->databasePath())
+        , m_items(bench.items)
+    {
+        const QString billId = storedId(m_bare.db,
+            QStringLiteral("SELECT id FROM purchase_bills WHERE bill_number = ?"), QStringLiteral("PUR-1"));
+        m_header = m_bare.copy(QStringLiteral("SELECT * FROM purchase_bills WHERE id = ?"), billId).first();
+        m_lines = m_bare.copy(
+            QStringLiteral("SELECT * FROM purchase_bill_items WHERE purchase_bill_id = ? ORDER BY item_id"),
+            billId);
+        m_batches = m_bare.copy(
+            QStringLiteral("SELECT * FROM batches WHERE id IN (SELECT batch_id FROM purchase_bill_items "
+                           "WHERE purchase_bill_id = ?) ORDER BY item_id"),
+            billId);
+        m_stock = m_bare.update("UPDATE items SET current_stock = current_stock + 22 WHERE id = ?");
+        m_balance = m_bare.update("UPDATE parties SET balance = balance - 100 WHERE id = ?");
+        m_items.sort();
+    }
+
+    void oneTransaction()
+    {
+        sqlite3 *db = m_bare.db;
+        checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+        const QByteArray newBill = backend::newRowId().toUtf8();
+        writeCopy(db, m_bare.prepared, QStringLiteral("purchase_bills"), m_header,
+            { { QStringLiteral("id"), newBill },
+                { QStringLiteral("bill_number"), QString("RAW-%1").arg(++m_bare.number).toUtf8() } });
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QByteArray newBatch = backend::newRowId().toUtf8();
+            writeCopy(db, m_bare.prepared, QStringLiteral("batches"), m_batches.at(i),
+                { { QStringLiteral("id"), newBatch } });
+            writeCopy(db, m_bare.prepared, QStringLiteral("purchase_bill_items"), m_lines.at(i),
+                { { QStringLiteral("id"), backend::newRowId().toUtf8() },
+                    { QStringLiteral("purchase_bill_id"), newBill },
+                    { QStringLiteral("batch_id"), newBatch } });
+        }
+        for (const QString &item : std::as_const(m_items))
+            runOn(db, m_stock, item);
+        runOn(db, m_balance, m_bench.supplier);
+        checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    }
+
+private:
+    const PurchaseBench &m_bench;
+    BareWrites m_bare;
+    QStringList m_items;
+    RowCopy m_header;
+    QList<RowCopy> m_lines;
+    QList<RowCopy> m_batches;
+    sqlite3_stmt *m_stock = nullptr;
+    sqlite3_stmt *m_balance = nullptr;
+};
+
 // Arg: batches per item before the first save.
 void rawTenLinePurchaseTransaction(benchmark::State &state)
 {
@@ -407,77 +588,35 @@ void rawTenLinePurchaseTransaction(benchmark::State &state)
     openPurchaseBench(bench, int(state.range(0)) - 1);
     if (!savePurchase(state, bench.draft, 1, false))
         return;
-    sqlite3 *db = nullptr;
-    checkSqlite(sqlite3_open(bench.client->databasePath().toUtf8().constData(), &db), db, "open");
-    for (const char *pragma :
-        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" })
-        checkSqlite(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
-    sqlite3_busy_timeout(db, 5000);
-    const QString billId = [&] {
-        QList<RowCopy> ids = copyRows(db,
-            QStringLiteral("SELECT id FROM purchase_bills WHERE bill_number = ?"), QStringLiteral("PUR-1"));
-        return QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
-    }();
-    const QList<RowCopy> header
-        = copyRows(db, QStringLiteral("SELECT * FROM purchase_bills WHERE id = ?"), billId);
-    const QList<RowCopy> lines = copyRows(db,
-        QStringLiteral("SELECT * FROM purchase_bill_items WHERE purchase_bill_id = ? ORDER BY item_id"),
-        billId);
-    const QList<RowCopy> batches = copyRows(db,
-        QStringLiteral("SELECT * FROM batches WHERE id IN (SELECT batch_id FROM purchase_bill_items "
-                       "WHERE purchase_bill_id = ?) ORDER BY item_id"),
-        billId);
-    QHash<QString, sqlite3_stmt *> prepared;
-    sqlite3_stmt *stock = nullptr;
-    sqlite3_stmt *balance = nullptr;
-    checkSqlite(sqlite3_prepare_v2(db, "UPDATE items SET current_stock = current_stock + 22 WHERE id = ?", -1,
-                    &stock, nullptr),
-        db, "p");
-    checkSqlite(sqlite3_prepare_v2(
-                    db, "UPDATE parties SET balance = balance - 100 WHERE id = ?", -1, &balance, nullptr),
-        db, "p");
-    auto runOn = [db](sqlite3_stmt *statement, const QString &id) {
-        sqlite3_reset(statement);
-        const QByteArray bound = id.toUtf8();
-        sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
-        checkSqlite(sqlite3_step(statement), db, "update");
-    };
-    QStringList items = bench.items;
-    items.sort();
-    int number = 1;
-    const auto oneTransaction = [&] {
-        checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-        const QByteArray newBill = backend::newRowId().toUtf8();
-        writeCopy(db, prepared, QStringLiteral("purchase_bills"), header.first(),
-            { { QStringLiteral("id"), newBill },
-                { QStringLiteral("bill_number"), QString("PUR-%1").arg(++number).toUtf8() } });
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QByteArray newBatch = backend::newRowId().toUtf8();
-            writeCopy(db, prepared, QStringLiteral("batches"), batches.at(i),
-                { { QStringLiteral("id"), newBatch } });
-            writeCopy(db, prepared, QStringLiteral("purchase_bill_items"), lines.at(i),
-                { { QStringLiteral("id"), backend::newRowId().toUtf8() },
-                    { QStringLiteral("purchase_bill_id"), newBill },
-                    { QStringLiteral("batch_id"), newBatch } });
-        }
-        for (const QString &item : std::as_const(items))
-            runOn(stock, item);
-        runOn(balance, bench.supplier);
-        checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    };
-    state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), oneTransaction);
-    for (auto _ : state)
-        oneTransaction();
-    for (sqlite3_stmt *statement : prepared)
-        sqlite3_finalize(statement);
-    for (sqlite3_stmt *statement : { stock, balance })
-        sqlite3_finalize(statement);
-    for (const RowCopy &row : header + lines + batches) {
-        for (sqlite3_value *value : row.values)
-            sqlite3_value_free(value);
+    {
+        PurchaseFloor floor(bench);
+        state.counters["wal_pages"]
+            = walPagesPerSave(bench.client->databasePath(), [&] { floor.oneTransaction(); });
+        for (auto _ : state)
+            floor.oneTransaction();
     }
-    sqlite3_close(db);
+    backend::setBackend(nullptr);
+}
+
+// Arg: batches per item before the first save. The floor writes a file of
+// its own, as above.
+void tenLinePurchaseSaveBesideFloor(benchmark::State &state)
+{
+    PurchaseBench floorBench;
+    openPurchaseBench(floorBench, int(state.range(0)) - 1);
+    if (!savePurchase(state, floorBench.draft, 1, false))
+        return;
+    PurchaseBench bench;
+    openPurchaseBench(bench, int(state.range(0)) - 1);
+    int number = 0;
+    if (!savePurchase(state, bench.draft, ++number, false))
+        return;
+    {
+        PurchaseFloor floor(floorBench);
+        timeBesideFloor(
+            state, [&] { return savePurchase(state, bench.draft, ++number, false); },
+            [&] { floor.oneTransaction(); });
+    }
     backend::setBackend(nullptr);
 }
 
@@ -496,6 +635,19 @@ BENCHMARK(tenLinePurchaseSave)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 BENCHMARK(rawTenLinePurchaseTransaction)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(50);
+// Each save timed against a floor transaction run just before it.
+BENCHMARK(tenLineInvoiceSaveBesideFloor)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+BENCHMARK(tenLinePurchaseSaveBesideFloor)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
 
 int main(int argc, char **argv)
 {
