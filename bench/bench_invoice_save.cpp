@@ -9,7 +9,11 @@
 // transaction, flushed to disk the same way (WAL, synchronous=FULL): the save
 // should cost at most 1.5 times that; the purchase has its own floor the
 // same way. Each runs at 1 and 1,000 batches per item, and counts the pages
-// one save adds to the WAL (`wal_pages`, within 1.3 times the floor's).
+// one save adds to the WAL (`wal_pages`, within 1.3 times the floor's). The
+// cases "BesideFloor" take a save and a floor transaction in turn, each on a
+// file of its own, and report the save's median over the floor's (`ratio`):
+// both meet the same disk and load, and each save comes after a pause, as a
+// shop's saves do.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/row_ids.h"
