@@ -399,6 +399,16 @@ template <typename Save, typename Floor> void timeBesideFloor(benchmark::State &
     state.counters["ratio"] = medianOf(saves) / medianOf(floors);
 }
 
+// The floor alone, on the bench's own file after its first save.
+template <typename Floor, typename Bench> void timeFloor(benchmark::State &state, const Bench &bench)
+{
+    Floor floor(bench);
+    state.counters["wal_pages"]
+        = walPagesPerSave(bench.client->databasePath(), [&] { floor.oneTransaction(); });
+    for (auto _ : state)
+        floor.oneTransaction();
+}
+
 // Arg: batches per item.
 void rawTenLineTransaction(benchmark::State &state)
 {
@@ -406,13 +416,7 @@ void rawTenLineTransaction(benchmark::State &state)
     openInvoiceBench(bench, int(state.range(0)) - 1);
     if (!saveInvoice(state, bench.draft, 1))
         return;
-    {
-        InvoiceFloor floor(bench);
-        state.counters["wal_pages"]
-            = walPagesPerSave(bench.client->databasePath(), [&] { floor.oneTransaction(); });
-        for (auto _ : state)
-            floor.oneTransaction();
-    }
+    timeFloor<InvoiceFloor>(state, bench);
     backend::setBackend(nullptr);
 }
 
@@ -592,13 +596,7 @@ void rawTenLinePurchaseTransaction(benchmark::State &state)
     openPurchaseBench(bench, int(state.range(0)) - 1);
     if (!savePurchase(state, bench.draft, 1, false))
         return;
-    {
-        PurchaseFloor floor(bench);
-        state.counters["wal_pages"]
-            = walPagesPerSave(bench.client->databasePath(), [&] { floor.oneTransaction(); });
-        for (auto _ : state)
-            floor.oneTransaction();
-    }
+    timeFloor<PurchaseFloor>(state, bench);
     backend::setBackend(nullptr);
 }
 
