@@ -54,19 +54,24 @@ PreparedRows prepareRows(const TableInfo &table, const Records &rows, const QLis
     return prepared;
 }
 
+QList<RowColumns> checkedRowColumns(const TableInfo &table, const QuerySpec &spec)
+{
+    QList<RowColumns> columnsOfRows;
+    columnsOfRows.reserve(spec.rows.size());
+    for (const Record &row : spec.rows) {
+        columnsOfRows.append(rowColumns(table, row));
+        if (const auto unknown = columnsOfRows.last().indexOf(-1); unknown >= 0)
+            throw unknownWriteColumn(spec.table, (row.constBegin() + unknown).key());
+    }
+    return columnsOfRows;
+}
+
 PreparedRows prepareRows(const SchemaRegistry &registry, const QuerySpec &spec)
 {
     const TableInfo *table = registry.table(spec.table);
     if (!table)
         throw unknownTable(spec.table);
-    QList<RowColumns> columnsOfRows;
-    columnsOfRows.reserve(spec.rows.size());
-    for (const Record &row : spec.rows) {
-        columnsOfRows.append(rowColumns(*table, row));
-        if (const auto unknown = columnsOfRows.last().indexOf(-1); unknown >= 0)
-            throw unknownWriteColumn(spec.table, (row.constBegin() + unknown).key());
-    }
-    return prepareRows(*table, spec.rows, columnsOfRows);
+    return prepareRows(*table, spec.rows, checkedRowColumns(*table, spec));
 }
 
 } // namespace sorvik::backend::embedded

@@ -34,6 +34,10 @@ using PreparedRows = QList<PreparedRow>;
 QList<SqlValue> storedValues(
     const TableInfo &table, const Record &row, const RowColumns &columns, QStringList &names);
 
+// The columns of each row `spec` sends (rowColumns); throws as the engine
+// does for one the table lacks.
+QList<RowColumns> checkedRowColumns(const TableInfo &table, const QuerySpec &spec);
+
 // The rows sent, each measured against its columns before anything else is
 // made of it, completed and converted; one time for every row. Throws
 // BackendError for a value its column refuses, before any SQL runs.

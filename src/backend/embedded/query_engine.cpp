@@ -461,15 +461,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const Pre
         throw unknownTable(spec.table);
     const bool write = spec.operation != Operation::Select;
     // Rows made ready before the call had their columns checked there.
-    QList<RowColumns> columnsOfRows;
-    if (!ready) {
-        columnsOfRows.reserve(spec.rows.size());
-        for (const Record &row : spec.rows) {
-            columnsOfRows.append(rowColumns(*table, row));
-            if (const auto unknown = columnsOfRows.last().indexOf(-1); unknown >= 0)
-                throw unknownWriteColumn(spec.table, (row.constBegin() + unknown).key());
-        }
-    }
+    QList<RowColumns> columnsOfRows = ready ? QList<RowColumns>() : checkedRowColumns(*table, spec);
     std::optional<AggregateSelect> aggregate;
     if (!write && !spec.countOnly)
         aggregate = resolveAggregateSelect(*table, spec.columns);

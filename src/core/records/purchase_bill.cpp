@@ -35,8 +35,7 @@ QJsonObject PurchaseBill::toRecord() const
         { QStringLiteral("discount_amount"), discountAmount.toStored() },
         { QStringLiteral("notes"), notes },
     };
-    if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+    row.insert(QStringLiteral("id"), idOrLeftOut(id));
     row.insert(QStringLiteral("company_id"), textOrLeftOut(companyId));
     row.insert(QStringLiteral("user_id"), textOrLeftOut(userId));
     return row;
