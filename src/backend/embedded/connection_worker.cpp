@@ -74,6 +74,15 @@ void ConnectionWorker::post(Job job, std::function<void(std::exception_ptr)> onE
     m_wake.notify_one();
 }
 
+void ConnectionWorker::awaitAnswersBriefly() const
+{
+    const auto until = std::chrono::steady_clock::now() + kStayAwake;
+    const quint64 sent = m_answersSent.load();
+    while (m_answersAwaited.load() > 0 && m_answersSent.load() == sent
+        && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 Connection &ConnectionWorker::connection()
 {
     if (!m_connection) {

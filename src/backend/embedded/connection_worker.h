@@ -72,6 +72,18 @@ public:
     void post(Job job, std::function<void(std::exception_ptr)> onError = {});
     // Jobs queued or running.
     int pending() const { return m_pending.load(); }
+    // Calls whose caller waits for the answer, counted from the call until
+    // its answer is on its way to the caller's event loop.
+    void answerAwaited() { ++m_answersAwaited; }
+    void answerSent()
+    {
+        --m_answersAwaited;
+        ++m_answersSent;
+    }
+    // Called by the caller's thread as it is about to sleep: it looks out
+    // for the answers it waits for a short while first, as a sleeping
+    // thread takes longer to wake than most calls of a save take to answer.
+    void awaitAnswersBriefly() const;
 
 private:
     void loop();
@@ -90,6 +102,8 @@ private:
     std::deque<std::pair<Job, std::function<void(std::exception_ptr)>>> m_jobs;
     bool m_stopping = false;
     std::atomic<int> m_pending { 0 };
+    std::atomic<int> m_answersAwaited { 0 };
+    std::atomic<quint64> m_answersSent { 0 };
     SharedCount m_busy;
     std::thread m_thread;
 };
@@ -106,10 +120,12 @@ struct OnWorker
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        auto resume = [context = context, handle] {
+        auto resume = [context = context, handle, worker = &worker] {
             QMetaObject::invokeMethod(
                 context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            worker->answerSent();
         };
+        worker.answerAwaited();
         worker.post(
             [this, resume](Connection &connection) {
                 job(connection);

@@ -15,6 +15,7 @@
 #include "backend/embedded/sqlite_database.h"
 #include "backend/owner_only_files.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,12 @@ struct EmbeddedCore
         , writer(std::move(db), registry, trace, userWork)
     {
         keepFreedMemoryNearby();
+        // A save waits for the writer's answers one after another: the
+        // window's thread looks out for each a moment before it sleeps.
+        if (auto *dispatcher = QAbstractEventDispatcher::instance(context.thread())) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context,
+                [worker = &writer] { worker->awaitAnswersBriefly(); });
+        }
         for (int n = 0; n < kReaders; ++n)
             readers.push_back(std::make_unique<ConnectionWorker>(
                 [path = databasePath] { return openReader(path); }, registry, trace, userWork));
