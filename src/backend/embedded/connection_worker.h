@@ -80,9 +80,10 @@ public:
         --m_answersAwaited;
         ++m_answersSent;
     }
-    // Called by the caller's thread as it is about to sleep: it looks out
-    // for the answers it waits for a short while first, as a sleeping
-    // thread takes longer to wake than most calls of a save take to answer.
+    // Called by the caller's thread as it is about to sleep while it waits
+    // for an answer: it looks out for the next one a short while first, as
+    // a sleeping thread takes longer to wake than most calls of a save take
+    // to answer.
     void awaitAnswersBriefly() const;
 
 private:
