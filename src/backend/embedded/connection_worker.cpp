@@ -76,6 +76,10 @@ void ConnectionWorker::post(Job job, std::function<void(std::exception_ptr)> onE
 
 void ConnectionWorker::awaitAnswersBriefly() const
 {
+    // Called at every turn of the window's event loop: nothing awaited
+    // costs one load.
+    if (m_answersAwaited.load() == 0)
+        return;
     const auto until = std::chrono::steady_clock::now() + kStayAwake;
     const quint64 sent = m_answersSent.load();
     while (m_answersAwaited.load() > 0 && m_answersSent.load() == sent
