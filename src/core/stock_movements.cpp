@@ -5,6 +5,7 @@
 #include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
+#include "core/records/record_fields.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -60,6 +61,19 @@ QJsonArray idArray(const QStringList &ids)
     return array;
 }
 
+// What the stock owner uses of an item, and nothing more: an item has many
+// other columns, and a save turns its rows into items while the writer
+// waits for its next statement.
+records::Item stockedItem(const Record &row)
+{
+    records::Item item;
+    item.id = records::textField(row, kId);
+    item.companyId = records::textField(row, QStringLiteral("company_id"));
+    item.currentStock = records::decimalField(row, QStringLiteral("current_stock"));
+    item.purchasePrice = records::optionalDecimalField(row, QStringLiteral("purchase_price"));
+    return item;
+}
+
 // The items by id, in one read (and so one lock, by id); a missing one throws.
 QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringList itemIds)
 {
@@ -72,7 +86,7 @@ QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringLis
                              .execute();
     QHash<QString, records::Item> items;
     for (const Record &row : rows) {
-        const records::Item item = records::Item::fromRecord(row);
+        const records::Item item = stockedItem(row);
         items.insert(item.id, item);
     }
     if (items.size() != itemIds.size())
@@ -111,19 +125,23 @@ private:
     QMap<QString, Decimal> m_stocks;
 };
 
-// The caller's new batches in the order it made them, each as the moves
-// left it (`moved`, by id; one the moves did not name as it was made), in
-// one statement sent without waiting: a failure ends the save at its next
-// call.
+// The caller's new batches in the order it made them, each holding the
+// stock the moves left it (`moved`, by id; one the moves did not name as it
+// was made), in one statement sent without waiting: a failure ends the save
+// at its next call. The moves change nothing else, so a row the caller made
+// ahead (`madeRows`, in the same order) takes only its stock.
 QCoro::Task<void> writeNewBatches(
-    Transaction &tx, QList<records::Batch> made, QHash<QString, records::Batch> moved)
+    Transaction &tx, QList<records::Batch> made, Records madeRows, QHash<QString, records::Batch> moved)
 {
     if (made.isEmpty())
         co_return;
     Records rows;
     rows.reserve(made.size());
-    for (const records::Batch &batch : std::as_const(made))
-        rows.append(moved.value(batch.id, batch).toRecord());
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const records::Batch &batch = made.at(i);
+        rows.append(i < madeRows.size() ? madeRows.at(i) : batch.toRecord());
+        rows.last().insert(kBatchStock, moved.value(batch.id, batch).batchStock.toStored());
+    }
     co_await backend::executeDeferred(tx, tx.from(kBatches).insert(rows));
 }
 
@@ -132,14 +150,12 @@ bool belongsTo(const records::Batch &batch, const records::Item &item)
     return batch.itemId == item.id && batch.companyId == item.companyId;
 }
 
-// Where units outside batches go, per item: its "OPENING" batch, or whether
-// it has any batch of its own company at all.
 // The caller's rows for every one of `itemIds`; nothing when one is missing.
 QHash<QString, records::Item> itemsAlreadyRead(const QList<QJsonObject> &rows, const QStringList &itemIds)
 {
     QHash<QString, records::Item> items;
     for (const QJsonObject &row : rows) {
-        const records::Item item = records::Item::fromRecord(row);
+        const records::Item item = stockedItem(row);
         items.insert(item.id, item);
     }
     for (const QString &itemId : itemIds) {
@@ -149,6 +165,8 @@ QHash<QString, records::Item> itemsAlreadyRead(const QList<QJsonObject> &rows, c
     return items;
 }
 
+// Where units outside batches go, per item: its "OPENING" batch, or whether
+// it has any batch of its own company at all.
 struct OutsideHolders
 {
     QHash<QString, records::Batch> opening;
@@ -308,7 +326,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     for (const records::Batch &batch : std::as_const(known.unwritten))
         unwritten.insert(batch.id, batch);
     if (noBatch.keys().isEmpty()) {
-        co_await writeNewBatches(tx, known.unwritten, {});
+        co_await writeNewBatches(tx, known.unwritten, known.unwrittenRows, {});
         co_return AppliedMoves();
     }
 
@@ -409,7 +427,8 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
         }
     }
 
-    auto newBatchesTask = writeNewBatches(tx, known.unwritten, unwritten); // outside co_await: g++ 12
+    auto newBatchesTask
+        = writeNewBatches(tx, known.unwritten, known.unwrittenRows, unwritten); // outside co_await: g++ 12
     co_await newBatchesTask;
     auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
     co_await batchesTask;

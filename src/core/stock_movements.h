@@ -59,12 +59,15 @@ QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves mo
 // in for the stock owner's own reads. `unwritten`: new batches the caller
 // made for its document and has not written; the owner writes them all in
 // one statement, each holding what the moves put in it, before the other
-// batches' stock.
+// batches' stock. `unwrittenRows`: the same batches as rows
+// (records::Batch::toRecord, in the same order), where the caller made them
+// ahead, as it waited for its reads; only their stock is set here.
 struct KnownRows
 {
     QList<QJsonObject> items;
     QList<records::Batch> batches;
     QList<records::Batch> unwritten;
+    QList<QJsonObject> unwrittenRows;
 };
 
 // What the moves did: the batches that may go (as above), and the batches

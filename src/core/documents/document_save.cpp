@@ -135,6 +135,7 @@ QCoro::Task<MovedGoods> moveGoods(
         draft = std::move(received.draft);
         known.items = std::move(received.items);
         known.unwritten = std::move(received.batches);
+        known.unwrittenRows = std::move(received.batchRows);
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         out.moves.append(stock::StockMove {

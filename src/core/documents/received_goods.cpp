@@ -296,16 +296,18 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     }
 
     auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
-    Records stored = co_await openingTask;
 
-    // Their ids are made here; the stock owner writes them, holding the
-    // lines' units.
+    // Their ids and rows are made here, while the writer runs the reads
+    // above; the stock owner writes them, holding the lines' units.
     QList<records::Batch> batches;
+    Records batchRows;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
+        batchRows.append(batches.last().toRecord());
         draft.lines[i].batchId = batches.last().id;
     }
-    co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches) };
+    Records stored = co_await openingTask;
+    co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches), std::move(batchRows) };
 }
 
 QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Records storedItems)

@@ -31,6 +31,7 @@ struct ReceivedGoods
     DocumentDraft draft;
     backend::Records items;
     QList<records::Batch> batches;
+    backend::Records batchRows; // the same, as rows
 };
 QCoro::Task<ReceivedGoods> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
 
