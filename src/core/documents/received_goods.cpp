@@ -247,22 +247,36 @@ QCoro::Task<void> writeReceivedChange(Transaction &tx, QStringList itemIds, Reco
     co_await fallbackTask;
 }
 
-// What the change would leave as it is: the stored price and code already
-// hold its values.
-bool receivedChangeIsStored(const Record &change, const Record &stored)
+// What a purchase changes on an item: its price (the last line's, when
+// above 0) and its HSN code (the last non-empty one).
+struct ReceivedChange
 {
-    for (auto it = change.begin(); it != change.end(); ++it) {
-        if (!stored.contains(it.key()))
-            return false;
-        if (it.key() == QLatin1String("purchase_price")) {
-            if (records::decimalField(stored, it.key()) != Decimal::fromStored(it.value().toDouble()))
-                return false;
-        } else if (records::textField(stored, it.key()) != it.value().toString()) {
-            return false;
-        }
+    std::optional<Decimal> price;
+    std::optional<QString> hsn;
+
+    Record toRecord() const
+    {
+        Record change;
+        if (price)
+            change.insert(QStringLiteral("purchase_price"), price->toStored());
+        if (hsn)
+            change.insert(kGoodsHsn, *hsn);
+        return change;
     }
-    return true;
-}
+
+    // Whether it would leave the stored row as it is: the row already holds
+    // its price and code. Compared as the written row would be, without
+    // making it: most goods arrive again at the price and code of last time.
+    bool isStoredIn(const Record &stored) const
+    {
+        const QString priceColumn = QStringLiteral("purchase_price");
+        if (price
+            && (!stored.contains(priceColumn)
+                || records::decimalField(stored, priceColumn) != Decimal::fromStored(price->toStored())))
+            return false;
+        return !hsn || (stored.contains(kGoodsHsn) && records::textField(stored, kGoodsHsn) == *hsn);
+    }
+};
 
 } // namespace
 
@@ -324,26 +338,27 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Reco
         if (!hsn.isEmpty())
             hsnOf.insert(line.itemId, hsn);
     }
-    QHash<QString, Record> changeOf;
+    QHash<QString, ReceivedChange> changeOf;
     for (const QString &itemId : std::as_const(items)) {
-        Record change;
+        ReceivedChange change;
         if (priceOf.value(itemId) > Decimal())
-            change.insert(QStringLiteral("purchase_price"), priceOf.value(itemId).toStored());
+            change.price = priceOf.value(itemId);
         if (hsnOf.contains(itemId))
-            change.insert(kGoodsHsn, hsnOf.value(itemId));
-        if (!change.isEmpty())
+            change.hsn = hsnOf.value(itemId);
+        if (change.price || change.hsn)
             changeOf.insert(itemId, change);
     }
     if (changeOf.isEmpty())
         co_return;
 
-    // Most goods arrive again at the price and code they came at last time:
-    // those items are left as they are.
+    // Items whose stored price and code already hold the change are left as
+    // they are.
     QStringList changing = changeOf.keys();
     changing.sort(); // the one lock order: items by id
     for (const Record &row : std::as_const(storedItems)) {
         const QString itemId = records::textField(row, kGoodsId);
-        if (changeOf.contains(itemId) && receivedChangeIsStored(changeOf.value(itemId), row))
+        if (const auto found = changeOf.constFind(itemId);
+            found != changeOf.constEnd() && found->isStoredIn(row))
             changeOf.remove(itemId);
     }
 
@@ -352,7 +367,7 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Reco
     for (const QString &itemId : std::as_const(changing)) {
         if (!changeOf.contains(itemId))
             continue;
-        const Record &change = changeOf.value(itemId);
+        const Record change = changeOf.value(itemId).toRecord();
         auto same = std::find_if(
             writes.begin(), writes.end(), [&change](const auto &w) { return w.first == change; });
         if (same == writes.end())
