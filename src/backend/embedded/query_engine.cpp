@@ -154,8 +154,6 @@ struct QueryEngine::Call
     // firstPer(): one look-up per key, each stopping at its first row.
     Where firstPerWhere() const
     {
-        Where where;
-        QStringList picks;
         // Ordered by what picks among a key's rows: not the key itself, nor
         // an aggregate's own names. No order left: any row of the key.
         QuerySpec byColumns = spec;
@@ -164,20 +162,40 @@ struct QueryEngine::Call
         const QString order = buildOrder(table, byColumns, QStringLiteral("t1."));
         // The filters every key shares are made once; each key adds its own.
         const FirstPerKey split = splitFirstPer(spec);
+        if (split.keys.isEmpty())
+            return Where { QStringLiteral(" WHERE 0"), {} };
         const QString prefix = QStringLiteral("t1.");
         const Where shared = buildWhere(registry, table, split.others, prefix);
         const QString head
             = QStringLiteral("(SELECT t1.rowid FROM ") + q(table.def.name) + QStringLiteral(" t1");
         const QString tail = order + QStringLiteral(" LIMIT 1)");
-        for (const QJsonValue &key : split.keys) {
+        const ColumnDef &key = *table.column(split.column);
+        if (key.kind != ColumnKind::Timestamp) {
+            // One text for any number of keys, bound as one list: the first
+            // row of each key in turn.
+            QList<SqlValue> keys;
+            keys.reserve(split.keys.size());
+            for (const QJsonValue &value : split.keys)
+                keys << toStoredValue(key, value);
+            Where where = shared;
+            where.sql = QStringLiteral(" WHERE t0.rowid IN (SELECT ") + head + shared.sql
+                + (shared.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + prefix
+                + q(key.name) + QStringLiteral(" = k.value") + tail + QStringLiteral(" FROM json_each(?) k)");
+            where.values << boundList(keys);
+            return where;
+        }
+        // A time is matched in both its stored forms: a look-up of its own
+        // for each key.
+        Where where;
+        QStringList picks;
+        for (const QJsonValue &value : split.keys) {
             Where one = shared;
-            appendToWhere(one, registry, table, { split.keyIs(key) }, prefix);
+            appendToWhere(one, registry, table, { split.keyIs(value) }, prefix);
             picks << head + one.sql + tail;
             where.values += one.values;
         }
-        where.sql = picks.isEmpty()
-            ? QStringLiteral(" WHERE 0")
-            : QStringLiteral(" WHERE t0.rowid IN (") + picks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        where.sql
+            = QStringLiteral(" WHERE t0.rowid IN (") + picks.join(QStringLiteral(", ")) + QLatin1Char(')');
         return where;
     }
 
@@ -463,11 +481,12 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const Pre
     // Rows made ready before the call had their columns checked there.
     QList<RowColumns> columnsOfRows = ready ? QList<RowColumns>() : checkedRowColumns(*table, spec);
     std::optional<AggregateSelect> aggregate;
-    if (!write && !spec.countOnly)
-        aggregate = resolveAggregateSelect(*table, spec.columns);
     std::optional<ResolvedSelect> select;
-    if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
-        select = resolveSelect(m_registry, *table, spec.columns);
+    if ((!write && !spec.countOnly) || (write && spec.returning)) {
+        const ResolvedList &list = resolvedList(*table, spec.columns, !write);
+        aggregate = list.aggregate;
+        select = list.select;
+    }
     checkFilterNames(m_registry, *table, spec.filters);
     for (const Order &order : spec.orders) {
         if (!table->hasColumn(order.column))
@@ -532,6 +551,25 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const Pre
         undoCall(nested);
         throw;
     }
+}
+
+const QueryEngine::ResolvedList &QueryEngine::resolvedList(
+    const TableInfo &table, const QString &text, bool forRead)
+{
+    // A read's list may hold aggregates; a write's returning list never does.
+    const QString key
+        = table.def.name + (forRead ? QStringLiteral("\nread\n") : QStringLiteral("\nwrite\n")) + text;
+    if (const auto found = m_resolvedLists.constFind(key); found != m_resolvedLists.constEnd())
+        return *found;
+    ResolvedList list;
+    if (forRead)
+        list.aggregate = resolveAggregateSelect(table, text);
+    if (!list.aggregate)
+        list.select = resolveSelect(m_registry, table, text);
+    // Lists are written in the code, so they are few; a bound keeps it so.
+    if (m_resolvedLists.size() >= 1024)
+        m_resolvedLists.clear();
+    return *m_resolvedLists.insert(key, std::move(list));
 }
 
 void QueryEngine::undoCall(bool nested)

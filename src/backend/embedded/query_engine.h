@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/embedded/aggregate_select.h"
 #include "backend/embedded/prepared_rows.h"
 #include "backend/embedded/row_reader.h"
 #include "backend/query.h"
@@ -55,6 +56,16 @@ private:
     // time, and their texts and blank rows cost more to make than to find.
     RecordShapes m_recordShapes;
     QHash<QString, QString> m_insertTexts; // by table, columns and row count
+    // Select lists as resolved against the schema, by table and text: the
+    // same few come again and again, and parsing one costs more than
+    // finding it. Only lists that resolved are kept.
+    struct ResolvedList
+    {
+        std::optional<AggregateSelect> aggregate;
+        std::optional<ResolvedSelect> select;
+    };
+    const ResolvedList &resolvedList(const TableInfo &table, const QString &text, bool forRead);
+    QHash<QString, ResolvedList> m_resolvedLists;
 };
 
 } // namespace sorvik::backend::embedded
