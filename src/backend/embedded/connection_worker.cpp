@@ -1,12 +1,14 @@
 #include "backend/embedded/connection_worker.h"
 
 #include <chrono>
+#include <vector>
 
 namespace sorvik::backend::embedded {
 
 namespace {
 
 constexpr std::chrono::microseconds kStayAwake { 300 };
+constexpr std::size_t kFinishedKept = 64;
 
 } // namespace
 
@@ -106,14 +108,25 @@ Connection &ConnectionWorker::connection()
 
 void ConnectionWorker::loop()
 {
+    // Jobs run, their captures not yet freed. Freeing what the window's
+    // thread allocated waits on that thread's allocator, and during a save
+    // that thread is busy making the rows that come next: they are freed
+    // while the worker has nothing to run, one at a time.
+    std::vector<std::pair<Job, std::function<void(std::exception_ptr)>>> finished;
     for (;;) {
-        std::pair<Job, std::function<void(std::exception_ptr)>> next;
         // A save sends its next calls a moment after the answer to its last:
         // the worker looks for them a short while before it sleeps, as a
         // sleeping thread takes longer to wake than the wait would last.
         const auto until = std::chrono::steady_clock::now() + kStayAwake;
-        while (m_pending.load() == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        while (m_pending.load() == 0 && std::chrono::steady_clock::now() < until) {
+            if (finished.empty())
+                std::this_thread::yield();
+            else
+                finished.pop_back();
+        }
+        if (m_pending.load() == 0)
+            finished.clear();
+        std::pair<Job, std::function<void(std::exception_ptr)>> next;
         {
             std::unique_lock guard(m_mutex);
             m_wake.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
@@ -128,8 +141,10 @@ void ConnectionWorker::loop()
             if (next.second)
                 next.second(std::current_exception());
         }
-        // The job's captures go here, on this thread, before it counts as done.
-        next = {};
+        // A long run of jobs without a pause keeps only a few.
+        if (finished.size() >= kFinishedKept)
+            finished.clear();
+        finished.push_back(std::move(next));
         --m_pending;
         if (m_busy)
             --*m_busy;
