@@ -8,7 +8,7 @@ namespace sorvik::backend::embedded {
 namespace {
 
 constexpr std::chrono::microseconds kStayAwake { 300 };
-constexpr std::size_t kFinishedKept = 64;
+constexpr std::size_t kFinishedKept = 16; // more than a save sends between two pauses
 
 } // namespace
 
