@@ -61,19 +61,6 @@ QJsonArray idArray(const QStringList &ids)
     return array;
 }
 
-// What the stock owner uses of an item, and nothing more: an item has many
-// other columns, and a save turns its rows into items while the writer
-// waits for its next statement.
-records::Item stockedItem(const Record &row)
-{
-    records::Item item;
-    item.id = records::textField(row, kId);
-    item.companyId = records::textField(row, QStringLiteral("company_id"));
-    item.currentStock = records::decimalField(row, QStringLiteral("current_stock"));
-    item.purchasePrice = records::optionalDecimalField(row, QStringLiteral("purchase_price"));
-    return item;
-}
-
 // The items by id, in one read (and so one lock, by id); a missing one throws.
 QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringList itemIds)
 {
@@ -150,14 +137,12 @@ bool belongsTo(const records::Batch &batch, const records::Item &item)
     return batch.itemId == item.id && batch.companyId == item.companyId;
 }
 
-// The caller's rows for every one of `itemIds`; nothing when one is missing.
-QHash<QString, records::Item> itemsAlreadyRead(const QList<QJsonObject> &rows, const QStringList &itemIds)
+// The caller's items for every one of `itemIds`; nothing when one is missing.
+QHash<QString, records::Item> itemsAlreadyRead(const QList<records::Item> &known, const QStringList &itemIds)
 {
     QHash<QString, records::Item> items;
-    for (const QJsonObject &row : rows) {
-        const records::Item item = stockedItem(row);
+    for (const records::Item &item : known)
         items.insert(item.id, item);
-    }
     for (const QString &itemId : itemIds) {
         if (!items.contains(itemId))
             return {};
@@ -239,6 +224,18 @@ QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decima
 }
 
 } // namespace
+
+// Only these columns: an item has many others, and a save turns its rows
+// into items while the writer waits for its next statement.
+records::Item stockedItem(const QJsonObject &row)
+{
+    records::Item item;
+    item.id = records::textField(row, kId);
+    item.companyId = records::textField(row, QStringLiteral("company_id"));
+    item.currentStock = records::decimalField(row, QStringLiteral("current_stock"));
+    item.purchasePrice = records::optionalDecimalField(row, QStringLiteral("purchase_price"));
+    return item;
+}
 
 QCoro::Task<void> removeUnnamedBatches(Transaction &tx, QStringList batchIds)
 {

@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "core/records/batch.h"
+#include "core/records/item.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -53,9 +54,14 @@ StockMoves reversed(const StockMoves &moves);
 // caller hands them to removeUnnamedBatches after it has written its lines.
 QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves moves);
 
+// What the stock owner uses of an item (id, company, stock and purchase
+// price), from a row holding at least those columns. Throws
+// records::RecordValueError for a stock or price that is no number.
+records::Item stockedItem(const QJsonObject &row);
+
 // Rows a caller already holds in this transaction, unchanged since: the
-// moves' items as it read (and so locked) them, every column (when one is
-// missing, all are read), and batches it read or wrote itself. They stand
+// moves' items as it read (and so locked) them, made by stockedItem (when
+// one is missing, all are read), and batches it read or wrote itself. They stand
 // in for the stock owner's own reads. `unwritten`: new batches the caller
 // made for its document and has not written; the owner writes them all in
 // one statement, each holding what the moves put in it, before the other
@@ -64,7 +70,7 @@ QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves mo
 // ahead, as it waited for its reads; only their stock is set here.
 struct KnownRows
 {
-    QList<QJsonObject> items;
+    QList<records::Item> items;
     QList<records::Batch> batches;
     QList<records::Batch> unwritten;
     QList<QJsonObject> unwrittenRows;

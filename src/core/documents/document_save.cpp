@@ -129,11 +129,13 @@ QCoro::Task<MovedGoods> moveGoods(
     // The items and new batches a purchase wrote stand in for the stock
     // owner's reads of them.
     stock::KnownRows known;
+    backend::Records receivedItems; // as read, for the prices and codes written after
     if (kind.linesReceiveGoods) {
         auto receiveTask = receiveGoods(tx, std::move(draft));
         ReceivedGoods received = co_await receiveTask;
         draft = std::move(received.draft);
-        known.items = std::move(received.items);
+        receivedItems = std::move(received.items);
+        known.items = std::move(received.stockedItems);
         known.unwritten = std::move(received.batches);
         known.unwrittenRows = std::move(received.batchRows);
     }
@@ -144,7 +146,7 @@ QCoro::Task<MovedGoods> moveGoods(
     auto movesTask = stock::applyStockMoves(tx, out.moves, known); // outside co_await: g++ 12
     out.applied = co_await movesTask;
     if (kind.linesReceiveGoods)
-        co_await updateReceivedItems(tx, draft, known.items);
+        co_await updateReceivedItems(tx, draft, receivedItems);
     out.draft = std::move(draft);
     co_return out;
 }

@@ -129,12 +129,20 @@ QCoro::Task<Records> readReceivedItems(Transaction &tx, QJsonArray ids)
     co_return co_await everyColumnTask;
 }
 
+// The items a save receives, as read and as the stock owner reads them.
+struct ReadItems
+{
+    Records rows;
+    QList<records::Item> stocked;
+};
+
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives: one read of the
 // items (readReceivedItems, so the save reads them once) and, in the same
 // flight, whether each has a batch of the save's company (items of one save
 // share it; one of another company is looked up again in its own).
-QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
+// Gives the item rows, and the same as the stock owner's items.
+QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
 {
     itemIds.sort();
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
@@ -142,6 +150,15 @@ QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QSt
     auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
     auto itemsRead = awaitKeepingFailure(std::move(itemsTask));
     Awaited<Records> readItems = co_await itemsRead;
+    // Made while the batch check runs. A value that is no number is left
+    // to the reads below, which refuse it once the check has come back.
+    QList<records::Item> stocked;
+    try {
+        for (const Record &row : readItems.value.value_or(Records()))
+            stocked.append(stock::stockedItem(row));
+    } catch (const BackendError &) {
+        stocked.clear();
+    }
     auto batchedRead = awaitKeepingFailure(std::move(batchedTask));
     Awaited<QSet<QString>> readBatched = co_await batchedRead;
     const Records items = readItems.take();
@@ -161,7 +178,7 @@ QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QSt
             holdingElsewhere[itemCompany].append(holding.last());
     }
     if (holding.isEmpty())
-        co_return items;
+        co_return ReadItems { items, stocked };
     for (auto it = holdingElsewhere.cbegin(); it != holdingElsewhere.cend(); ++it) {
         for (const QString &itemId : it.value())
             batched.remove(itemId);
@@ -185,7 +202,7 @@ QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QSt
     // One statement writes them all or fails the save at its next read.
     if (!openings.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(openings));
-    co_return items;
+    co_return ReadItems { items, stocked };
 }
 
 records::Batch newReceivedBatch(
@@ -320,8 +337,9 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
         batchRows.append(batches.last().toRecord());
         draft.lines[i].batchId = batches.last().id;
     }
-    Records stored = co_await openingTask;
-    co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches), std::move(batchRows) };
+    ReadItems read = co_await openingTask;
+    co_return ReceivedGoods { std::move(draft), std::move(read.rows), std::move(read.stocked),
+        std::move(batches), std::move(batchRows) };
 }
 
 QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Records storedItems)

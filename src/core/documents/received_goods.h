@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/documents/document_draft.h"
 #include "core/records/batch.h"
+#include "core/records/item.h"
 
 #include <QStringList>
 
@@ -30,6 +31,7 @@ struct ReceivedGoods
 {
     DocumentDraft draft;
     backend::Records items;
+    QList<records::Item> stockedItems; // the same, as the stock owner reads them
     QList<records::Batch> batches;
     backend::Records batchRows; // the same, as rows
 };
