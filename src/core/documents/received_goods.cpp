@@ -7,6 +7,7 @@
 #include "core/business_category.h"
 #include "core/column_fallback.h"
 #include "core/documents/awaited_read.h"
+#include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
@@ -150,8 +151,8 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
     auto itemsRead = awaitKeepingFailure(std::move(itemsTask));
     Awaited<Records> readItems = co_await itemsRead;
-    // Made while the batch check runs. A value that is no number is left
-    // to the reads below, which refuse it once the check has come back.
+    // Made while the batch check runs; a value that is no number is
+    // refused below, once the check has come back.
     QList<records::Item> stocked;
     try {
         for (const Record &row : readItems.value.value_or(Records()))
@@ -165,17 +166,21 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     QSet<QString> batched = readBatched.take();
     if (items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
+    if (stocked.size() != items.size()) {
+        stocked.clear();
+        for (const Record &row : items)
+            stocked.append(stock::stockedItem(row));
+    }
     QStringList holding; // items with stock, in id order
-    QHash<QString, Record> itemOf;
+    QHash<QString, records::Item> itemOf;
     QHash<QString, QStringList> holdingElsewhere; // company -> its items holding stock
-    for (const Record &item : items) {
-        if (records::decimalField(item, QStringLiteral("current_stock")).isZero())
+    for (const records::Item &item : std::as_const(stocked)) {
+        if (item.currentStock.isZero())
             continue;
-        holding.append(records::textField(item, kGoodsId));
-        itemOf.insert(holding.last(), item);
-        const QString itemCompany = records::textField(item, QStringLiteral("company_id"));
-        if (itemCompany != companyId)
-            holdingElsewhere[itemCompany].append(holding.last());
+        holding.append(item.id);
+        itemOf.insert(item.id, item);
+        if (item.companyId != companyId)
+            holdingElsewhere[item.companyId].append(item.id);
     }
     if (holding.isEmpty())
         co_return ReadItems { items, stocked };
@@ -189,13 +194,13 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     for (const QString &itemId : std::as_const(holding)) {
         if (batched.contains(itemId))
             continue;
-        const Record &item = itemOf.value(itemId);
+        const records::Item &item = itemOf[itemId];
         records::Batch opening;
-        opening.companyId = records::textField(item, QStringLiteral("company_id"));
+        opening.companyId = item.companyId;
         opening.itemId = itemId;
-        opening.batchNo = QStringLiteral("OPENING");
-        opening.purchasePrice = records::optionalDecimalField(item, QStringLiteral("purchase_price"));
-        opening.batchStock = records::decimalField(item, QStringLiteral("current_stock"));
+        opening.batchNo = stock::kOpeningBatchNo;
+        opening.purchasePrice = item.purchasePrice;
+        opening.batchStock = item.currentStock;
         opening.id = backend::newRowId();
         openings.append(opening.toRecord());
     }
