@@ -10,6 +10,19 @@ namespace {
 constexpr std::chrono::microseconds kStayAwake { 300 };
 constexpr std::size_t kFinishedKept = 16; // more than a save sends between two pauses
 
+// A save's calls and answers follow one another by less than a sleeping
+// thread takes to wake: a thread about to sleep while `waiting()` looks out
+// a short while first, doing a piece of `idleWork()` (false: none left) or
+// yielding meanwhile.
+template <typename Waiting, typename IdleWork> void stayAwakeWhile(Waiting waiting, IdleWork idleWork)
+{
+    const auto until = std::chrono::steady_clock::now() + kStayAwake;
+    while (waiting() && std::chrono::steady_clock::now() < until) {
+        if (!idleWork())
+            std::this_thread::yield();
+    }
+}
+
 } // namespace
 
 void StatementTrace::set(std::function<void(const QString &sql)> observer)
@@ -82,11 +95,9 @@ void ConnectionWorker::awaitAnswersBriefly() const
     // costs one load.
     if (m_answersAwaited.load() == 0)
         return;
-    const auto until = std::chrono::steady_clock::now() + kStayAwake;
     const quint64 sent = m_answersSent.load();
-    while (m_answersAwaited.load() > 0 && m_answersSent.load() == sent
-        && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    stayAwakeWhile([this, sent] { return m_answersAwaited.load() > 0 && m_answersSent.load() == sent; },
+        [] { return false; });
 }
 
 Connection &ConnectionWorker::connection()
@@ -114,16 +125,14 @@ void ConnectionWorker::loop()
     // while the worker has nothing to run, one at a time.
     std::vector<std::pair<Job, std::function<void(std::exception_ptr)>>> finished;
     for (;;) {
-        // A save sends its next calls a moment after the answer to its last:
-        // the worker looks for them a short while before it sleeps, as a
-        // sleeping thread takes longer to wake than the wait would last.
-        const auto until = std::chrono::steady_clock::now() + kStayAwake;
-        while (m_pending.load() == 0 && std::chrono::steady_clock::now() < until) {
-            if (finished.empty())
-                std::this_thread::yield();
-            else
+        // A save sends its next calls a moment after the answer to its last.
+        stayAwakeWhile([this] { return m_pending.load() == 0; },
+            [&finished] {
+                if (finished.empty())
+                    return false;
                 finished.pop_back();
-        }
+                return true;
+            });
         if (m_pending.load() == 0)
             finished.clear();
         std::pair<Job, std::function<void(std::exception_ptr)>> next;
