@@ -5,6 +5,7 @@
 
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
+#include "backend/embedded/sqlite_database.h"
 #include "backend/embedded/write_rules.h"
 #include "backend/schema.h"
 #include "backend/stored_text.h"
@@ -263,6 +264,27 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(path).size(), 0);
         // No fresh database beside it, nothing renamed.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    }
+
+    // A connection refused after SQLite opened the file (its first read
+    // finds no database) is closed: nothing of it stays in memory.
+    void aConnectionRefusedOnItsFirstReadKeepsNothingOpen()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own connections");
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("garbage.db");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        // SQLite keeps some memory of its own after a first connection.
+        {
+            embedded::SqliteDatabase warmUp(QDir(dir.path()).filePath("sound.db"));
+        }
+        const sqlite3_int64 before = sqlite3_memory_used();
+        QVERIFY_THROWS_EXCEPTION(embedded::SqliteFailure, embedded::SqliteDatabase { path });
+        QCOMPARE(sqlite3_memory_used(), before);
     }
 
     void aHealthyDatabasePassesItsCheck()

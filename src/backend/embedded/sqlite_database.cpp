@@ -109,6 +109,19 @@ SqliteDatabase::SqliteDatabase(const QString &path)
         m_db = nullptr;
         throw SqliteFailure(rc, message);
     }
+    try {
+        configure(path);
+    } catch (...) {
+        // A constructor that throws runs no destructor: the connection
+        // (and its file) would stay open for good.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void SqliteDatabase::configure(const QString &path)
+{
     // The WAL and shared-memory files take the database file's mode: make it
     // owner-only before the first write creates them.
     if (const QFileInfo file(path); file.isFile() && !file.isSymLink())

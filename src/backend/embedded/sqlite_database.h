@@ -75,6 +75,8 @@ public:
     void traceStatements(std::function<void(const QString &sql)> observer);
 
 private:
+    // The program's settings on a connection just opened (the first read).
+    void configure(const QString &path);
     sqlite3_stmt *prepared(const QString &sql);
     [[noreturn]] void fail(int code);
 
