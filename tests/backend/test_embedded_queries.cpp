@@ -373,6 +373,29 @@ private Q_SLOTS:
             QString("42601"));
     }
 
+    // In-lists travel as one JSON array: every text comes back as stored,
+    // whatever it holds, and each finds only its own row.
+    void inListsFindTextsAsStored()
+    {
+        const QString company = f->insert(QStringLiteral("companies"), { { "name", "Lists" } });
+        const QStringList names { QStringLiteral("say \"hi\" \\ back\\"),
+            QStringLiteral("tab\there\nand\u0001"), QStringLiteral("\\u0041 not an escape"),
+            QString::fromUtf8("बिल \xF0\x9F\x98\x80"), QStringLiteral("[\"a\", 1]") };
+        for (const QString &name : names)
+            f->insert(QStringLiteral("parties"), { { "company_id", company }, { "party_name", name } });
+        const auto found = [&](const QStringList &wanted) {
+            return sorted(column(f->rows(f->backend->from("parties")
+                                             .select("party_name")
+                                             .eq("company_id", company)
+                                             .in("party_name", QJsonArray::fromStringList(wanted))),
+                "party_name"));
+        };
+        QCOMPARE(found(names), sorted(names));
+        for (const QString &name : names)
+            QCOMPARE(found({ name }), QStringList { name });
+        QCOMPARE(found({ QStringLiteral("A not an escape"), QStringLiteral("say \"hi\"") }), QStringList {});
+    }
+
     void rangeReadsOneWindowOfTheOrder()
     {
         // Pages of two read one after another give the whole ordered list.
