@@ -127,7 +127,11 @@ QCoro::Task<void> writeNewBatches(
     for (qsizetype i = 0; i < made.size(); ++i) {
         const records::Batch &batch = made.at(i);
         rows.append(i < madeRows.size() ? madeRows.at(i) : batch.toRecord());
-        rows.last().insert(kBatchStock, moved.value(batch.id, batch).batchStock.toStored());
+        // Left untouched when the caller's row holds it already: the rows
+        // stay the ones it made ready (prepareAhead).
+        const QJsonValue stock = moved.value(batch.id, batch).batchStock.toStored();
+        if (rows.last().value(kBatchStock) != stock)
+            rows.last().insert(kBatchStock, stock);
     }
     co_await backend::executeDeferred(tx, tx.from(kBatches).insert(rows));
 }

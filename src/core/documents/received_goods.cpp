@@ -31,6 +31,7 @@ namespace {
 const QString kGoodsId = QStringLiteral("id");
 const QString kGoodsItems = QStringLiteral("items");
 const QString kGoodsBatches = QStringLiteral("batches");
+const QString kGoodsBatchStock = QStringLiteral("batch_stock");
 const QString kGoodsHsn = QStringLiteral("hsn_code");
 
 QJsonArray goodsIdArray(const QStringList &ids)
@@ -334,14 +335,19 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
 
     // Their ids and rows are made here, while the writer runs the reads
-    // above; the stock owner writes them, holding the lines' units.
+    // above; the stock owner writes them, holding the lines' units. The
+    // rows already hold those units, as the stock owner will find, and are
+    // made ready for the insert now too.
     QList<records::Batch> batches;
     Records batchRows;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
         batchRows.append(batches.last().toRecord());
+        batchRows.last().insert(kGoodsBatchStock, draft.lines.at(i).units().toStored());
         draft.lines[i].batchId = batches.last().id;
     }
+    if (!batchRows.isEmpty())
+        backend::prepareAhead(tx, tx.from(kGoodsBatches).insert(batchRows));
     ReadItems read = co_await openingTask;
     co_return ReceivedGoods { std::move(draft), std::move(read.rows), std::move(read.stocked),
         std::move(batches), std::move(batchRows) };
