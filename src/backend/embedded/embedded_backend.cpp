@@ -507,8 +507,8 @@ private:
         const bool wantsEvents = core.hub.wantsEvents(spec.table);
         // An insert's rows are checked and converted here while the writer
         // still runs what went before (an idle writer does it at once
-        // itself); a refusal counts when the writer reaches this write, as
-        // it would have there.
+        // itself), unless they were readied ahead; a refusal counts when
+        // the writer reaches this write, as it would have there.
         std::shared_ptr<const PreparedRows> ready = readiedAhead(transaction, spec);
         std::exception_ptr refused;
         const bool inserts = spec.operation == Operation::Insert || spec.operation == Operation::Upsert;
