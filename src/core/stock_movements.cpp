@@ -127,8 +127,8 @@ QCoro::Task<void> writeNewBatches(
     for (qsizetype i = 0; i < made.size(); ++i) {
         const records::Batch &batch = made.at(i);
         rows.append(i < madeRows.size() ? madeRows.at(i) : batch.toRecord());
-        // Left untouched when the caller's row holds it already: the rows
-        // stay the ones it made ready (prepareAhead).
+        // Left untouched when the row holds it already: the rows stay the
+        // ones readyNewBatches made ready.
         const QJsonValue stock = moved.value(batch.id, batch).batchStock.toStored();
         if (rows.last().value(kBatchStock) != stock)
             rows.last().insert(kBatchStock, stock);
@@ -228,6 +228,20 @@ QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decima
 }
 
 } // namespace
+
+QList<QJsonObject> readyNewBatches(
+    Transaction &tx, const QList<records::Batch> &made, const QList<Decimal> &units)
+{
+    Records rows;
+    rows.reserve(made.size());
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        rows.append(made.at(i).toRecord());
+        rows.last().insert(kBatchStock, (made.at(i).batchStock + units.value(i)).toStored());
+    }
+    if (!rows.isEmpty())
+        backend::prepareAhead(tx, tx.from(kBatches).insert(rows));
+    return rows;
+}
 
 // Only these columns: an item has many others, and a save turns its rows
 // into items while the writer waits for its next statement.

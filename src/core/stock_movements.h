@@ -54,6 +54,15 @@ StockMoves reversed(const StockMoves &moves);
 // caller hands them to removeUnnamedBatches after it has written its lines.
 QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves moves);
 
+// The rows of a caller's new batches as the owner will write them, each
+// holding its `units` (the one move into it, in the same order), and that
+// insert made ready now (backend::prepareAhead), while the caller waits for
+// its reads. They go in KnownRows::unwrittenRows; the owner still sets each
+// row's stock from the moves, and the readied insert serves only when none
+// of them changes.
+QList<QJsonObject> readyNewBatches(
+    backend::Transaction &tx, const QList<records::Batch> &made, const QList<Decimal> &units);
+
 // What the stock owner uses of an item (id, company, stock and purchase
 // price), from a row holding at least those columns. Throws
 // records::RecordValueError for a stock or price that is no number.
@@ -65,9 +74,8 @@ records::Item stockedItem(const QJsonObject &row);
 // in for the stock owner's own reads. `unwritten`: new batches the caller
 // made for its document and has not written; the owner writes them all in
 // one statement, each holding what the moves put in it, before the other
-// batches' stock. `unwrittenRows`: the same batches as rows
-// (records::Batch::toRecord, in the same order), where the caller made them
-// ahead, as it waited for its reads; only their stock is set here.
+// batches' stock. `unwrittenRows`: the same batches as rows, in the same
+// order, where the caller made them ahead with readyNewBatches.
 struct KnownRows
 {
     QList<records::Item> items;

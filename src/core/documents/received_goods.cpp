@@ -31,7 +31,6 @@ namespace {
 const QString kGoodsId = QStringLiteral("id");
 const QString kGoodsItems = QStringLiteral("items");
 const QString kGoodsBatches = QStringLiteral("batches");
-const QString kGoodsBatchStock = QStringLiteral("batch_stock");
 const QString kGoodsHsn = QStringLiteral("hsn_code");
 
 QJsonArray goodsIdArray(const QStringList &ids)
@@ -335,19 +334,15 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
 
     // Their ids and rows are made here, while the writer runs the reads
-    // above; the stock owner writes them, holding the lines' units. The
-    // rows already hold those units, as the stock owner will find, and are
-    // made ready for the insert now too.
+    // above; the stock owner writes them, holding the lines' units.
     QList<records::Batch> batches;
-    Records batchRows;
+    QList<Decimal> units;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
-        batchRows.append(batches.last().toRecord());
-        batchRows.last().insert(kGoodsBatchStock, draft.lines.at(i).units().toStored());
+        units.append(draft.lines.at(i).units());
         draft.lines[i].batchId = batches.last().id;
     }
-    if (!batchRows.isEmpty())
-        backend::prepareAhead(tx, tx.from(kGoodsBatches).insert(batchRows));
+    Records batchRows = stock::readyNewBatches(tx, batches, units);
     ReadItems read = co_await openingTask;
     co_return ReceivedGoods { std::move(draft), std::move(read.rows), std::move(read.stocked),
         std::move(batches), std::move(batchRows) };
