@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace sorvik::documents {
@@ -154,11 +155,12 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     // Made while the batch check runs; a value that is no number is
     // refused below, once the check has come back.
     QList<records::Item> stocked;
+    std::exception_ptr unreadable;
     try {
         for (const Record &row : readItems.value.value_or(Records()))
             stocked.append(stock::stockedItem(row));
     } catch (const BackendError &) {
-        stocked.clear();
+        unreadable = std::current_exception();
     }
     auto batchedRead = awaitKeepingFailure(std::move(batchedTask));
     Awaited<QSet<QString>> readBatched = co_await batchedRead;
@@ -166,11 +168,8 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     QSet<QString> batched = readBatched.take();
     if (items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
-    if (stocked.size() != items.size()) {
-        stocked.clear();
-        for (const Record &row : items)
-            stocked.append(stock::stockedItem(row));
-    }
+    if (unreadable)
+        std::rethrow_exception(unreadable);
     QStringList holding; // items with stock, in id order
     QHash<QString, records::Item> itemOf;
     QHash<QString, QStringList> holdingElsewhere; // company -> its items holding stock
