@@ -503,9 +503,11 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     QCOMPARE(f->rows("purchase_bills", "bill_number", QStringLiteral("PUR-3")).size(), 0);
 }
 
-// The item's purchase price is its latest remaining purchase's, else the
-// cost typed on the item itself: a deleted or edited bill puts back the
-// price the item had before it.
+// The item's purchase price is its latest remaining purchase's (by bill
+// date, then by when the bill was first saved), else the cost typed on the
+// item itself: a deleted or edited bill puts back the price the item had
+// before it, and neither an edit nor a bill entered late with an earlier
+// date makes a bill the latest.
 void TestPurchaseBillSave::priceComesBackAfterEditOrDelete_data()
 {
     QTest::addColumn<bool>("ownCost"); // typed on the item (30); else only a price of 31.5
@@ -518,6 +520,11 @@ void TestPurchaseBillSave::priceComesBackAfterEditOrDelete_data()
     QTest::newRow("item edited off the bill") << true << "edit later to another item" << 40.0;
     QTest::newRow("older bill edited") << true << "edit earlier to 45" << 1200.0;
     QTest::newRow("no cost of its own") << false << "delete both" << 40.0;
+    QTest::newRow("a bill entered late") << true << "enter day 12 at 50" << 1200.0;
+    QTest::newRow("a bill entered late, the latest deleted")
+        << true << "enter day 12 at 50, delete later" << 50.0;
+    QTest::newRow("same day, the first saved edited") << true << "enter day 15 at 1300, edit later" << 1300.0;
+    QTest::newRow("same day, the last saved deleted") << true << "enter day 15 at 1300, delete it" << 1200.0;
 }
 
 void TestPurchaseBillSave::priceComesBackAfterEditOrDelete()
@@ -558,6 +565,17 @@ void TestPurchaseBillSave::priceComesBackAfterEditOrDelete()
         dated(row(dal, "Dal", "5", "0", "60"), 15, "PUR-2", later);
     } else if (change == "edit earlier to 45") {
         dated(row(rice, "Rice", "5", "0", "45"), 10, "PUR-1", earlier);
+    } else if (change.startsWith("enter day 12 at 50")) {
+        dated(row(rice, "Rice", "5", "0", "50"), 12, "PUR-3");
+        if (change.endsWith("delete later"))
+            remove(later);
+    } else if (change.startsWith("enter day 15 at 1300")) {
+        const QString last = dated(row(rice, "Rice", "5", "0", "1300"), 15, "PUR-3");
+        QCOMPARE(f->number("items", rice, "purchase_price"), 1300.0);
+        if (change.endsWith("edit later"))
+            dated(row(rice, "Rice", "5", "0", "1200"), 15, "PUR-2", later);
+        else
+            remove(last);
     }
     QCOMPARE(f->number("items", rice, "purchase_price"), price);
 }

@@ -130,11 +130,13 @@ QCoro::Task<MovedGoods> moveGoods(
     // owner's reads of them.
     stock::KnownRows known;
     backend::Records receivedItems; // as read, for the prices and codes written after
+    QList<qsizetype> keptLines; // an edit's lines that move the batch they made
     if (kind.linesReceiveGoods) {
         auto receiveTask = receiveGoods(tx, std::move(draft));
         ReceivedGoods received = co_await receiveTask;
         draft = std::move(received.draft);
         receivedItems = std::move(received.items);
+        keptLines = std::move(received.keptLines);
         known.items = std::move(received.stockedItems);
         known.unwritten = std::move(received.batches);
         known.unwrittenRows = std::move(received.batchRows);
@@ -145,8 +147,11 @@ QCoro::Task<MovedGoods> moveGoods(
     // Items and batches before any row that moves a kept total.
     auto movesTask = stock::applyStockMoves(tx, out.moves, known); // outside co_await: g++ 12
     out.applied = co_await movesTask;
-    if (kind.linesReceiveGoods)
+    if (kind.linesReceiveGoods) {
         co_await updateReceivedItems(tx, draft, receivedItems);
+        auto keptTask = updateKeptBatches(tx, draft, keptLines); // outside co_await: g++ 12
+        co_await keptTask;
+    }
     out.draft = std::move(draft);
     co_return out;
 }
@@ -199,6 +204,10 @@ QCoro::Task<SavedDocument> saveIn(
         for (const Record &line : storedLines.take())
             storedMoves.append(movedBy(kind, line));
         undone = stock::reversed(storedMoves);
+        if (kind.linesReceiveGoods)
+            keepStoredBatches(draft, storedMoves);
+    } else if (kind.linesReceiveGoods) {
+        keepStoredBatches(draft, {}); // every line of a new document makes its batch
     }
     auto goodsTask = moveGoods(tx, kind, draft, std::move(undone));
     const QString companyId = draft.id ? records::textField(*row, QStringLiteral("company_id"))

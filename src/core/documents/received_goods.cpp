@@ -7,6 +7,7 @@
 #include "core/business_category.h"
 #include "core/column_fallback.h"
 #include "core/documents/awaited_read.h"
+#include "core/documents/goods_cost.h"
 #include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/record_fields.h"
@@ -209,6 +210,19 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     co_return ReadItems { items, stocked };
 }
 
+// Two stored or typed expiry texts naming the same moment (the backend may
+// give a time back in another ISO form than it was written in).
+bool sameMoment(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    if (!a || !b || a->isEmpty() || b->isEmpty())
+        return a.value_or(QString()).isEmpty() == b.value_or(QString()).isEmpty();
+    const QDateTime first = QDateTime::fromString(*a, Qt::ISODateWithMs);
+    const QDateTime second = QDateTime::fromString(*b, Qt::ISODateWithMs);
+    if (!first.isValid() || !second.isValid())
+        return *a == *b;
+    return first == second;
+}
+
 records::Batch newReceivedBatch(
     const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
 {
@@ -299,6 +313,88 @@ struct ReceivedChange
     }
 };
 
+const QString kGoodsLines = QStringLiteral("purchase_bill_items");
+const QString kGoodsBillDate = QStringLiteral("bill_date");
+const QString kGoodsPrice = QStringLiteral("purchase_price");
+
+// The price of the item's latest remaining purchase: the latest by bill
+// date, then by when its bill was first saved (an edit writes the lines
+// again, so their own times say nothing of that), then the bill's newest
+// line. None when no remaining purchase line prices it. Aggregates only (a
+// group per date, line or bill), so the server locks no other bill:
+// documents come before items in the lock order, and the item's own lock
+// already keeps its lines from changing.
+QCoro::Task<std::optional<Decimal>> latestPurchasePrice(Transaction &tx, QString itemId)
+{
+    const Records dates = co_await tx.from(kGoodsLines)
+                              .select(QStringLiteral("bill_date, count()"))
+                              .eq(QStringLiteral("item_id"), itemId)
+                              .gt(kGoodsPrice, 0)
+                              .order(kGoodsBillDate, false, false)
+                              .limit(1)
+                              .execute();
+    if (dates.isEmpty())
+        co_return std::nullopt;
+    const QJsonValue date = dates.first().value(kGoodsBillDate);
+    backend::Query sameDay = tx.from(kGoodsLines);
+    sameDay.select(QStringLiteral("purchase_bill_id, created_at, id, purchase_price, count()"))
+        .eq(QStringLiteral("item_id"), itemId)
+        .gt(kGoodsPrice, 0);
+    if (date.isNull() || date.isUndefined())
+        sameDay.is(kGoodsBillDate, QJsonValue::Null);
+    else
+        sameDay.eq(kGoodsBillDate, date);
+    const Records lines = co_await sameDay.execute();
+    QStringList bills;
+    for (const Record &line : lines)
+        bills.append(records::textField(line, QStringLiteral("purchase_bill_id")));
+    bills.removeDuplicates();
+    const QJsonArray billIds = goodsIdArray(bills); // outside co_await: g++ 12
+    const Records saved = co_await tx.from(QStringLiteral("purchase_bills"))
+                              .select(QStringLiteral("id, created_at, count()"))
+                              .in(kGoodsId, billIds)
+                              .execute();
+    QHash<QString, QDateTime> firstSaved;
+    for (const Record &bill : saved)
+        firstSaved.insert(records::textField(bill, kGoodsId),
+            QDateTime::fromString(records::textField(bill, QStringLiteral("created_at")), Qt::ISODateWithMs));
+    const auto later = [&firstSaved](const Record &a, const Record &b) {
+        const QDateTime savedA = firstSaved.value(records::textField(a, QStringLiteral("purchase_bill_id")));
+        const QDateTime savedB = firstSaved.value(records::textField(b, QStringLiteral("purchase_bill_id")));
+        if (savedA != savedB)
+            return savedA > savedB;
+        const QString createdA = records::textField(a, QStringLiteral("created_at"));
+        const QString createdB = records::textField(b, QStringLiteral("created_at"));
+        if (createdA != createdB)
+            return createdA > createdB;
+        return records::textField(a, kGoodsId) > records::textField(b, kGoodsId);
+    };
+    const Record *latest = nullptr;
+    for (const Record &line : lines) {
+        if (!latest || later(line, *latest))
+            latest = &line;
+    }
+    co_return records::decimalField(*latest, kGoodsPrice);
+}
+
+// Which of the items a purchase dated `billDate` receives have a remaining
+// purchase dated later: theirs stays the item's price.
+QCoro::Task<QSet<QString>> boughtLater(Transaction &tx, QStringList itemIds, QString billDate)
+{
+    const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
+    const Records later = co_await tx.from(kGoodsLines)
+                              .select(QStringLiteral("item_id, count()"))
+                              .in(QStringLiteral("item_id"), ids)
+                              .gt(kGoodsPrice, 0)
+                              .gt(kGoodsBillDate, billDate)
+                              .firstPer(QStringLiteral("item_id"))
+                              .execute();
+    QSet<QString> items;
+    for (const Record &row : later)
+        items.insert(records::textField(row, QStringLiteral("item_id")));
+    co_return items;
+}
+
 } // namespace
 
 QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
@@ -336,7 +432,12 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     // above; the stock owner writes them, holding the lines' units.
     QList<records::Batch> batches;
     QList<Decimal> units;
+    QList<qsizetype> kept;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        if (draft.lines.at(i).batchId) {
+            kept.append(i);
+            continue;
+        }
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
         units.append(draft.lines.at(i).units());
         draft.lines[i].batchId = batches.last().id;
@@ -344,7 +445,96 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
     Records batchRows = stock::readyNewBatches(tx, batches, units);
     ReadItems read = co_await openingTask;
     co_return ReceivedGoods { std::move(draft), std::move(read.rows), std::move(read.stocked),
-        std::move(batches), std::move(batchRows) };
+        std::move(batches), std::move(batchRows), std::move(kept) };
+}
+
+void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored)
+{
+    QHash<QString, QString> itemOf; // the stored lines' batches, by id
+    for (const stock::StockMove &move : stored) {
+        if (!move.batchId.isEmpty())
+            itemOf.insert(move.batchId, move.itemId);
+    }
+    for (DocumentLine &line : draft.lines) {
+        if (!line.batchId)
+            continue;
+        const auto found = itemOf.constFind(*line.batchId);
+        if (found == itemOf.constEnd() || found.value() != line.itemId || line.itemId.isEmpty())
+            line.batchId.reset();
+        else
+            itemOf.erase(found); // one line per batch
+    }
+}
+
+QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<qsizetype> keptLines)
+{
+    if (keptLines.isEmpty())
+        co_return;
+    QStringList ids;
+    for (const qsizetype i : std::as_const(keptLines))
+        ids.append(*draft.lines.at(i).batchId);
+    ids.sort(); // the one lock order: batches by id
+    const QJsonArray idList = goodsIdArray(ids); // outside co_await: g++ 12
+    // The stock owner read them already (and so locked them) where their
+    // stock moved.
+    const Records rows
+        = co_await tx.from(kGoodsBatches)
+              .select(QStringLiteral("id, batch_no, purchase_price, sale_price, mrp, expiry_date"))
+              .in(kGoodsId, idList)
+              .order(kGoodsId)
+              .execute();
+    QHash<QString, records::Batch> stored;
+    for (const Record &row : rows)
+        stored.insert(records::textField(row, kGoodsId), records::Batch::fromRecord(row));
+    const bool generated = categoryTraits(draft.businessCategory).generatedBatchNumbers;
+    QList<backend::Query> writes;
+    QStringList repriced;
+    for (const qsizetype i : std::as_const(keptLines)) {
+        const DocumentLine &line = draft.lines.at(i);
+        const ReceivedBatch &received = draft.received.at(i);
+        const auto found = stored.constFind(*line.batchId);
+        if (found == stored.constEnd())
+            throw BackendError(QStringLiteral("The batch no longer exists."));
+        // As a new batch would be made, but a number generated for it stays.
+        records::Batch wanted;
+        wanted.batchNo = received.batchNo ? *received.batchNo : (generated ? found->batchNo : QString());
+        wanted.purchasePrice = line.unitPrice;
+        wanted.salePrice = received.salePrice;
+        wanted.mrp = received.mrp;
+        if (!generated)
+            wanted.expiryDate = received.expiryDate;
+        Record change;
+        if (found->batchNo != wanted.batchNo)
+            change.insert(QStringLiteral("batch_no"), wanted.batchNo);
+        const auto differs = [](const std::optional<Decimal> &a, const std::optional<Decimal> &b) {
+            return a.value_or(Decimal()) != b.value_or(Decimal());
+        };
+        if (differs(found->purchasePrice, wanted.purchasePrice)) {
+            change.insert(QStringLiteral("purchase_price"), wanted.purchasePrice->toStored());
+            repriced.append(found->id);
+        }
+        if (differs(found->salePrice, wanted.salePrice))
+            change.insert(QStringLiteral("sale_price"), wanted.salePrice->toStored());
+        if (differs(found->mrp, wanted.mrp))
+            change.insert(QStringLiteral("mrp"), wanted.mrp->toStored());
+        if (!sameMoment(found->expiryDate, wanted.expiryDate))
+            change.insert(QStringLiteral("expiry_date"),
+                wanted.expiryDate ? QJsonValue(*wanted.expiryDate) : QJsonValue(QJsonValue::Null));
+        if (!change.isEmpty())
+            writes.append(tx.from(kGoodsBatches).update(change).eq(kGoodsId, found->id));
+    }
+    if (!writes.isEmpty())
+        co_await backend::executeDeferred(tx, writes);
+    // What the documents that took goods from a batch cost follows its price.
+    CostedDocuments costed;
+    for (const QString &batchId : std::as_const(repriced)) {
+        auto foundTask = documentsOfBatch(tx, batchId); // outside co_await: g++ 12
+        costed.add(co_await foundTask);
+    }
+    if (!costed.invoices.isEmpty() || !costed.creditNotes.isEmpty()) {
+        auto keepTask = keepCostedDocuments(tx, costed);
+        co_await keepTask;
+    }
 }
 
 QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Records storedItems)
@@ -361,10 +551,23 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Reco
         if (!hsn.isEmpty())
             hsnOf.insert(line.itemId, hsn);
     }
+    // A new bill prices its items unless a purchase dated later remains; an
+    // edit's prices are worked out again once its lines are written
+    // (restorePurchasePrices), since it may no longer be the latest.
+    QStringList priced;
+    for (const QString &itemId : std::as_const(items)) {
+        if (!draft.id && priceOf.value(itemId) > Decimal())
+            priced.append(itemId);
+    }
+    QSet<QString> later;
+    if (!priced.isEmpty()) {
+        auto laterTask = boughtLater(tx, priced, draft.date.date().toString(Qt::ISODate));
+        later = co_await laterTask;
+    }
     QHash<QString, ReceivedChange> changeOf;
     for (const QString &itemId : std::as_const(items)) {
         ReceivedChange change;
-        if (priceOf.value(itemId) > Decimal())
+        if (priced.contains(itemId) && !later.contains(itemId))
             change.price = priceOf.value(itemId);
         if (hsnOf.contains(itemId))
             change.hsn = hsnOf.value(itemId);
@@ -450,22 +653,10 @@ QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
             = co_await tx.from(kGoodsItems).select(QStringLiteral("*")).eq(kGoodsId, itemId).maybeSingle();
         if (!item)
             continue; // removed with its last use
-        // An aggregate (a group per line), so the server locks no other
-        // bill's line: documents come before items in the lock order, and
-        // the item's own lock already keeps its lines from changing.
-        const Records latest
-            = co_await tx.from(QStringLiteral("purchase_bill_items"))
-                  .select(QStringLiteral("bill_date, created_at, id, purchase_price, count()"))
-                  .eq(QStringLiteral("item_id"), itemId)
-                  .gt(price, 0)
-                  .order(QStringLiteral("bill_date"), false)
-                  .order(QStringLiteral("created_at"), false)
-                  .order(kGoodsId, false)
-                  .limit(1)
-                  .execute();
-        std::optional<Decimal> restored = records::optionalDecimalField(*item, kOwnPurchasePriceColumn);
-        if (!latest.isEmpty())
-            restored = records::decimalField(latest.first(), price);
+        auto latestTask = latestPurchasePrice(tx, itemId); // outside co_await: g++ 12
+        const std::optional<Decimal> latest = co_await latestTask;
+        const std::optional<Decimal> restored
+            = latest ? latest : records::optionalDecimalField(*item, kOwnPurchasePriceColumn);
         if (!restored || records::optionalDecimalField(*item, price) == restored)
             continue;
         Record change;

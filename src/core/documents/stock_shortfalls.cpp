@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
+#include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
 #include "core/number_format.h"
 #include "core/records/batch.h"
@@ -33,23 +34,24 @@ QJsonArray shortfallIds(const QHash<QString, Decimal> &taken)
 
 QCoro::Task<QList<StockShortfall>> stockShortfalls(const DocumentKind &kind, DocumentDraft draft)
 {
-    stock::StockMoves moves;
-    for (const DocumentLine &line : std::as_const(draft.lines)) {
-        // A received line fills a batch of its own, new at the save.
-        const QString batch = kind.linesReceiveGoods ? QString() : line.batchId.value_or(QString());
-        moves.append(stock::StockMove { line.itemId, batch, applied(kind.stock, line.units()) });
-    }
+    stock::StockMoves storedMoves;
     if (draft.id) {
         const Records stored = co_await backend::backend()
                                    .from(kind.lineTable)
                                    .select(storedLineColumns(kind))
                                    .eq(kind.parentColumn, *draft.id)
                                    .execute();
-        stock::StockMoves storedMoves;
         for (const Record &line : stored)
             storedMoves.append(movedBy(kind, line));
-        moves.append(stock::reversed(storedMoves));
     }
+    // A received line fills a batch of its own, new at the save, or the one
+    // an edit keeps.
+    if (kind.linesReceiveGoods)
+        keepStoredBatches(draft, storedMoves);
+    stock::StockMoves moves = stock::reversed(storedMoves);
+    for (const DocumentLine &line : std::as_const(draft.lines))
+        moves.append(stock::StockMove {
+            line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
 
     QHash<QString, Decimal> perItem;
     QHash<QString, Decimal> perBatch;

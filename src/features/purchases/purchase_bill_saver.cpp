@@ -16,7 +16,7 @@ void completePurchaseBill(documents::DocumentDraft &document, const PurchaseBill
     document.taxEnabled = draft.taxEnabled;
     document.businessCategory = draft.businessCategory;
     for (const PurchaseItemRow &row : draft.rows) {
-        document.lines.append(documents::DocumentLine { row.itemId.value_or(QString()), std::nullopt,
+        document.lines.append(documents::DocumentLine { row.itemId.value_or(QString()), row.batchId,
             row.quantity, row.freeQuantity, row.purchasePrice, row.gstRate, row.totalPrice });
         document.received.append(documents::ReceivedBatch {
             row.itemName, row.sku, row.size, row.batchNo, row.expiryDate, row.hsn, row.mrp, row.salePrice });

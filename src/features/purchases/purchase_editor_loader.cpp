@@ -94,13 +94,14 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         const Record batch = batches.value(line.batchId.value_or(QString()));
         PurchaseItemRow row;
         row.itemId = line.itemId;
+        row.batchId = line.batchId;
         row.itemName = dashWhenEmpty(records::textField(item, backend::columns::Items::name));
         // Kept as stored: the screen shows "-" for an empty one, the save writes it back empty.
         row.sku = records::textField(item, backend::columns::Items::sku);
         row.size = records::textField(item, backend::columns::Items::size);
         row.hsn = records::itemHsn(item).value_or(QString());
         row.gstRate = line.taxRate;
-        row.batchNo = line.batchNo.value_or(QStringLiteral("-"));
+        row.batchNo = line.batchNo; // none stays none: the tile shows "-" for it
         row.expiryDate = line.expiryDate;
         row.mrp = records::decimalField(batch, backend::columns::Batches::mrp);
         row.salePrice = records::decimalField(batch, backend::columns::Items::salePrice);

@@ -10,18 +10,20 @@
 
 namespace sorvik::purchases {
 
-// One received line of the purchase bill being edited. Every save makes a
-// new batch of it, so it carries no batch id.
+// One received line of the purchase bill being edited. A new line makes a
+// new batch at the save; a stored line keeps the batch it made, which an
+// edit moves by the change in units.
 struct PurchaseItemRow
 {
     std::optional<QString> itemId; // none: a product not yet in the catalogue
+    std::optional<QString> batchId; // the batch a stored line made; none for a new line
     QString itemName;
     // As stored ("" when none); screens show "-" for an empty one.
     QString sku;
     QString size;
     QString color; // shown and stored nowhere
     Decimal gstRate; // percent
-    std::optional<QString> batchNo; // none: generated where the category generates numbers
+    std::optional<QString> batchNo; // as stored; none: generated where the category generates numbers
     std::optional<QString> expiryDate; // ISO-8601 local date-time text
     QString hsn;
     Decimal mrp;

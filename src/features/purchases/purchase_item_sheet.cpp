@@ -334,6 +334,7 @@ EntryReading PurchaseItemSheet::submit()
     if (m_editing) {
         read.row->sku = m_editing->sku;
         read.row->itemName = m_editing->itemName;
+        read.row->batchId = m_editing->batchId;
         if (!m_editing->itemId)
             read.row->itemId.reset();
     }

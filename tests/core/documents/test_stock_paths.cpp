@@ -1,9 +1,10 @@
 // Stock through every path that moves it, on the backend under test (the
 // embedded one, or a throwaway PostgreSQL database): batches deleted to the
 // last, loose sales undone after the first purchase, purchase bills edited
-// again and again, batches below zero edited, and a seeded run of documents,
-// batch edits and deletes and item deletes, tallied on the side and undone
-// to the last figure.
+// again and again, a purchase bill edited through its editor after sales and
+// notes took from its batches, batches below zero edited, and a seeded run of
+// documents, batch edits and deletes and item deletes, tallied on the side and
+// undone to the last figure.
 #include "backend/schema.h"
 #include "backend_fixture.h"
 #include "core/documents/document_delete.h"
@@ -13,6 +14,8 @@
 #include "core/documents/stock_shortfalls.h"
 #include "core/items/batch_writes.h"
 #include "core/items/item_removal.h"
+#include "features/purchases/purchase_bill_saver.h"
+#include "features/purchases/purchase_editor_loader.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,8 +225,18 @@ QHash<QString, Scenario> scenarios()
     all["a purchase bill edited after a sale from its batch"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
         const QString bill = e.save(purchaseBillKind(), { { item, {}, units(10) } });
+        const QString batch = e.newestBatch(item);
+        e.save(invoiceKind(), { { item, batch, units(5) } });
+        e.save(purchaseBillKind(), { { item, batch, units(10) } }, bill);
+        e.save(purchaseBillKind(), { { item, batch, units(12) } }, bill);
+        return item;
+    };
+    // A line that names no stored batch (one removed and entered again) gets
+    // a batch of its own; the one it replaced keeps what the sale took.
+    all["a purchase line entered again after a sale from its batch"] = [](StockEnv &e) {
+        const QString item = e.addItem("Amoxy", 0);
+        const QString bill = e.save(purchaseBillKind(), { { item, {}, units(10) } });
         e.save(invoiceKind(), { { item, e.newestBatch(item), units(5) } });
-        e.save(purchaseBillKind(), { { item, {}, units(10) } }, bill);
         e.save(purchaseBillKind(), { { item, {}, units(10) } }, bill);
         return item;
     };
@@ -261,7 +274,8 @@ private slots:
         QTest::newRow("a loose sale edited after the first purchase")
             << 13.0 << QStringList { "OPENING=3", "P1=10" };
         QTest::newRow("a purchase bill edited sixteen times") << 10.0 << QStringList { "P1=10" };
-        QTest::newRow("a purchase bill edited after a sale from its batch")
+        QTest::newRow("a purchase bill edited after a sale from its batch") << 7.0 << QStringList { "P1=7" };
+        QTest::newRow("a purchase line entered again after a sale from its batch")
             << 5.0 << QStringList { "P1=-5", "P1=10" };
         QTest::newRow("a debit note beyond its batch") << -2.0 << QStringList { "B6=-2" };
         QTest::newRow("a sale without a batch when the OPENING batch is gone")
@@ -412,8 +426,131 @@ private slots:
         QCOMPARE(env.stock(item), 100 + moved.toStored());
     }
 
+    void purchaseEditMovesItsOwnBatches_data();
+    void purchaseEditMovesItsOwnBatches();
+
     void seededRunUndoneLeavesEveryFigure();
 };
+
+// A bill of 40 Paracetamol (batch PCM-2402) and 12 Gauze (no batch number),
+// then a sale of 5, a credit note of 2 and a debit note of 10 from the
+// Paracetamol batch, then the bill edited as its editor loads and saves it.
+// Each batch stays one row, moved by the difference in units; a line removed
+// leaves what others took from its batch; an empty batch number stays empty.
+void TestStockPaths::purchaseEditMovesItsOwnBatches_data()
+{
+    QTest::addColumn<QStringList>("paracetamol"); // its batches, "number=stock"
+    QTest::addColumn<QStringList>("gauze");
+    QTest::addColumn<QString>("warning"); // told before the save
+    QTest::addColumn<double>("saleCost"); // kept on the sale afterwards
+    QTest::newRow("notes only") << QStringList { "PCM-2402=27" } << QStringList { "=12" } << "" << 50.0;
+    QTest::newRow("quantity up") << QStringList { "PCM-2402=37" } << QStringList { "=12" } << "" << 50.0;
+    QTest::newRow("quantity down") << QStringList { "PCM-2402=17" } << QStringList { "=12" } << "" << 50.0;
+    QTest::newRow("quantity below what others took")
+        << QStringList { "PCM-2402=-3" } << QStringList { "=12" }
+        << "Warning: This bill takes stock below zero. Paracetamol (PCM-2402): -3 left" << 50.0;
+    QTest::newRow("an untouched line removed")
+        << QStringList { "PCM-2402=27" } << QStringList {} << "" << 50.0;
+    QTest::newRow("the touched line removed")
+        << QStringList { "PCM-2402=-13" } << QStringList { "=12" }
+        << "Warning: This bill takes stock below zero. Paracetamol (PCM-2402): -13 left" << 50.0;
+    QTest::newRow("price changed") << QStringList { "PCM-2402=27" } << QStringList { "=12" } << "" << 62.5;
+    QTest::newRow("number and expiry changed")
+        << QStringList { "PCM-2402B=27" } << QStringList { "=12" } << "" << 50.0;
+}
+
+void TestStockPaths::purchaseEditMovesItsOwnBatches()
+{
+    QFETCH(QStringList, paracetamol);
+    QFETCH(QStringList, gauze);
+    QFETCH(QString, warning);
+    QFETCH(double, saleCost);
+    StockEnv e;
+    const QString pcm = e.addItem("Paracetamol", 0);
+    const QString gz = e.addItem("Gauze", 0);
+    DocumentDraft bill = e.draft(purchaseBillKind(), { { pcm, {}, units(40) }, { gz, {}, units(12) } });
+    bill.received[0] = ReceivedBatch { QStringLiteral("Paracetamol"), {}, {}, QStringLiteral("PCM-2402"),
+        QStringLiteral("2027-03-01T00:00:00.000"), {}, {}, {} };
+    bill.received[1] = ReceivedBatch { QStringLiteral("Gauze"), {}, {}, std::nullopt, {}, {}, {}, {} };
+    const QString billId = awaitOrFail(saveDocument(purchaseBillKind(), bill), "bill").id;
+    const QString batch = e.newestBatch(pcm);
+    const QString sale = e.save(invoiceKind(), { { pcm, batch, units(5) } });
+    e.save(creditNoteKind(), { { pcm, batch, units(2) } });
+    e.save(debitNoteKind(), { { pcm, batch, units(10) } });
+    QCOMPARE(e.batches(pcm), QStringList { "PCM-2402=27" });
+
+    // The editor's load: each row keeps the batch its line made, and a line
+    // without a batch number has none (the tile shows "-", the row holds none).
+    const purchases::LoadedBill loaded = awaitOrFail(purchases::loadBillForEdit(billId), "load");
+    QCOMPARE(loaded.lines.size(), 2);
+    purchases::PurchaseBillDraft draft;
+    draft.purchaseId = billId;
+    draft.companyId = e.company;
+    draft.supplier = loaded.supplier;
+    draft.billNumber = loaded.billNumber;
+    draft.billDate = loaded.billDate;
+    draft.discount = loaded.discount;
+    draft.billTaxPercent = loaded.billTaxPercent;
+    draft.notes = loaded.notes;
+    draft.businessCategory = QStringLiteral("Pharmacy");
+    draft.rows = loaded.lines;
+    const qsizetype first = draft.rows.at(0).itemId == pcm ? 0 : 1;
+    purchases::PurchaseItemRow &pcmRow = draft.rows[first];
+    QCOMPARE(pcmRow.batchId.value_or(QString()), batch);
+    QCOMPARE(draft.rows.at(1 - first).batchNo, std::optional<QString>());
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    auto setQuantity = [&pcmRow](int quantity) {
+        pcmRow.quantity = Decimal::fromInt(quantity);
+        pcmRow.totalPrice = lineTotal(pcmRow.quantity, pcmRow.purchasePrice);
+    };
+    if (tag == "notes only") {
+        draft.notes = QStringLiteral("Checked against the delivery note");
+    } else if (tag == "quantity up") {
+        setQuantity(50);
+    } else if (tag == "quantity down") {
+        setQuantity(30);
+    } else if (tag == "quantity below what others took") {
+        setQuantity(10);
+    } else if (tag == "an untouched line removed") {
+        draft.rows.removeAt(1 - first);
+    } else if (tag == "the touched line removed") {
+        draft.rows.removeAt(first);
+    } else if (tag == "price changed") {
+        pcmRow.purchasePrice = *Decimal::parse(QStringLiteral("12.5"));
+        pcmRow.totalPrice = lineTotal(pcmRow.quantity, pcmRow.purchasePrice);
+    } else {
+        pcmRow.batchNo = QStringLiteral("PCM-2402B");
+        pcmRow.expiryDate = QStringLiteral("2027-09-01T00:00:00.000");
+    }
+    QCOMPARE(awaitOrFail(purchases::PurchaseBillSaver::stockWarning(draft), "warning"), warning);
+    awaitOrFail(purchases::PurchaseBillSaver::save(draft), "edit");
+
+    QCOMPARE(e.batches(pcm), paracetamol);
+    QCOMPARE(e.batches(gz), gauze);
+    // The same batch, by its id: the sale, the notes and the bill still name it.
+    const Records left = e.rows(e.client->from("batches").select().eq("item_id", pcm));
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().value("id").toString(), batch);
+    if (tag == "number and expiry changed")
+        QCOMPARE(left.first().value("expiry_date").toString().left(10), QString("2027-09-01"));
+    const double pcmStock = left.first().value("batch_stock").toDouble();
+    QCOMPARE(e.stock(pcm), pcmStock);
+    QCOMPARE(e.stock(gz), gauze.isEmpty() ? 0.0 : 12.0);
+    for (const Record &line :
+        e.rows(e.client->from("purchase_bill_items").select().eq("purchase_bill_id", billId))) {
+        QVERIFY(line.value("batch_no").toString() != QLatin1String("-"));
+        if (line.value("item_id").toString() == pcm)
+            QCOMPARE(line.value("batch_id").toString(), batch);
+        else
+            QVERIFY(line.value("batch_no").isNull());
+    }
+    for (const Record &row : e.rows(e.client->from("batches").select("batch_no")))
+        QVERIFY(row.value("batch_no").toString() != QLatin1String("-"));
+    // What the sale's goods cost follows the batch's price.
+    const Record kept
+        = awaitOrFail(e.client->from("sale_bills").select("cost_amount").eq("id", sale).single(), "sale");
+    QCOMPARE(kept.value("cost_amount").toDouble(), saleCost);
+}
 
 // Sales, credit notes, purchases and debit notes with and without batches,
 // their edits and deletes, batches added by hand, batch stock edits and
@@ -513,7 +650,17 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             count(kind, lines, 1);
         } else if (pick < 60) {
             Live &doc = live[below(live.size())];
-            const QList<Line> lines = randomLines(*doc.kind);
+            QList<Line> lines = randomLines(*doc.kind);
+            if (doc.kind->linesReceiveGoods) {
+                // As its editor loads it: a line kept names the batch it made.
+                for (const Record &line : env.rows(env.client->from("purchase_bill_items")
+                                                       .select("item_id, batch_id")
+                                                       .eq("purchase_bill_id", doc.id))) {
+                    if (below(2) == 0)
+                        lines << Line { line.value("item_id").toString(), line.value("batch_id").toString(),
+                            units() };
+                }
+            }
             env.save(*doc.kind, lines, doc.id);
             count(*doc.kind, doc.lines, -1);
             count(*doc.kind, lines, 1);
