@@ -411,9 +411,9 @@ void TestBooksTally::reportsAgreeWithTheTally()
             ++dayBookRows;
             (w.salesSide() ? salesLessNotes : purchasesLessNotes) += w.billColumn();
             net += w.cashMove();
-            if (w.hasFundEntry() && !w.bank && w.kind == Written::Kind::Payment)
+            if (w.kind == Written::Kind::Payment && !w.pending)
                 (w.in ? cashIn : cashOut) += w.amount;
-            if (w.hasFundEntry() && !w.bank && w.kind == Written::Kind::Expense)
+            if (w.kind == Written::Kind::Expense)
                 cashExpenses += w.amount;
         }
         const QByteArray where = span.name.toUtf8();
@@ -436,7 +436,8 @@ void TestBooksTally::reportsAgreeWithTheTally()
         QVERIFY2(salesShown == salesLessNotes, where);
         QVERIFY2(purchasesShown == purchasesLessNotes, where);
 
-        // Cashflow: the till's own payments and expenses; its rows make its total.
+        // Cashflow: every payment (once cleared) and expense, whatever the
+        // mode; its rows make its total.
         const ReportResult cashflow = await(runReport(cashflowReport(), period));
         QVERIFY2(moneyCell(cashflow.rows.at(0), 1) == cashIn, where);
         QCOMPARE(rowTexts(cashflow.rows.at(1), cashflowReport().columns).at(1),

@@ -361,18 +361,27 @@ void TestReportKit::saleLinesByPartyAndByItem()
     const QString asha = env.party(QStringLiteral("Asha"));
     const QString syrup = env.item(QStringLiteral("Syrup"));
     const QString soap = env.item(QStringLiteral("Soap"));
+    // 120 of lines less a discount of 12: each line at its share of the 108
+    // the bill charged.
     const QString older
-        = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-02T09:00:00.000"), 0, 0, 0, asha);
-    const QString newer = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-09T09:00:00.000"), 0);
-    env.saleLine(older, syrup, 2, 90.50);
-    env.saleLine(older, soap, 1.5, 30.25);
+        = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-02T09:00:00.000"), 108, 0, 12, asha);
+    const QString newer = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-09T09:00:00.000"), 45.25);
+    env.saleLine(older, syrup, 2, 90);
+    env.saleLine(older, soap, 1.5, 30);
     env.saleLine(newer, syrup, 1, 45.25);
+    // A syrup returned: a row of its own, taken off.
+    const QString note = env.creditNote(
+        QStringLiteral("CN-1"), QStringLiteral("2026-03-10T09:00:00.000"), 45.25, 0, 0, asha);
+    env.creditLine(note, syrup, QString(), 1, 45.25);
 
     const auto byParty = shownReport(partyReportByItems(), env.period(kMarch1, kMarch31));
     QCOMPARE(byParty.rows,
-        (QList<QStringList> { { "Unknown", "Syrup", "1", "₹45.25" }, { "Asha", "Syrup", "2", "₹90.50" },
-            { "Asha", "Soap", "1.5", "₹30.25" } }));
-    QCOMPARE(byParty.total, QString("₹166.00"));
+        (QList<QStringList> { { "Asha", "Syrup", "-1", "₹-45.25" }, { "Unknown", "Syrup", "1", "₹45.25" },
+            { "Asha", "Syrup", "2", "₹81.00" }, { "Asha", "Soap", "1.5", "₹27.00" } }));
+    // The Sale Report's total: the bills less the credit note.
+    QCOMPARE(byParty.total, QString("₹108.00"));
+    QCOMPARE(byParty.total,
+        shownReport(*findReport(QStringLiteral("Sale Report")), env.period(kMarch1, kMarch31)).total);
     const auto byItem = shownReport(itemReportByParty(), env.period(kMarch1, kMarch31));
     QCOMPARE(byItem.total, byParty.total);
     QCOMPARE(byItem.rows.size(), byParty.rows.size());

@@ -143,7 +143,6 @@ struct Expected
     Money discounts;
     Money netSales;
     Money saleDiscounts;
-    Exact soldCost; // rounded once, as the P&L does
     Money billCosts; // rounded per bill
     Money returnedCost; // rounded per note
     // Each party's sales and purchases less their notes, by name.
@@ -217,9 +216,8 @@ struct CashExpected
     Money amounts; // the day book's Amount column
     Money cashIn; // its Cash In (+) column
     Money cashOut;
-    Money tillIn; // cash payments in, as the cashflow counts them
-    Money tillOut;
-    Money tillExpenses;
+    Money paymentsIn; // cleared payments in, whatever their mode, as the cashflow counts them
+    Money paymentsOut;
     qint64 bankRows = 0;
     Money bankBefore; // bank moves before the period
     Money bankDuring;
@@ -337,11 +335,7 @@ public:
                 e.discounts += document.discount;
                 e.saleDiscounts += document.discount;
                 e.netSales += document.total - document.tax;
-                {
-                    const Exact billCost = cost(document);
-                    e.soldCost = e.soldCost + billCost;
-                    e.billCosts += roundToPaisa(billCost);
-                }
+                e.billCosts += roundToPaisa(cost(document));
                 break;
             case Kind::CreditNote:
                 ++e.notes;
@@ -478,11 +472,9 @@ public:
             if (money.onBank()) {
                 ++e.bankRows;
                 e.bankDuring += money.cashMove();
-            } else if (money.kind == MoneyKind::Payment) {
-                (money.in ? e.tillIn : e.tillOut) += money.amount;
-            } else if (money.kind == MoneyKind::Expense) {
-                e.tillExpenses += money.amount;
             }
+            if (money.kind == MoneyKind::Payment)
+                (money.in ? e.paymentsIn : e.paymentsOut) += money.amount;
         }
         return e;
     }
@@ -1205,7 +1197,7 @@ void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const
         QVERIFY2(pl.netSales == e.netSales, qPrintable(where + QStringLiteral(": P&L net sales")));
         QVERIFY2(pl.taxCollected == e.outputTax, qPrintable(where + QStringLiteral(": P&L tax")));
         QVERIFY2(pl.discountsGiven == e.saleDiscounts, qPrintable(where + QStringLiteral(": P&L discounts")));
-        QVERIFY2(pl.costOfGoods == roundToPaisa(e.soldCost) - e.returnedCost,
+        QVERIFY2(pl.costOfGoods == e.billCosts - e.returnedCost,
             qPrintable(where + QStringLiteral(": P&L cost of goods")));
         QVERIFY2(pl.grossProfit == pl.netSales - pl.costOfGoods,
             qPrintable(where + QStringLiteral(": P&L gross")));
@@ -1336,17 +1328,18 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
                 differs(what, "NET CASHFLOW", moneyTotal(book.total), e.cashIn - e.cashOut));
         }
 
-        // Cashflow: the till's own money, its three rows making its total.
+        // Cashflow: every payment (once cleared) and every expense of the
+        // period, whatever the mode; its three rows make its total.
         const ReportDefinition cashflow = *findReport(QStringLiteral("Cashflow"));
         const ReportResult flow = await(runReport(cashflow, range));
         QCOMPARE(flow.rows.size(), 3);
-        QVERIFY2(cellMoney(flow.rows.at(0), 1) == e.tillIn,
-            differs(where, "cash received", cellMoney(flow.rows.at(0), 1), e.tillIn));
-        QCOMPARE(
-            rowTexts(flow.rows.at(1), cashflow.columns).at(1), QStringLiteral("-₹") + fmt::fixed2(e.tillOut));
+        QVERIFY2(cellMoney(flow.rows.at(0), 1) == e.paymentsIn,
+            differs(where, "payments in", cellMoney(flow.rows.at(0), 1), e.paymentsIn));
+        QCOMPARE(rowTexts(flow.rows.at(1), cashflow.columns).at(1),
+            QStringLiteral("-₹") + fmt::fixed2(e.paymentsOut));
         QCOMPARE(rowTexts(flow.rows.at(2), cashflow.columns).at(1),
-            QStringLiteral("-₹") + fmt::fixed2(e.tillExpenses));
-        const Money cashNet = e.tillIn - e.tillOut - e.tillExpenses;
+            QStringLiteral("-₹") + fmt::fixed2(e.expenses));
+        const Money cashNet = e.paymentsIn - e.paymentsOut - e.expenses;
         QVERIFY2(moneyTotal(flow.total) == cashNet,
             differs(where, "NET CASH IN HAND", moneyTotal(flow.total), cashNet));
 

@@ -2,7 +2,6 @@
 #include "reports_fixture.h"
 
 #include "features/reports/cash_reports.h"
-#include "features/reports/profit_reads.h"
 #include "features/reports/profit_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_rows_model.h"
@@ -51,6 +50,7 @@ private slots:
     void expensesListedAndByCategory();
 
     void billProfitFromTheBatchesSold();
+    void plGrossProfitIsBillWiseProfit();
     void itemProfitCountsEverySale();
     void namesOpenTheirReports();
 };
@@ -362,8 +362,8 @@ void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
     QCOMPARE(empty.total, QString("₹0.00"));
     QCOMPARE(report.totalLabel, QString("NET CASH IN HAND"));
 
-    // Cash is what the till's entries hold, as the saves write them: a UPI
-    // payment, a bank expense and an uncleared cheque never touched it.
+    // Every payment and expense of the period, whatever its mode; a payment
+    // not yet cleared counts once it is completed.
     const QString asha = env.party(QStringLiteral("Asha"));
     const auto paid = [&](const QString &date, const QString &type, double amount, const QString &mode) {
         env.payment(asha, date, type, amount, {}, mode);
@@ -390,9 +390,9 @@ void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
     const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows,
         (Rows { { "Total Cash Received (Payments In)", "₹200.50" },
-            { "Less: Supplier Payments (Payments Out)", "-₹20.25" },
-            { "Less: Business Expenses", "-₹150.00" } }));
-    QCOMPARE(shown.total, QString("₹30.25"));
+            { "Less: Supplier Payments (Payments Out)", "-₹100.25" },
+            { "Less: Business Expenses", "-₹190.00" } }));
+    QCOMPARE(shown.total, QString("₹-89.75"));
 }
 
 void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
@@ -542,7 +542,36 @@ void TestStockAndMoneyReports::billProfitFromTheBatchesSold()
     // The sales' profit; the purchase is shown, not taken off again.
     QCOMPARE(shown.total, QString("₹300.00"));
     QCOMPARE(report.totalLabel, QString("NET PROFIT"));
-    QCOMPARE(await(costOfGoodsSold(env.period(kMoneyMarch1, kMoneyMarch31))), Money::fromRupees(1000));
+    // The P&L's cost of goods is the bills' kept costs: 750 + 250.
+    const ProfitAndLoss pl
+        = await(loadProfitAndLoss(env.companyId(), DateRange { kMoneyMarch1, kMoneyMarch31 }));
+    QCOMPARE(pl.costOfGoods, Money::fromRupees(1000));
+}
+
+// Each document's cost is rounded once, on it, and both reports sum those:
+// a batch at ₹0.335, two invoices of 1 unit at ₹10 and a credit note taking
+// 1 unit back cost 0.34 each, so the profit is 9.66 in both (rounding the
+// period's cost once would give the P&L 9.67).
+void TestStockAndMoneyReports::plGrossProfitIsBillWiseProfit()
+{
+    ReportsFixture env;
+    const QString clip = env.stockedItem(QStringLiteral("Clip"), QString(), 0, 0.335);
+    const QString batch = env.batch(clip, QStringLiteral("C1"), 10, 0.335);
+    for (int day = 2; day <= 3; ++day) {
+        const QString sale = env.sale(
+            QStringLiteral("INV-%1").arg(day), QStringLiteral("2026-03-0%1T10:00:00.000").arg(day), 10);
+        env.batchLine(sale, clip, batch, 1, 0, 10);
+    }
+    const QString note
+        = env.creditNote(QStringLiteral("CN-1"), QStringLiteral("2026-03-05T10:00:00.000"), 10);
+    env.creditLine(note, clip, batch, 1, 10);
+
+    const auto billWise = shownReport(billWiseProfitReport(), env.period(kMoneyMarch1, kMoneyMarch31));
+    QCOMPARE(billWise.total, QString("₹9.66"));
+    const ProfitAndLoss pl
+        = await(loadProfitAndLoss(env.companyId(), DateRange { kMoneyMarch1, kMoneyMarch31 }));
+    QCOMPARE(pl.costOfGoods, Money::fromPaise(34));
+    QCOMPARE(pl.grossProfit, Money::fromPaise(966));
 }
 
 void TestStockAndMoneyReports::itemProfitCountsEverySale()

@@ -260,28 +260,16 @@ struct CashFigures
     Money expenses;
 };
 
-// The till's own entries of the period: what moved cash, as the cash
-// balance counts it (a payment by bank or UPI, an uncleared one or a bank
-// expense never touched the till). A payment's entry not marked "in" is
-// money out; an expense's entry without a type is money back in.
+// Every payment and every expense of the period, whatever its mode (cash,
+// bank, UPI, cheque): a payment not yet cleared counts once it is
+// completed. Both from the totals the database keeps per month.
 QCoro::Task<CashFigures> cashFigures(ReportPeriod period)
 {
-    auto groupsTask
-        = keptGroups(keptEntries(), period, { FundEntryMonthTotals::type, FundEntryMonthTotals::sourceType },
-            [](backend::Query &query) { query.eq(CompanyFundEntries::account, QStringLiteral("cash")); });
-    const QList<KeptGroup> groups = co_await groupsTask;
+    auto paymentsTask = movedPaymentSums(period);
+    auto expensesTask = expensesTotal(period);
     CashFigures figures;
-    for (const KeptGroup &group : groups) {
-        const QString source = records::textField(group.keys, CompanyFundEntries::sourceType);
-        if (source == QLatin1String("party_payment")) {
-            if (records::textField(group.keys, CompanyFundEntries::type) == QLatin1String("in"))
-                figures.payments.in += group.amount;
-            else
-                figures.payments.out += group.amount;
-        } else if (source == QLatin1String("expense")) {
-            figures.expenses -= signedAmount(group);
-        }
-    }
+    figures.payments = co_await paymentsTask;
+    figures.expenses = co_await expensesTask;
     co_return figures;
 }
 

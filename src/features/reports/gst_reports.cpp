@@ -357,8 +357,8 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit sp
     }
 }
 
-// The period's invoices less its credit notes, by HSN and the rate charged.
-QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
+// The period's invoices less its credit notes, by item and the rate charged.
+QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
 {
     ItemGroups byItem;
     const MonthSplit split = splitByMonths(period);
@@ -374,6 +374,14 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
             co_await edgeTask;
         }
     }
+    co_return byItem;
+}
+
+// The same by HSN and the rate charged.
+QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
+{
+    auto itemsTask = itemGroups(period);
+    const ItemGroups byItem = co_await itemsTask;
     auto codesTask = readHsnCodes(period.companyId, byItem);
     const QHash<QString, QString> codes = co_await codesTask;
     HsnGroups groups;
@@ -438,6 +446,16 @@ QCoro::Task<SourceWindow> hsnWindow(std::shared_ptr<HsnReader> reader, int offse
 }
 
 } // namespace
+
+QCoro::Task<Money> chargedSalesTotal(ReportPeriod period)
+{
+    auto groupsTask = itemGroups(period);
+    const ItemGroups groups = co_await groupsTask;
+    Money total;
+    for (const auto &[key, group] : groups)
+        total += group.taxable + group.tax;
+    co_return total;
+}
 
 ReportDefinition gstBillReport(const QString &title)
 {

@@ -12,4 +12,10 @@ ReportDefinition gstBillReport(const QString &title);
 // "Sale Summary by HSN": the period's sale lines grouped by HSN and rate.
 ReportDefinition saleSummaryByHsn();
 
+// What the period's invoices less its credit notes charged, added up over
+// their lines' shares (each document's total shared over its lines as it was
+// made, tax and discount included): the Sale Report's total wherever every
+// document has lines. Throws BackendError.
+QCoro::Task<Money> chargedSalesTotal(ReportPeriod period);
+
 } // namespace sorvik::reports

@@ -4,7 +4,9 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "core/documents/tax_shares.h"
 #include "core/records/record_fields.h"
+#include "features/reports/gst_reports.h"
 #include "features/reports/kept_document_sums.h"
 #include "features/reports/party_profit_totals.h"
 #include "features/reports/report_reads.h"
@@ -22,6 +24,8 @@ using backend::columns::Items;
 using backend::columns::Parties;
 using backend::columns::SaleBillItems;
 using backend::columns::SaleBills;
+using backend::columns::SalesReturnItems;
+using backend::columns::SalesReturns;
 
 namespace {
 
@@ -168,60 +172,147 @@ QCoro::Task<ReportValue> balancesTotal(ReportPeriod period)
     co_return total;
 }
 
-// The sale lines of one page of the period's bills, bill by bill as the
-// page gives them, each bill's lines as they were entered.
-QCoro::Task<ReportRows> saleLineRows(ReportPeriod period, bool itemFirst, backend::Records bills)
+// Where one kind of sales document and its lines are read: invoices, or
+// credit notes, whose lines are listed as negative rows.
+struct LineSource
 {
-    QStringList billIds;
+    QString table;
+    QString dateColumn;
+    QString lineTable;
+    QString parentColumn;
+    QString lineAmount;
+    bool takesBack;
+};
+
+const LineSource &invoiceLines()
+{
+    static const LineSource source { kSaleBills, SaleBills::billDate, SaleBillItems::table,
+        SaleBillItems::saleBillId, SaleBillItems::totalPrice, false };
+    return source;
+}
+
+const LineSource &creditNoteLines()
+{
+    static const LineSource source { SalesReturns::table, SalesReturns::returnDate, SalesReturnItems::table,
+        SalesReturnItems::returnId, SalesReturnItems::totalAmount, true };
+    return source;
+}
+
+// Each line's share of what its document charged: its taxable share and tax
+// share as kept at the save, or, for a document whose lines keep none, its
+// totals shared out over its lines as they were made. The shares of a
+// document add up to its total, discount and tax included.
+QList<Money> chargedShares(
+    const backend::Record &document, const backend::Records &lines, const QString &amount)
+{
+    using backend::columns::LineTaxShares;
+    QList<Money> charged;
+    const bool kept = std::all_of(lines.cbegin(), lines.cend(), [](const backend::Record &line) {
+        return line.value(LineTaxShares::taxableShare).isDouble()
+            && line.value(LineTaxShares::taxShare).isDouble();
+    });
+    if (kept) {
+        for (const backend::Record &line : lines)
+            charged.append(
+                moneyOf(line, LineTaxShares::taxableShare) + moneyOf(line, LineTaxShares::taxShare));
+        return charged;
+    }
+    QList<documents::ShareLine> shared;
+    for (const backend::Record &line : lines)
+        shared.append({ records::textField(line, SaleBillItems::itemId),
+            records::optionalDecimalField(line, SaleBillItems::taxRate).value_or(Decimal()),
+            moneyOf(line, amount) });
+    const QList<documents::TaxShare> shares
+        = documents::taxShares(moneyOf(document, kTotalAmount), moneyOf(document, SaleBills::taxAmount),
+            records::optionalDecimalField(document, SaleBills::taxPercentage).value_or(Decimal()), shared);
+    for (const documents::TaxShare &share : shares)
+        charged.append(share.taxable + share.tax);
+    return charged;
+}
+
+// The lines of one page of the period's documents, document by document as
+// the page gives them, each document's lines as they were entered.
+QCoro::Task<ReportRows> documentLineRows(
+    ReportPeriod period, bool itemFirst, LineSource source, backend::Records documents)
+{
+    QStringList ids;
     QStringList partyIds;
-    for (const backend::Record &bill : bills) {
-        billIds.append(idOf(bill));
-        partyIds.append(idOf(bill, kPartyId));
+    for (const backend::Record &document : documents) {
+        ids.append(idOf(document));
+        partyIds.append(idOf(document, kPartyId));
     }
     auto namesTask = partyNames(period.companyId, partyIds);
     const QHash<QString, QString> names = co_await namesTask;
-    QHash<QString, ReportRows> byBill;
-    if (!billIds.isEmpty()) {
-        auto linesTask = backend::backend()
-                             .from(SaleBillItems::table)
-                             .select(QStringLiteral("sale_bill_id, quantity, total_price, items(name)"))
-                             .in(SaleBillItems::saleBillId, QJsonArray::fromStringList(billIds))
-                             .execute();
+    QHash<QString, backend::Records> linesOf;
+    if (!ids.isEmpty()) {
+        auto linesTask
+            = backend::backend()
+                  .from(source.lineTable)
+                  .select(QStringLiteral("%1, quantity, tax_rate, %2, taxable_share, tax_share, items(name)")
+                              .arg(source.parentColumn, source.lineAmount))
+                  .in(source.parentColumn, QJsonArray::fromStringList(ids))
+                  .execute();
         const backend::Records lines = co_await linesTask;
-        for (const backend::Record &line : lines) {
-            const QString billId = idOf(line, SaleBillItems::saleBillId);
-            const QString party = partyNameOr(names, partyIds.at(billIds.indexOf(billId)));
-            const QString item = records::embeddedText(line, Items::table, Items::name);
-            const ReportValue quantity
-                = records::optionalDecimalField(line, SaleBillItems::quantity).value_or(Decimal());
-            const Money amount = moneyOf(line, SaleBillItems::totalPrice);
-            if (itemFirst)
-                byBill[billId].append({ { item, party, quantity, amount } });
-            else
-                byBill[billId].append({ { party, item, quantity, amount } });
-        }
+        for (const backend::Record &line : lines)
+            linesOf[idOf(line, source.parentColumn)].append(line);
     }
     ReportRows rows;
-    for (const QString &billId : std::as_const(billIds))
-        rows += byBill.value(billId);
+    for (qsizetype d = 0; d < documents.size(); ++d) {
+        const backend::Records lines = linesOf.value(ids.at(d));
+        const QList<Money> charged = chargedShares(documents.at(d), lines, source.lineAmount);
+        const QString party = partyNameOr(names, partyIds.at(d));
+        const QString sortKey = sortKeyOf(records::textField(documents.at(d), source.dateColumn));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString item = records::embeddedText(lines.at(i), Items::table, Items::name);
+            Decimal quantity
+                = records::optionalDecimalField(lines.at(i), SaleBillItems::quantity).value_or(Decimal());
+            Money amount = charged.at(i);
+            if (source.takesBack) {
+                quantity = -quantity;
+                amount = -amount;
+            }
+            if (itemFirst)
+                rows.append({ { item, party, quantity, amount }, sortKey });
+            else
+                rows.append({ { party, item, quantity, amount }, sortKey });
+        }
+    }
     co_return rows;
 }
 
-// A bill has a few lines: a window of rows reads about a third as many bills.
-constexpr int kLinesPerBill = 3;
+// A document has a few lines: a window of rows reads about a third as many.
+constexpr int kLinesPerDocument = 3;
 
-QCoro::Task<SourceWindow> saleLineWindow(PageRead bills, ReportPeriod period, bool itemFirst, int count)
+QCoro::Task<SourceWindow> documentLineWindow(
+    PageRead documents, ReportPeriod period, bool itemFirst, LineSource source, int count)
 {
-    const int asked = std::max(1, count / kLinesPerBill);
-    auto billsTask = bills(asked);
-    backend::Records page = co_await billsTask;
+    const int asked = std::max(1, count / kLinesPerDocument);
+    auto documentsTask = documents(asked);
+    backend::Records page = co_await documentsTask;
     SourceWindow window;
     window.exhausted = page.size() < asked;
-    auto rowsTask = saleLineRows(period, itemFirst, std::move(page));
+    auto rowsTask = documentLineRows(period, itemFirst, source, std::move(page));
     window.rows = co_await rowsTask;
     co_return window;
 }
 
+// Document by document, newest first.
+RowReader documentLines(const ReportPeriod &period, bool itemFirst, const LineSource &source)
+{
+    const PageRead documents
+        = orderedPages(periodQuery(source.table, period,
+                           QStringLiteral("id, %1, party_id, total_amount, tax_amount, tax_percentage")
+                               .arg(source.dateColumn),
+                           source.dateColumn),
+            { source.dateColumn, false });
+    return windowedRows([documents, period, itemFirst, source](int, int count) {
+        return documentLineWindow(documents, period, itemFirst, source, count);
+    });
+}
+
+// Every line of the period's invoices, and of its credit notes taken back,
+// each at its share of what its document charged, so the rows add up to the
+// Sale Report's total: discounts and returns taken off, tax included.
 ReportDefinition saleLines(bool itemFirst)
 {
     ReportDefinition report;
@@ -234,16 +325,12 @@ ReportDefinition saleLines(bool itemFirst)
         { QStringLiteral("Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL SALES");
     report.total = [](ReportPeriod period) -> QCoro::Task<ReportValue> {
-        auto totalTask = saleLinesTotal(period);
+        auto totalTask = chargedSalesTotal(period);
         co_return co_await totalTask;
     };
     report.rows = [itemFirst](ReportPeriod period) {
-        // Bill by bill, newest first.
-        const PageRead bills
-            = orderedPages(periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, party_id")),
-                { SaleBills::billDate, false });
-        return windowedRows([bills, period, itemFirst](
-                                int, int count) { return saleLineWindow(bills, period, itemFirst, count); });
+        return newestFirst({ documentLines(period, itemFirst, invoiceLines()),
+            documentLines(period, itemFirst, creditNoteLines()) });
     };
     return report;
 }

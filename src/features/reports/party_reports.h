@@ -11,7 +11,8 @@ namespace sorvik::reports {
 ReportDefinition partyAggregates(const QString &title, const QString &totalLabel);
 ReportDefinition allPartiesReport(); // "All Parties Report"
 // "Party Report by Items" (party first) and "Item Report by Party" (item
-// first): the period's sale lines, newest bill first.
+// first): the period's sale lines, newest document first, each at its share
+// of what its invoice charged; credit notes' lines as negative rows.
 ReportDefinition partyReportByItems();
 ReportDefinition itemReportByParty();
 

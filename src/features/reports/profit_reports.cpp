@@ -7,7 +7,6 @@
 #include "core/records/record_fields.h"
 #include "features/reports/month_split.h"
 #include "features/reports/party_profit_totals.h"
-#include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"

@@ -204,14 +204,4 @@ QCoro::Task<BillGroup> saleBillSums(ReportPeriod period)
     co_return allBills(groups);
 }
 
-QCoro::Task<Money> saleLinesTotal(ReportPeriod period)
-{
-    auto groupsTask = soldGroups(period, 0);
-    const QList<SoldGroup> groups = co_await groupsTask;
-    Money total;
-    for (const SoldGroup &group : groups)
-        total += group.amount;
-    co_return total;
-}
-
 } // namespace sorvik::reports

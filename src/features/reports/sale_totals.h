@@ -54,7 +54,5 @@ QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period);
 BillGroup allBills(const QList<BillGroup> &groups);
 // The period's sale bills added up, from the kept totals as above.
 QCoro::Task<BillGroup> saleBillSums(ReportPeriod period);
-// What the period's sale lines add up to, from the kept totals as above.
-QCoro::Task<Money> saleLinesTotal(ReportPeriod period);
 
 } // namespace sorvik::reports

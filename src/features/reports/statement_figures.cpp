@@ -8,7 +8,6 @@
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
 #include "features/reports/party_profit_totals.h"
-#include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
@@ -51,13 +50,15 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     }
     auto billsTask = billGroups(period);
     const BillGroup bills = allBills(co_await billsTask);
-    auto costTask = costOfGoodsSold(period);
-    const Money cost = co_await costTask;
+    // What each invoice's goods cost, as kept on it (rounded per invoice), so
+    // the gross profit is Bill Wise Profit's for the same period.
+    auto costTask = periodProfitFigures(invoiceProfits(), period);
+    const Money cost = (co_await costTask).cost;
     auto expensesTask = sumOf(
         periodQuery(Expenses::table, period, Expenses::amount, Expenses::expenseDate), Expenses::amount);
     const Money expenses = co_await expensesTask;
     // Credit notes take back sales, their tax and discount, and the cost of
-    // the goods they put back into batches.
+    // the goods they put back into batches (as kept on each note).
     auto notesTask = returnSums(creditNotes(), period);
     const ReturnSums notes = co_await notesTask;
     auto returnedTask = periodProfitFigures(creditNoteProfits(), period);

@@ -12,7 +12,7 @@ namespace sorvik::reports {
 struct ProfitAndLoss
 {
     Money netSales; // Σ (total − tax) of the sales bills less that of the credit notes
-    Money costOfGoods; // of the goods sold, less that of the goods credit notes took back
+    Money costOfGoods; // each invoice's kept cost less each credit note's, as Bill Wise Profit sums them
     Money grossProfit;
     Money expenses;
     Money netProfit;
