@@ -102,40 +102,16 @@ private Q_SLOTS:
         QVERIFY(model.shown().isEmpty());
     }
 
+    // The cards count whole stock; the value is the one stock value the
+    // screen reads beside the rows (the sale price plays no part in it).
     void cardsUseWholeStock()
     {
         ProductsListModel model;
         model.setLoaded(
             { item("1", "a", 2.5, 10), item("2", "b", 10, 1.25), item("3", "c", QJsonValue::Undefined, 99) });
-        QCOMPARE(model.summaryTexts(), (QStringList { "3", "2", "₹32.50" }));
-    }
-
-    // Summed exactly and rounded once: as doubles, 2.675 is 2.67499... and
-    // shows ₹2.67, and ten items at 0.1 add to 0.9999... before rounding.
-    void inventoryValueIsExact_data()
-    {
-        QTest::addColumn<Records>("rows");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("three-decimal price, half a paisa") << Records { item("1", "a", 1, 2.675) } << "₹2.68";
-        QTest::newRow("1.005 rounds up") << Records { item("1", "a", 1, 1.005) } << "₹1.01";
-        Records tenths;
-        for (int i = 0; i < 10; ++i)
-            tenths << item(QString::number(i), "t", 1, 0.1);
-        QTest::newRow("ten at 0.10") << tenths << "₹1.00";
-        QTest::newRow("halves round once, on the sum")
-            << Records { item("1", "a", 1, 0.005), item("2", "b", 1, 0.005) } << "₹0.01";
-        QTest::newRow("beyond what an amount holds still shows")
-            << Records { item("1", "a", 999999, 9000000000000.0), item("2", "b", 999999, 9000000000000.0) }
-            << "₹17999982000000000000.00";
-    }
-
-    void inventoryValueIsExact()
-    {
-        QFETCH(Records, rows);
-        QFETCH(QString, value);
-        ProductsListModel model;
-        model.setLoaded(rows);
-        QCOMPARE(model.summaryTexts().at(2), value);
+        QCOMPARE(model.summaryTexts(), (QStringList { "3", "2", "₹0.00" }));
+        model.setStockValue(sorvik::Money::fromPaise(3919000));
+        QCOMPARE(model.summaryTexts(), (QStringList { "3", "2", "₹39190.00" }));
     }
 
     void loadSortsByLowerCasedName()

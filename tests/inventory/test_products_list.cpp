@@ -4,6 +4,8 @@
 
 #include "core/app_globals.h"
 #include "core/items/item_removal.h"
+#include "core/number_format.h"
+#include "core/stock_value.h"
 #include "features/inventory/add_item_save.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/items_contract.h"
@@ -118,12 +120,19 @@ private Q_SLOTS:
         test::TestWindow window;
         db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", "Five" }, { "current_stock", 5 },
-                { "sale_price", 2 } });
+                { "sale_price", 2 }, { "purchase_price", 1.5 } });
         db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", "Six" }, { "current_stock", 6 },
-                { "sale_price", 1 } });
-        db.insertRow("items",
-            { { "company_id", db.companyId() }, { "name", "Fractional" }, { "current_stock", 5.9 } });
+                { "sale_price", 1 }, { "purchase_price", 0.75 } });
+        const QString fractional = db.insertRow("items",
+                                         { { "company_id", db.companyId() }, { "name", "Fractional" },
+                                             { "current_stock", 5.9 }, { "purchase_price", 2 } })
+                                       .value("id")
+                                       .toString();
+        // 4 units in a batch at its own price, 1.9 outside at the item's.
+        db.insertRow("batches",
+            { { "company_id", db.companyId() }, { "item_id", fractional }, { "batch_no", "F1" },
+                { "batch_stock", 4 }, { "purchase_price", 2.5 } });
         db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Missing" } });
         auto screen = openList();
 
@@ -138,7 +147,12 @@ private Q_SLOTS:
         QCOMPARE(shown.value("Missing"), qMakePair(QStringLiteral("0 in stock"), true));
         QCOMPARE(labelText(screen.get(), "totalProductsCardValue"), QStringLiteral("4"));
         QCOMPARE(labelText(screen.get(), "lowStockCardValue"), QStringLiteral("3"));
-        QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"), QStringLiteral("₹16.00"));
+        // The one stock value (batches at their price, the rest at the item's),
+        // as the dashboard, Stock Summary and Balance Sheet show it; never
+        // stock × sale price (₹16.00).
+        QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"), QStringLiteral("₹25.80"));
+        QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"),
+            fmt::rupees2(test::await(stock::loadStockValues(db.companyId())).total));
 
         screen->findChild<QLineEdit *>("searchField")->setText("LOW");
         QCOMPARE(rowCards(screen.get()).size(), 3);

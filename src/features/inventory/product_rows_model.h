@@ -31,6 +31,7 @@ public:
     void setBusinessCategory(const QString &category);
 
     void setLoaded(backend::Records rows);
+    void setStockValue(Money value) { m_rules.setStockValue(value); }
     void runSearch(const QString &text);
     void setSelectionMode(bool on);
     void startSelectionWith(const QString &id);

@@ -6,7 +6,6 @@
 #include "features/inventory/items_contract.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace sorvik::inventory {
@@ -80,23 +79,14 @@ InventorySummary ProductsListModel::summary() const
     for (const backend::Record &row : m_loaded) {
         if (stock::isLowStock(row))
             ++result.lowStock;
-        result.inventoryValue = result.inventoryValue
-            + Exact::whole(stock::wholeStock(row)) * Exact(records::decimalField(row, Items::salePrice));
     }
+    result.inventoryValue = m_stockValue;
     return result;
 }
 
 QStringList ProductsListModel::summaryTexts(const InventorySummary &s)
 {
-    QString value;
-    try {
-        value = fmt::rupees2(roundToPaisa(s.inventoryValue)); // the one rounding, on the exact sum
-    } catch (const std::overflow_error &) {
-        // Beyond what an amount holds (absurd stock and prices): shown as near as a double gets.
-        const Exact &v = s.inventoryValue;
-        value = fmt::rupees2(double(v.numerator()) / double(v.denominator()));
-    }
-    return { QString::number(s.totalProducts), QString::number(s.lowStock), value };
+    return { QString::number(s.totalProducts), QString::number(s.lowStock), fmt::rupees2(s.inventoryValue) };
 }
 
 void ProductsListModel::setSelectionMode(bool on)

@@ -12,7 +12,9 @@ struct InventorySummary
 {
     int totalProducts = 0;
     int lowStock = 0;
-    Exact inventoryValue; // whole stock × sale price over every row, exactly
+    // The one stock value every screen shows (core/stock_value.h), read
+    // beside the rows.
+    Money inventoryValue;
 };
 
 // The product list's data without its window: loaded and shown rows, the
@@ -28,6 +30,8 @@ public:
     const backend::Records &loaded() const { return m_loaded; }
     const backend::Records &shown() const { return m_shown; }
 
+    // The company's stock value, as loaded with the rows.
+    void setStockValue(Money value) { m_stockValue = value; }
     InventorySummary summary() const;
     // The three card values: "12", "3", "₹1234.50".
     static QStringList summaryTexts(const InventorySummary &summary);
@@ -51,6 +55,7 @@ private:
     backend::Records m_loaded;
     QStringList m_lowerNames; // of m_loaded, row by row
     backend::Records m_shown;
+    Money m_stockValue;
     bool m_selectionMode = false;
     QStringList m_selection;
 };

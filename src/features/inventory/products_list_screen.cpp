@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/staff_permissions.h"
+#include "core/stock_value.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/bulk_import_screen.h"
 #include "features/inventory/items_contract.h"
@@ -309,11 +310,16 @@ QCoro::Task<void> ProductsListScreen::fetchProducts()
     m_loading = true;
     updateListState();
     try {
-        backend::Records rows = co_await inventory::fetchCompanyItems(companyId);
+        // Both reads go out before either answer is awaited.
+        auto rowsTask = inventory::fetchCompanyItems(companyId);
+        auto valueTask = stock::loadStockValues(companyId);
+        backend::Records rows = co_await rowsTask;
+        const Money value = (co_await valueTask).total;
         if (!stillShown(self))
             co_return;
         m_rows.setBusinessCategory(AppGlobals::currentBusinessCategory);
         m_rows.setLoaded(std::move(rows));
+        m_rows.setStockValue(value);
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching products: "), errorText(error));
     }
