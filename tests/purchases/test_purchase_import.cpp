@@ -308,6 +308,7 @@ private slots:
     void screenListsRefusedRows();
     void screenSheetFailures();
     void screenAiToEditor();
+    void screenAiCountWithItsUnitSavesOntoTheKnownProduct();
     void screenAiFailuresOpenNothing();
     void screenAiWaitCancels();
     void screenWithoutAiKey();
@@ -576,9 +577,10 @@ void TestPurchaseImport::aiValues_data()
     QTest::newRow("quantity 10 strips") << R"({"quantity": "10 strips"})"
                                         << "quantity"
                                         << "10";
-    QTest::newRow("10 strips keeps its unit") << R"({"item_name": "Dolo 650", "quantity": "10 strips"})"
-                                              << "name"
-                                              << "Dolo 650 (strips)";
+    QTest::newRow("10 strips leaves the name as read")
+        << R"({"item_name": "Dolo 650", "quantity": "10 strips"})"
+        << "name"
+        << "Dolo 650";
     QTest::newRow("quantity 1,200 tabs") << R"({"quantity": "1,200 tabs"})"
                                          << "quantity"
                                          << "1200";
@@ -1026,6 +1028,44 @@ void TestPurchaseImport::screenAiToEditor()
     QVERIFY(!logged.contains(kTestKey));
     QVERIFY(!logged.contains("secret-content-7731"));
     QVERIFY(!logged.contains(QString::fromLatin1(photo.toBase64().left(20))));
+}
+
+// "10 bottles" is 10 of the product the line names: the bill saved from the
+// editor adds them to the product already in the catalogue under that name,
+// and no product named after the unit appears.
+void TestPurchaseImport::screenAiCountWithItsUnitSavesOntoTheKnownProduct()
+{
+    AiTestServer server;
+    server.answer(200,
+        serviceAnswer(
+            R"([{"item_name": "Antiseptic 500 ml", "quantity": "10 bottles", "rate": 42, "mrp": 60,)"
+            R"( "batch_no": "AS-7"}])"));
+    platform::AiServiceClient::setInstance(clientFor(server.address()));
+    QTemporaryDir dir;
+    ScreenSetup s;
+    const QString known = s.company.insert(QStringLiteral("items"),
+        { { "company_id", s.company.companyId() }, { "name", "Antiseptic 500 ml" }, { "current_stock", 4 } });
+    const QString supplier = s.company.insert(QStringLiteral("parties"),
+        { { "company_id", s.company.companyId() }, { "party_name", "Medico" }, { "party_type", "Supplier" },
+            { "balance", 0 } });
+    m_files->answerWith(writeFile(dir, "bill.jpg", "jpeg bytes"));
+    await(s.screen->importFromCamera());
+    AddPurchaseScreen *editor = s.editor();
+    QVERIFY(editor);
+    QVERIFY(!failureOf(editor->whenLoaded()));
+    QCOMPARE(editor->state().lines.size(), 1);
+    QCOMPARE(editor->state().lines.first().itemName, QStringLiteral("Antiseptic 500 ml"));
+    QCOMPARE(editor->state().lines.first().quantity, Decimal::fromInt(10));
+    editor->selectSupplier(records::Party::fromRecord(s.company.row(QStringLiteral("parties"), supplier)));
+    QVERIFY(!failureOf(editor->savePurchaseBill()));
+
+    const backend::Records items = s.company.rows(QStringLiteral("items"));
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().value("id").toString(), known);
+    QCOMPARE(items.first().value("current_stock").toDouble(), 14.0);
+    const backend::Records lines = s.company.rows(QStringLiteral("purchase_bill_items"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("item_id").toString(), known);
 }
 
 void TestPurchaseImport::screenAiFailuresOpenNothing()

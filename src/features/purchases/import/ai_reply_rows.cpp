@@ -77,8 +77,8 @@ public:
     }
 
     // A count the reply may give with its unit ("10 strips", "2 box"): the
-    // leading number is the quantity and the unit is handed back.
-    Decimal quantity(const QString &key, const NumberField &field, QString &unit)
+    // leading number is the quantity; the unit is left out.
+    Decimal quantity(const QString &key, const NumberField &field)
     {
         static const QRegularExpression counted(
             QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)\\s*([^0-9\\s].*)$"));
@@ -86,7 +86,6 @@ public:
         const QRegularExpressionMatch match = counted.match(text);
         if (!match.hasMatch())
             return take(key, text, xlsx::readImportNumber(text, field));
-        unit = match.captured(2).trimmed();
         return take(key, text, xlsx::readImportNumber(match.captured(1), field));
     }
 
@@ -200,11 +199,9 @@ PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
         row.purchasePrice
             = read.number(QStringLiteral("rate"), xlsx::importPriceField(QStringLiteral("Rate")));
         row.salePrice = row.mrp > Decimal() ? row.mrp : row.purchasePrice;
-        QString unit;
-        row.quantity = read.quantity(QStringLiteral("quantity"), aiQuantityField(), unit);
-        // The unit stays with the line, in its name, rather than being lost.
-        if (!unit.isEmpty())
-            row.itemName += QStringLiteral(" (") + unit + QLatin1Char(')');
+        // "10 bottles" is 10 of the product the line names: the unit never
+        // goes into the name, which finds the product in the catalogue.
+        row.quantity = read.quantity(QStringLiteral("quantity"), aiQuantityField());
         const QString batch = read.text(QStringLiteral("batch_no"), backend::schema::kNumberLength)
                                   .value_or(QString())
                                   .trimmed();
