@@ -1,5 +1,6 @@
 // Opening balance, form rules, search and tabs of the parties screens, without a
 // backend.
+#include "core/parties/party_writes.h"
 #include "features/parties/party_balance_form.h"
 #include "features/parties/party_form_state.h"
 #include "features/parties/party_list_filter.h"
@@ -138,6 +139,33 @@ private Q_SLOTS:
         state.gstType = gstType;
         state.gstin = gstin;
         QCOMPARE(state.validationMessage().value_or(QString()), message);
+    }
+
+    // The form refuses what the save would refuse, with the save's message:
+    // only "Customer" and "Supplier" are stored.
+    void formAndSaveAgreeOnPartyTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("A party is a Customer or a Supplier.");
+        QTest::newRow("customer") << kCustomer << false << QString();
+        QTest::newRow("supplier, edited") << kSupplier << true << QString();
+        QTest::newRow("lower case") << "customer" << false << refused;
+        QTest::newRow("another word, edited") << "Vendor" << true << refused;
+        QTest::newRow("none") << "" << false << refused;
+    }
+    void formAndSaveAgreeOnPartyTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, editing);
+        QFETCH(QString, message);
+        PartyFormState state
+            = editing ? PartyFormState::forEdit(party("Acme", kCustomer)) : PartyFormState::forNew();
+        state.name = QStringLiteral("Acme");
+        state.partyType = type;
+        QCOMPARE(state.validationMessage().value_or(QString()), message);
+        QCOMPARE(partyRowProblem(state.row("c1", std::nullopt), !editing).value_or(QString()), message);
     }
 
     // The typed amount is refused with the field's name, never stored as 0.

@@ -2,6 +2,7 @@
 
 #include "backend/schema/party_columns.h"
 
+#include "core/parties/party_writes.h"
 #include "core/party_balance_words.h"
 #include "features/parties/party_list_filter.h"
 
@@ -41,7 +42,9 @@ std::optional<QString> PartyFormState::validationMessage() const
         return kGstinRequiredMessage;
     if (const NumberReading typed = readNumber(amount, openingAmountField()); !typed.ok())
         return typed.error;
-    return std::nullopt;
+    // What the save refuses, refused here first with its own message (a type
+    // other than "Customer" or "Supplier").
+    return partyRowProblem(row(QString(), std::nullopt), !editMode);
 }
 
 std::optional<Money> PartyFormState::balance() const
