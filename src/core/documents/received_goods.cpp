@@ -468,13 +468,21 @@ void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored)
 
 QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<qsizetype> keptLines)
 {
-    if (keptLines.isEmpty())
+    if (keptLines.isEmpty() || !draft.id)
         co_return;
     QStringList ids;
     for (const qsizetype i : std::as_const(keptLines))
         ids.append(*draft.lines.at(i).batchId);
     ids.sort(); // the one lock order: batches by id
     const QJsonArray idList = goodsIdArray(ids); // outside co_await: g++ 12
+    // The stored lines, not yet rewritten: what the edit changed on them.
+    const Records storedLines = co_await tx.from(kGoodsLines)
+                                    .select(QStringLiteral("batch_id, batch_no, purchase_price, expiry_date"))
+                                    .eq(QStringLiteral("purchase_bill_id"), *draft.id)
+                                    .execute();
+    QHash<QString, Record> lineOf;
+    for (const Record &line : storedLines)
+        lineOf.insert(records::textField(line, QStringLiteral("batch_id")), line);
     // The stock owner read them already (and so locked them) where their
     // stock moved.
     const Records rows
@@ -487,6 +495,9 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
     for (const Record &row : rows)
         stored.insert(records::textField(row, kGoodsId), records::Batch::fromRecord(row));
     const bool generated = categoryTraits(draft.businessCategory).generatedBatchNumbers;
+    const auto differs = [](const std::optional<Decimal> &a, const std::optional<Decimal> &b) {
+        return a.value_or(Decimal()) != b.value_or(Decimal());
+    };
     QList<backend::Query> writes;
     QStringList repriced;
     for (const qsizetype i : std::as_const(keptLines)) {
@@ -495,31 +506,33 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
         const auto found = stored.constFind(*line.batchId);
         if (found == stored.constEnd())
             throw BackendError(QStringLiteral("The batch no longer exists."));
-        // As a new batch would be made, but a number generated for it stays.
-        records::Batch wanted;
-        wanted.batchNo = received.batchNo ? *received.batchNo : (generated ? found->batchNo : QString());
-        wanted.purchasePrice = line.unitPrice;
-        wanted.salePrice = received.salePrice;
-        wanted.mrp = received.mrp;
-        if (!generated)
-            wanted.expiryDate = received.expiryDate;
+        // The number, expiry and price follow the line where the edit
+        // changed them on it (a batch corrected in its own editor keeps
+        // what the bill did not change); the MRP and selling price are the
+        // batch's own, which the editor showed.
+        const Record was = lineOf.value(*line.batchId);
         Record change;
-        if (found->batchNo != wanted.batchNo)
-            change.insert(QStringLiteral("batch_no"), wanted.batchNo);
-        const auto differs = [](const std::optional<Decimal> &a, const std::optional<Decimal> &b) {
-            return a.value_or(Decimal()) != b.value_or(Decimal());
-        };
-        if (differs(found->purchasePrice, wanted.purchasePrice)) {
-            change.insert(QStringLiteral("purchase_price"), wanted.purchasePrice->toStored());
+        const QString typedNo = received.batchNo.value_or(QString());
+        if (typedNo != records::textField(was, QStringLiteral("batch_no"))) {
+            const QString number = typedNo.isEmpty() && generated ? found->batchNo : typedNo;
+            if (number != found->batchNo)
+                change.insert(QStringLiteral("batch_no"), number);
+        }
+        if (!generated
+            && !sameMoment(
+                received.expiryDate, records::optionalTextField(was, QStringLiteral("expiry_date")))
+            && !sameMoment(received.expiryDate, found->expiryDate))
+            change.insert(QStringLiteral("expiry_date"),
+                received.expiryDate ? QJsonValue(*received.expiryDate) : QJsonValue(QJsonValue::Null));
+        if (differs(line.unitPrice, records::optionalDecimalField(was, kGoodsPrice))
+            && differs(line.unitPrice, found->purchasePrice)) {
+            change.insert(kGoodsPrice, line.unitPrice.toStored());
             repriced.append(found->id);
         }
-        if (differs(found->salePrice, wanted.salePrice))
-            change.insert(QStringLiteral("sale_price"), wanted.salePrice->toStored());
-        if (differs(found->mrp, wanted.mrp))
-            change.insert(QStringLiteral("mrp"), wanted.mrp->toStored());
-        if (!sameMoment(found->expiryDate, wanted.expiryDate))
-            change.insert(QStringLiteral("expiry_date"),
-                wanted.expiryDate ? QJsonValue(*wanted.expiryDate) : QJsonValue(QJsonValue::Null));
+        if (differs(received.salePrice, found->salePrice))
+            change.insert(QStringLiteral("sale_price"), received.salePrice.toStored());
+        if (differs(received.mrp, found->mrp))
+            change.insert(QStringLiteral("mrp"), received.mrp.toStored());
         if (!change.isEmpty())
             writes.append(tx.from(kGoodsBatches).update(change).eq(kGoodsId, found->id));
     }

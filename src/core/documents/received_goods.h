@@ -47,10 +47,12 @@ struct ReceivedGoods
 };
 QCoro::Task<ReceivedGoods> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
 
-// After the stock moved: each batch an edit kept takes its line's number,
-// expiry and prices (a line without a number keeps the one generated for
-// it), written only where they differ; when its purchase price changed,
-// the sales and credit notes that took goods from it are priced again.
+// After the stock moved, before the stored lines are rewritten: each batch
+// an edit kept takes the number, expiry and purchase price the edit changed
+// on its line (a line without a number keeps the one generated for it) and
+// the line's MRP and selling price, written only where they differ; when
+// its purchase price changed, the sales and credit notes that took goods
+// from it are priced again.
 // `keptLines`: the places of the lines that kept theirs (ReceivedGoods).
 QCoro::Task<void> updateKeptBatches(
     backend::Transaction &tx, DocumentDraft draft, QList<qsizetype> keptLines);

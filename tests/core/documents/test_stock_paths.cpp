@@ -455,6 +455,9 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches_data()
         << QStringList { "PCM-2402=-13" } << QStringList { "=12" }
         << "Warning: This bill takes stock below zero. Paracetamol (PCM-2402): -13 left" << 50.0;
     QTest::newRow("price changed") << QStringList { "PCM-2402=27" } << QStringList { "=12" } << "" << 62.5;
+    // A price corrected on the batch itself stays: the edit did not change it.
+    QTest::newRow("notes only after the batch was repriced")
+        << QStringList { "PCM-2402=27" } << QStringList { "=12" } << "" << 55.0;
     QTest::newRow("number and expiry changed")
         << QStringList { "PCM-2402B=27" } << QStringList { "=12" } << "" << 50.0;
 }
@@ -478,6 +481,9 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
     e.save(creditNoteKind(), { { pcm, batch, units(2) } });
     e.save(debitNoteKind(), { { pcm, batch, units(10) } });
     QCOMPARE(e.batches(pcm), QStringList { "PCM-2402=27" });
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == "notes only after the batch was repriced")
+        awaitOrFail(items::saveItemBatch(pcm, batch, Record { { "purchase_price", 11.0 } }), "reprice");
 
     // The editor's load: each row keeps the batch its line made, and a line
     // without a batch number has none (the tile shows "-", the row holds none).
@@ -498,12 +504,11 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
     purchases::PurchaseItemRow &pcmRow = draft.rows[first];
     QCOMPARE(pcmRow.batchId.value_or(QString()), batch);
     QCOMPARE(draft.rows.at(1 - first).batchNo, std::optional<QString>());
-    const QString tag = QString::fromLatin1(QTest::currentDataTag());
     auto setQuantity = [&pcmRow](int quantity) {
         pcmRow.quantity = Decimal::fromInt(quantity);
         pcmRow.totalPrice = lineTotal(pcmRow.quantity, pcmRow.purchasePrice);
     };
-    if (tag == "notes only") {
+    if (tag.startsWith("notes only")) {
         draft.notes = QStringLiteral("Checked against the delivery note");
     } else if (tag == "quantity up") {
         setQuantity(50);
