@@ -3,8 +3,14 @@
 // deletes, batch price changes and purchases saved and deleted between saves
 // and reads (sales and credit notes go through the one save, which keeps
 // each one's cost of goods), read back through the sale, purchase, tax,
-// party and profit reports and the P&L over a month, a part of a year, a
-// year and all time. The test keeps its own
+// party, sale-line and profit reports and the P&L over a month, a part of a
+// year, a year and all time. Purchase bills with lines go through the one
+// save too: sales take from their batches, older bills are edited after
+// later ones (a quantity, a price, the date, a line removed), and a bill
+// whose batch was sold from cannot be deleted; every item's purchase price
+// must be its latest remaining purchase's, and the stock value the product
+// list, the Stock Summary and the balance sheet show must be every batch at
+// its price. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
 // rows must add up to its total. Deleting everything brings all back to
 // where it started.
@@ -32,6 +38,7 @@
 #include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
 #include "core/preferences.h"
+#include "core/stock_value.h"
 #include "features/finance/fund_entry_delete.h"
 #include "features/parties/ledger_payment_save.h"
 #include "features/parties/party_ledger_data.h"
@@ -78,7 +85,8 @@ struct TallyDocument
     Money tax;
     Money discount;
     int party = 0; // the place in the tally's parties
-    documents::DocumentDraft draft; // as saved, for a sale or credit note
+    documents::DocumentDraft draft; // as saved, for a sale, a credit note or a purchase with lines
+    int saved = 0; // the order of its first save
 };
 
 struct Stock
@@ -88,6 +96,7 @@ struct Stock
     QString hsn;
     QList<QString> batches;
     QList<Decimal> prices; // each batch's purchase price
+    QList<bool> gone; // removed with the purchase line that made it
 };
 
 Decimal decimal(const char *text)
@@ -145,6 +154,8 @@ struct Expected
     Money saleDiscounts;
     Money billCosts; // rounded per bill
     Money returnedCost; // rounded per note
+    qint64 saleLines = 0; // of the invoices and credit notes
+    QMap<QString, Decimal> quantities; // each item's sold less returned, by name
     // Each party's sales and purchases less their notes, by name.
     QMap<QString, std::pair<Money, Money>> byParty;
 };
@@ -248,6 +259,7 @@ public:
                 kept.prices.append(decimal(price));
                 kept.batches.append(env.batch(kept.id, QStringLiteral("B%1").arg(kept.batches.size()), 1000,
                     decimal(price).toStored()));
+                kept.gone.append(false);
             }
             m_stock.append(kept);
         }
@@ -278,10 +290,14 @@ public:
             moveMoney();
         else if (pick < 35)
             addSale();
-        else if (pick < 50)
+        else if (pick < 48)
             addCreditNote();
-        else if (pick < 65)
+        else if (pick < 52)
             addHeader(Kind::Purchase);
+        else if (pick < 60)
+            addPurchase();
+        else if (pick < 68)
+            editOlderPurchase();
         else if (pick < 72)
             addHeader(Kind::DebitNote);
         else if (pick < 75)
@@ -326,6 +342,14 @@ public:
             case Kind::DebitNote:
                 partyPurchases -= document.total;
                 break;
+            }
+            if (document.kind == Kind::Sale || document.kind == Kind::CreditNote) {
+                for (const TallyLine &line : document.lines) {
+                    ++e.saleLines;
+                    Decimal &quantity = e.quantities[m_stock.at(line.item).name];
+                    quantity
+                        = document.kind == Kind::Sale ? quantity + line.quantity : quantity - line.quantity;
+                }
             }
             switch (document.kind) {
             case Kind::Sale:
@@ -877,7 +901,11 @@ private:
         TallyLine line;
         line.item = int(m_random.bounded(qsizetype(m_stock.size())));
         const Stock &stock = m_stock.at(line.item);
-        line.batch = stock.batches.isEmpty() ? -1 : int(m_random.bounded(qsizetype(stock.batches.size())));
+        QList<int> kept; // batches not removed
+        for (int batch = 0; batch < stock.batches.size(); ++batch)
+            if (!stock.gone.at(batch))
+                kept.append(batch);
+        line.batch = kept.isEmpty() ? -1 : kept.at(m_random.bounded(kept.size()));
         line.quantity = kQuantities.at(m_random.bounded(kQuantities.size()));
         line.free = withFree && m_random.bounded(4) == 0 ? decimal("1") : Decimal();
         line.price = kPrices.at(m_random.bounded(kPrices.size()));
@@ -957,7 +985,11 @@ private:
         draft.lines.append(line);
         draft.received.append({ stock.name, {}, {}, QStringLiteral("T%1").arg(m_numbers), {}, {}, {}, {} });
         const QString id = await(documents::saveDocument(documents::purchaseBillKind(), draft)).id;
-        QVERIFY(itemPrice(stock.id) == 777.77);
+        // It prices the item unless a remaining purchase is dated later.
+        const int item = int(&stock - m_stock.constData());
+        const std::optional<LatestPurchase> latest = latestPurchase(item);
+        const bool latestNow = !latest || latest->day <= draft.date.date();
+        QVERIFY(itemPrice(stock.id) == (latestNow ? 777.77 : latest->price.toStored()));
         const backend::Record stored = await(backend::backend()
                                                  .from(QStringLiteral("purchase_bills"))
                                                  .select()
@@ -1003,6 +1035,8 @@ private:
         if (stock.batches.isEmpty())
             return;
         const qsizetype batch = m_random.bounded(stock.batches.size());
+        if (stock.gone.at(batch))
+            return;
         stock.prices[batch] = kNewPrices.at(m_random.bounded(kNewPrices.size()));
         backend::Record change;
         change.insert(QStringLiteral("purchase_price"), stock.prices.at(batch).toStored());
@@ -1048,12 +1082,15 @@ private:
         const int formerParty = document.party;
         if (otherParty)
             document.party = anyParty(document.kind);
-        if (document.kind == Kind::Sale || document.kind == Kind::CreditNote) {
-            // An edit through the one save, which writes the lines again.
+        if (document.kind == Kind::Sale || document.kind == Kind::CreditNote || !document.lines.isEmpty()) {
+            // An edit through the one save, which writes the lines again (a
+            // purchase's keeping their batches, as its editor loads them).
             document.draft.date = document.when;
             document.draft.partyId = partyIdOf(document.party);
             checkPreviousBalance(
                 document, await(documents::saveDocument(kindOf(document.kind), document.draft)));
+            if (document.kind == Kind::Purchase)
+                checkItemPrices(QStringLiteral("a purchase moved"));
             return;
         }
         backend::Record changes { { dateColumn(document.kind), storedDate(document.kind, document.when) } };
@@ -1071,11 +1108,227 @@ private:
         if (m_documents.isEmpty())
             return;
         const qsizetype index = m_random.bounded(m_documents.size());
+        if (m_documents.at(index).kind == Kind::Purchase && !m_documents.at(index).lines.isEmpty()) {
+            deletePurchase(index);
+            return;
+        }
         const TallyDocument document = m_documents.takeAt(index);
         // The one delete: its stock and its party's balance go back too.
         await(documents::deleteDocument(kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
     }
 
+    // A purchase whose batches a sale or credit note took from is refused
+    // whole; else it goes with its batches and its items' prices go back.
+    void deletePurchase(qsizetype index)
+    {
+        const TallyDocument document = m_documents.at(index);
+        const bool used = std::any_of(document.lines.cbegin(), document.lines.cend(),
+            [this](const TallyLine &line) { return named(line.item, line.batch); });
+        const auto failure = test::failureOf(
+            documents::deleteDocument(kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
+        QVERIFY2(bool(failure) == used,
+            qPrintable(
+                failure ? failure->message() : QStringLiteral("a purchase whose batch is used was deleted")));
+        if (used)
+            return;
+        m_documents.removeAt(index);
+        for (const TallyLine &line : document.lines)
+            m_stock[line.item].gone[line.batch] = true;
+        checkItemPrices(QStringLiteral("a purchase deleted"));
+    }
+
+    // Whether a sale or credit note still takes from the batch.
+    bool named(int item, int batch) const
+    {
+        for (const TallyDocument &document : m_documents) {
+            if (document.kind != Kind::Sale && document.kind != Kind::CreditNote)
+                continue;
+            for (const TallyLine &line : document.lines)
+                if (line.item == item && line.batch == batch)
+                    return true;
+        }
+        return false;
+    }
+
+    // A purchase bill with lines through the one save, each item once: every
+    // line a new batch at its price, which later sales take from.
+    void addPurchase()
+    {
+        TallyDocument document;
+        document.kind = Kind::Purchase;
+        document.when = anyMoment();
+        document.saved = ++m_saves;
+        document.party = anyParty(Kind::Purchase);
+        QList<int> items { 0, 1, 2, 3 };
+        for (int n = 1 + int(m_random.bounded(3)); n > 0; --n) {
+            TallyLine line = anyLine(true);
+            line.item = items.takeAt(m_random.bounded(items.size()));
+            line.batch = -1; // its own, made by the save
+            document.lines.append(line);
+        }
+        documents::DocumentDraft &draft = document.draft;
+        draft.companyId = m_env.companyId();
+        draft.partyId = partyIdOf(document.party);
+        draft.number = QStringLiteral("D-%1").arg(++m_numbers);
+        draft.date = document.when;
+        draft.businessCategory = QStringLiteral("Pharmacy");
+        draft.billTaxPercent = m_random.bounded(4) == 0 ? decimal("5") : Decimal();
+        Money subtotal;
+        for (const TallyLine &line : std::as_const(document.lines)) {
+            subtotal += line.amount;
+            documents::DocumentLine saved;
+            saved.itemId = m_stock.at(line.item).id;
+            saved.quantity = line.quantity;
+            saved.freeQuantity = line.free;
+            saved.unitPrice = line.price;
+            saved.gstRate = line.rate;
+            saved.total = line.amount;
+            draft.lines.append(saved);
+            draft.received.append({ m_stock.at(line.item).name, {}, {},
+                QStringLiteral("PB%1-%2").arg(m_numbers).arg(draft.received.size()), {}, {}, {}, {} });
+        }
+        draft.discount = m_random.bounded(3) == 0 ? std::min(anyMoney(500), subtotal) : Money();
+        purchaseTotals(document);
+        document.id = await(documents::saveDocument(documents::purchaseBillKind(), draft)).id;
+        draft.id = document.id;
+        // Each line's new batch, as the editor loads it with the line.
+        const backend::Records made = await(backend::backend()
+                                                .from(QStringLiteral("purchase_bill_items"))
+                                                .select(QStringLiteral("item_id, batch_id"))
+                                                .eq(QStringLiteral("purchase_bill_id"), document.id)
+                                                .execute());
+        for (qsizetype i = 0; i < document.lines.size(); ++i) {
+            TallyLine &line = document.lines[i];
+            Stock &stock = m_stock[line.item];
+            for (const backend::Record &row : made)
+                if (records::textField(row, QStringLiteral("item_id")) == stock.id)
+                    draft.lines[i].batchId = records::textField(row, QStringLiteral("batch_id"));
+            line.batch = int(stock.batches.size());
+            stock.batches.append(draft.lines.at(i).batchId.value_or(QString()));
+            stock.prices.append(line.price);
+            stock.gone.append(false);
+        }
+        m_documents.append(document);
+        checkItemPrices(QStringLiteral("a purchase entered"));
+    }
+
+    // Of two purchase bills with lines, the older edited after the later
+    // one as its editor loads and saves it: its notes, now and then a
+    // quantity, a price or its date, or a line removed. Each line moves the
+    // batch it made; a price changed on a line goes to its batch (the sales
+    // that took from it cost again), and a line removed takes its batch
+    // along unless a sale or credit note took from it.
+    void editOlderPurchase()
+    {
+        QList<qsizetype> lined;
+        for (qsizetype i = 0; i < m_documents.size(); ++i)
+            if (m_documents.at(i).kind == Kind::Purchase && !m_documents.at(i).lines.isEmpty())
+                lined.append(i);
+        if (lined.isEmpty())
+            return;
+        qsizetype index = lined.at(m_random.bounded(lined.size()));
+        const qsizetype other = lined.at(m_random.bounded(lined.size()));
+        if (m_documents.at(other).when < m_documents.at(index).when)
+            index = other;
+        TallyDocument &document = m_documents[index];
+        documents::DocumentDraft &draft = document.draft;
+        draft.notes = QStringLiteral("Checked %1").arg(++m_numbers);
+        std::optional<TallyLine> removed;
+        if (document.lines.size() > 1 && m_random.bounded(5) == 0) {
+            const qsizetype at = m_random.bounded(document.lines.size());
+            removed = document.lines.takeAt(at);
+            draft.lines.removeAt(at);
+            draft.received.removeAt(at);
+        }
+        QList<qsizetype> repriced; // lines whose price the edit changed
+        for (qsizetype i = 0; i < document.lines.size(); ++i) {
+            TallyLine &line = document.lines[i];
+            const TallyLine fresh = anyLine(true);
+            if (m_random.bounded(3) == 0)
+                line.quantity = fresh.quantity;
+            if (m_random.bounded(4) == 0 && fresh.price != line.price) {
+                line.price = fresh.price;
+                repriced.append(i);
+            }
+            line.amount = documents::lineTotal(line.quantity, line.price);
+            draft.lines[i].quantity = line.quantity;
+            draft.lines[i].unitPrice = line.price;
+            draft.lines[i].total = line.amount;
+        }
+        if (m_random.bounded(4) == 0) {
+            document.when = anyMoment();
+            draft.date = document.when;
+        }
+        // The save refuses a discount above the lines: it comes down with them.
+        Money subtotal;
+        for (const TallyLine &line : std::as_const(document.lines))
+            subtotal += line.amount;
+        draft.discount = std::min(draft.discount, subtotal);
+        purchaseTotals(document);
+        await(documents::saveDocument(documents::purchaseBillKind(), draft));
+        for (const qsizetype i : std::as_const(repriced))
+            m_stock[document.lines.at(i).item].prices[document.lines.at(i).batch]
+                = document.lines.at(i).price;
+        if (removed && !named(removed->item, removed->batch))
+            m_stock[removed->item].gone[removed->batch] = true;
+        checkItemPrices(QStringLiteral("an older purchase edited"));
+    }
+
+    // A purchase's figures from its draft, as the save makes them.
+    static void purchaseTotals(TallyDocument &document)
+    {
+        QList<documents::TaxedAmount> taxed;
+        for (const TallyLine &line : std::as_const(document.lines))
+            taxed.append({ line.amount, line.rate });
+        const documents::DocumentTotals totals
+            = documents::computeDocumentTotals(taxed, document.draft.discount, document.draft.billTaxPercent);
+        document.total = totals.grandTotal;
+        document.tax = totals.totalCalculatedTax;
+        document.discount = totals.discount;
+    }
+
+public:
+    // The latest remaining purchase of an item (by bill date, then by first
+    // save) and its price there.
+    struct LatestPurchase
+    {
+        QDate day;
+        int saved = 0;
+        Decimal price;
+    };
+    std::optional<LatestPurchase> latestPurchase(int item) const
+    {
+        std::optional<LatestPurchase> latest;
+        for (const TallyDocument &document : m_documents) {
+            if (document.kind != Kind::Purchase)
+                continue;
+            for (const TallyLine &line : document.lines) {
+                const LatestPurchase here { document.when.date(), document.saved, line.price };
+                if (line.item == item
+                    && (!latest || std::pair(here.day, here.saved) > std::pair(latest->day, latest->saved)))
+                    latest = here;
+            }
+        }
+        return latest;
+    }
+
+    // Every item's purchase price: its latest remaining purchase's, else
+    // the cost typed on it.
+    void checkItemPrices(const QString &where) const
+    {
+        for (int item = 0; item < m_stock.size(); ++item) {
+            const std::optional<LatestPurchase> latest = latestPurchase(item);
+            const Decimal expected = latest ? latest->price : decimal("5");
+            const double stored = itemPrice(m_stock.at(item).id);
+            QVERIFY2(Decimal::fromStored(stored) == expected,
+                qPrintable(QStringLiteral("%1: %2 priced %3, tally %4")
+                               .arg(where, m_stock.at(item).name)
+                               .arg(stored)
+                               .arg(expected.toText())));
+        }
+    }
+
+private:
     const ReportsFixture &m_env;
     QRandomGenerator m_random { tallySeed() };
     QList<Stock> m_stock;
@@ -1084,6 +1337,7 @@ private:
     QList<Money> m_openings; // each party's recorded opening balance
     QList<bool> m_suppliers;
     int m_numbers = 0;
+    int m_saves = 0; // purchases saved so far, the order of their first saves
 };
 
 const Period kPeriods[] = { { "a month", QDate(2025, 3, 1), QDate(2025, 3, 31) },
@@ -1116,6 +1370,8 @@ private slots:
     void hsnSummaryAgreesByGroup();
 
 private:
+    static void checkSaleLines(const ReportPeriod &range, const Expected &e, const QString &where);
+    static void checkStock(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void check(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void checkHsnGroups(const ReportsFixture &env, const Tally &tally, const QString &stage);
@@ -1202,7 +1458,16 @@ void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const
         QVERIFY2(pl.grossProfit == pl.netSales - pl.costOfGoods,
             qPrintable(where + QStringLiteral(": P&L gross")));
         QVERIFY2(pl.invoiceCount == e.sales, qPrintable(where + QStringLiteral(": P&L invoices")));
+        // The same profit as Bill Wise Profit's for the period.
+        const Money billWise
+            = moneyTotal(await(runReport(*findReport(QStringLiteral("Bill Wise Profit")), range)).total);
+        QVERIFY2(pl.grossProfit == billWise,
+            qPrintable(where
+                + QStringLiteral(": P&L gross %1, Bill Wise Profit %2")
+                      .arg(fmt::fixed2(pl.grossProfit), fmt::fixed2(billWise))));
+        checkSaleLines(range, e, where);
     }
+    checkStock(env, tally, stage);
 
     // Item Wise Profit & Loss covers all time.
     const auto net = tally.itemNet();
@@ -1239,6 +1504,89 @@ QByteArray differs(const QString &where, const char *what, Money shown, Money ta
 }
 
 } // namespace
+
+// The sale-line reports: every invoice's and credit note's line at its share
+// of what its document charged, so the rows add up, party by party, to the
+// sales less the returns, and the total is the Sale Report's.
+void TestReportTally::checkSaleLines(const ReportPeriod &range, const Expected &e, const QString &where)
+{
+    for (const bool itemFirst : { true, false }) {
+        const QString name
+            = itemFirst ? QStringLiteral("Item Report by Party") : QStringLiteral("Party Report by Items");
+        const QString what = where + QStringLiteral(" / ") + name;
+        const ReportResult result = await(runReport(*findReport(name), range));
+        QVERIFY2(moneyTotal(result.total) == e.saleTotal,
+            qPrintable(what
+                + QStringLiteral(": total %1, tally %2")
+                      .arg(fmt::fixed2(moneyTotal(result.total)), fmt::fixed2(e.saleTotal))));
+        QVERIFY2(result.rows.size() == e.saleLines, qPrintable(what + QStringLiteral(": row count")));
+        QMap<QString, Money> byParty;
+        QMap<QString, Decimal> quantities;
+        Money rows;
+        for (const ReportRow &row : result.rows) {
+            const Money amount = std::get<Money>(row.cells.at(3));
+            rows += amount;
+            byParty[std::get<QString>(row.cells.at(itemFirst ? 1 : 0))] += amount;
+            Decimal &quantity = quantities[std::get<QString>(row.cells.at(itemFirst ? 0 : 1))];
+            quantity = quantity + std::get<Decimal>(row.cells.at(2));
+        }
+        QVERIFY2(rows == moneyTotal(result.total), qPrintable(what + QStringLiteral(": rows")));
+        for (auto it = byParty.cbegin(); it != byParty.cend(); ++it)
+            QVERIFY2(it.value() == e.byParty.value(it.key()).first,
+                qPrintable(what + QStringLiteral(": sales of ") + it.key()));
+        for (auto it = e.byParty.cbegin(); it != e.byParty.cend(); ++it)
+            QVERIFY2(it.value().first.isZero() || byParty.contains(it.key()),
+                qPrintable(what + QStringLiteral(": no rows for ") + it.key()));
+        for (auto it = quantities.cbegin(); it != quantities.cend(); ++it)
+            QVERIFY2(it.value() == e.quantities.value(it.key()),
+                qPrintable(what + QStringLiteral(": quantity of ") + it.key()));
+    }
+}
+
+// Each item's purchase price (its latest remaining purchase's), and
+// the one stock value: what the product list, the Stock Summary and the
+// balance sheet show is each batch's stock at its price and each item's
+// stock outside batches at the item's, each row to the paisa.
+void TestReportTally::checkStock(const ReportsFixture &env, const Tally &tally, const QString &stage)
+{
+    tally.checkItemPrices(stage);
+    if (QTest::currentTestFailed())
+        return;
+    Money expected;
+    QHash<QString, Decimal> inBatches;
+    const backend::Records batches = await(backend::backend()
+                                               .from(QStringLiteral("batches"))
+                                               .select(QStringLiteral("item_id, batch_stock, purchase_price"))
+                                               .eq(QStringLiteral("company_id"), env.companyId())
+                                               .execute());
+    for (const backend::Record &batch : batches) {
+        const Decimal stock = records::decimalField(batch, QStringLiteral("batch_stock"));
+        Decimal &held = inBatches[records::textField(batch, QStringLiteral("item_id"))];
+        held = held + stock;
+        expected += roundToPaisa(
+            Exact(stock) * Exact(records::decimalField(batch, QStringLiteral("purchase_price"))));
+    }
+    const backend::Records items = await(backend::backend()
+                                             .from(QStringLiteral("items"))
+                                             .select(QStringLiteral("id, current_stock, purchase_price"))
+                                             .eq(QStringLiteral("company_id"), env.companyId())
+                                             .execute());
+    for (const backend::Record &item : items) {
+        const Decimal outside = records::decimalField(item, QStringLiteral("current_stock"))
+            - inBatches.value(records::textField(item, QStringLiteral("id")));
+        expected += roundToPaisa(
+            Exact(outside) * Exact(records::decimalField(item, QStringLiteral("purchase_price"))));
+    }
+    // The product list's Inventory Value reads this.
+    const Money listed = await(stock::loadStockValues(env.companyId())).total;
+    QVERIFY2(listed == expected, differs(stage, "inventory value", listed, expected));
+    const ReportResult summary
+        = await(runReport(*findReport(QStringLiteral("Stock Summary Report")), { env.companyId(), {}, {} }));
+    QVERIFY2(moneyTotal(summary.total) == expected,
+        differs(stage, "Stock Summary", moneyTotal(summary.total), expected));
+    const BalanceSheet sheet = await(loadBalanceSheet(env.companyId()));
+    QVERIFY2(sheet.stockValue == expected, differs(stage, "balance sheet stock", sheet.stockValue, expected));
+}
 
 // Every party's ledger over the period: the documents and payments of the
 // range with the moves they made, from the recorded opening to the balance.
