@@ -914,6 +914,22 @@ private:
         return line;
     }
 
+    // The line as a draft names it: the item, and the batch when it has one.
+    documents::DocumentLine documentLine(const TallyLine &line) const
+    {
+        const Stock &stock = m_stock.at(line.item);
+        documents::DocumentLine saved;
+        saved.itemId = stock.id;
+        if (line.batch >= 0)
+            saved.batchId = stock.batches.at(line.batch);
+        saved.quantity = line.quantity;
+        saved.freeQuantity = line.free;
+        saved.unitPrice = line.price;
+        saved.gstRate = line.rate;
+        saved.total = line.amount;
+        return saved;
+    }
+
     // A document with lines, its figures made as a save makes them.
     void addLined(Kind kind)
     {
@@ -944,19 +960,8 @@ private:
         draft.date = document.when;
         draft.discount = discount;
         draft.billTaxPercent = billRate;
-        for (const TallyLine &line : document.lines) {
-            const Stock &stock = m_stock.at(line.item);
-            documents::DocumentLine saved;
-            saved.itemId = stock.id;
-            if (line.batch >= 0)
-                saved.batchId = stock.batches.at(line.batch);
-            saved.quantity = line.quantity;
-            saved.freeQuantity = line.free;
-            saved.unitPrice = line.price;
-            saved.gstRate = line.rate;
-            saved.total = line.amount;
-            draft.lines.append(saved);
-        }
+        for (const TallyLine &line : document.lines)
+            draft.lines.append(documentLine(line));
         const documents::SavedDocument saved = await(documents::saveDocument(kindOf(kind), draft));
         document.id = saved.id;
         draft.id = document.id;
@@ -1176,14 +1181,7 @@ private:
         Money subtotal;
         for (const TallyLine &line : std::as_const(document.lines)) {
             subtotal += line.amount;
-            documents::DocumentLine saved;
-            saved.itemId = m_stock.at(line.item).id;
-            saved.quantity = line.quantity;
-            saved.freeQuantity = line.free;
-            saved.unitPrice = line.price;
-            saved.gstRate = line.rate;
-            saved.total = line.amount;
-            draft.lines.append(saved);
+            draft.lines.append(documentLine(line));
             draft.received.append({ m_stock.at(line.item).name, {}, {},
                 QStringLiteral("PB%1-%2").arg(m_numbers).arg(draft.received.size()), {}, {}, {}, {} });
         }
