@@ -509,6 +509,19 @@ SchemaStep numbersInTheUniqueIndexStep()
     return step;
 }
 
+// Step 24: an item's purchase lines are indexed by item and bill date, in
+// place of the item alone (which that index serves too): an item's price is
+// its latest remaining purchase's, and a new bill asks whether one dated
+// later remains, so both read the item's newest lines, never its whole
+// history. No more index pages per save than before.
+SchemaStep purchaseLinesByDateStep()
+{
+    const QString lines = QStringLiteral("purchase_bill_items");
+    const QString item = QStringLiteral("item_id");
+    return SchemaStep { 24,
+        { AddIndex { lines, { item, QStringLiteral("bill_date") } }, DropIndex { lines, { item } } } };
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -519,7 +532,7 @@ const QList<SchemaStep> &schemaSteps()
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
         keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
         lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep(), lineDateIndexesGoStep(),
-        numbersInTheUniqueIndexStep() };
+        numbersInTheUniqueIndexStep(), purchaseLinesByDateStep() };
     return steps;
 }
 

@@ -294,6 +294,8 @@ private Q_SLOTS:
         row("company_fund_entries", { "company_id", "source_type", "created_at" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
+        // An item's latest purchase, which prices it.
+        row("purchase_bill_items", { "item_id", "bill_date" });
         row("purchase_return_items", { "return_id" });
         row("batches", { "item_id" });
         row("parties", { "company_id", "party_name" });
