@@ -539,6 +539,11 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
     if (!writes.isEmpty())
         co_await backend::executeDeferred(tx, writes);
     // What the documents that took goods from a batch cost follows its price.
+    // They are found while the batch is held, so a sale saved meanwhile is
+    // either found here or prices itself after this commit. Their rows are
+    // written after the batches, out of the one lock order: on the shared
+    // server a sale waiting on the same rows makes one of the two a
+    // deadlock's loser, which runs again whole (retryOnConflict).
     CostedDocuments costed;
     for (const QString &batchId : std::as_const(repriced)) {
         auto foundTask = documentsOfBatch(tx, batchId); // outside co_await: g++ 12
