@@ -1,5 +1,7 @@
 #include "core/network_guard.h"
 
+#include "core/network_read_cap.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -11,6 +13,13 @@ void requireCheckedRedirects(QNetworkRequest &request)
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 }
+
+namespace {
+
+// Qt's own buffer for a capped reply: it stops reading the socket when full.
+constexpr qint64 kCappedReadBuffer = 64 * 1024;
+
+} // namespace
 
 std::shared_ptr<NetworkGuardOutcome> guardReply(
     QNetworkReply *reply, std::chrono::milliseconds deadline, std::function<bool(const QUrl &)> allowed)
@@ -42,13 +51,6 @@ std::shared_ptr<NetworkGuardOutcome> guardReply(
     return outcome;
 }
 
-namespace {
-
-// Qt's own buffer for a capped reply: it stops reading the socket when full.
-constexpr qint64 kCappedReadBuffer = 64 * 1024;
-
-} // namespace
-
 void takeRest(QNetworkReply *reply, CappedBody &body, qint64 maxBytes)
 {
     if (body.oversized || !reply->isOpen())
@@ -65,13 +67,10 @@ void takeRest(QNetworkReply *reply, CappedBody &body, qint64 maxBytes)
 std::shared_ptr<CappedBody> readCapped(QNetworkReply *reply, qint64 maxBytes)
 {
     auto body = std::make_shared<CappedBody>();
+    // A request without a body has started by now and takes the size in
+    // order; the keeper tells every later start (a body, a redirect).
     reply->setReadBufferSize(kCappedReadBuffer);
-    // A request with a body starts on a later turn of the event loop, and Qt
-    // hands the buffer size to its network thread only once the request has
-    // started: told too early it is lost and the answer arrives unbounded.
-    // So it is told again as soon as the request is out.
-    QObject::connect(
-        reply, &QNetworkReply::requestSent, reply, [reply] { reply->setReadBufferSize(kCappedReadBuffer); });
+    ReadCapKeeper::keep(reply);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, maxBytes] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes && !body->oversized) {

@@ -4,14 +4,19 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
 
 namespace sorvik::test {
 
 // An HTTP server on 127.0.0.1 whose every answer is a body of up to 1 GB,
 // sent as fast as the client takes it: chunked, with its length, or with
-// neither (ended by closing). Counts what it managed to send.
+// neither (ended by closing). Counts what it managed to send. A request for
+// "/redirect" is sent on to "/" first.
 class FloodServer : public QObject
 {
 public:
@@ -35,6 +40,12 @@ public:
                     if (!wholeRequest(request))
                         return;
                     socket->setProperty("answered", true);
+                    if (request.startsWith("GET /redirect ")) {
+                        socket->write("HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n");
+                        socket->setProperty("answered", false);
+                        socket->setProperty("request", QByteArray());
+                        return;
+                    }
                     QTimer::singleShot(100, socket, [this, socket] { answer(socket); });
                 });
                 // Only as fast as the client reads: the kernel's buffers fill, then this waits.
@@ -45,6 +56,7 @@ public:
     }
 
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    // Readable from any thread.
     qint64 sent() const { return m_sent; }
 
 private:
@@ -72,12 +84,15 @@ private:
         else
             head += "Connection: close\r\n";
         socket->write(head + "\r\n");
+        socket->setProperty("flooding", true);
         feed(socket);
     }
 
     void feed(QTcpSocket *socket)
     {
         static const QByteArray block(64 * 1024, 'x');
+        if (!socket->property("flooding").toBool())
+            return; // what was written is a redirect
         qint64 &left = m_left[socket];
         if (!socket->property("started").toBool()) {
             socket->setProperty("started", true);
@@ -103,9 +118,44 @@ private:
 
     Framing m_framing;
     qint64 m_bodyBytes;
-    qint64 m_sent = 0;
+    std::atomic<qint64> m_sent = 0;
     QHash<QTcpSocket *, qint64> m_left;
     QTcpServer m_server;
+};
+
+// A FloodServer on a thread of its own: it keeps sending while the test's
+// thread is held busy.
+class FloodServerThread
+{
+public:
+    explicit FloodServerThread(FloodServer::Framing framing, qint64 bodyBytes = qint64(1) << 30)
+    {
+        m_thread.start();
+        m_home.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this, framing, bodyBytes] { m_server = std::make_unique<FloodServer>(framing, bodyBytes); },
+            Qt::BlockingQueuedConnection);
+        m_address = m_server->address();
+    }
+    ~FloodServerThread()
+    {
+        QMetaObject::invokeMethod(
+            &m_home, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    FloodServerThread(const FloodServerThread &) = delete;
+    FloodServerThread &operator=(const FloodServerThread &) = delete;
+
+    QUrl address() const { return m_address; }
+    qint64 sent() const { return m_server->sent(); }
+
+private:
+    QThread m_thread;
+    QObject m_home;
+    std::unique_ptr<FloodServer> m_server;
+    QUrl m_address;
 };
 
 } // namespace sorvik::test
