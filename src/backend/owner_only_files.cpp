@@ -100,6 +100,11 @@ bool isInsideUsersFolder(const QString &path)
 
 bool restrictToOwner(const QString &filePath)
 {
+    // A folder or a link in a file's place is left as it was found: 0600
+    // would lock the owner out of a folder, and a link leads elsewhere.
+    const QFileInfo file(filePath);
+    if (!file.isFile() || file.isSymLink())
+        return false;
     return setModeIfNeeded(filePath, kOwnerFile);
 }
 

@@ -20,7 +20,8 @@ bool makeOwnerOnlyFolder(const QString &path, QString *problem = nullptr);
 // the program makes in it is made owner-only.
 void leaveUsersFolderAlone(const QString &folder);
 bool isInsideUsersFolder(const QString &path);
-// Leaves an existing file 0600.
+// Leaves an existing regular file 0600; anything else (a folder, a link) is
+// left alone and gives false.
 bool restrictToOwner(const QString &filePath);
 // Restricts the folder and everything under it that an older run or a copy
 // by hand left open: folders 0700, regular files 0600. Links are not followed.

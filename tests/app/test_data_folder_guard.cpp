@@ -346,6 +346,30 @@ private Q_SLOTS:
         QVERIFY2(problem.contains("Read-only file system", Qt::CaseInsensitive), qPrintable(problem));
     }
 
+    // Only a regular file is made owner-only: a folder in a file's place
+    // would lock its owner out, and a link leads elsewhere.
+    void onlyARegularFileIsMadeOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath("sorvik.db");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        const QString target = QDir(dir.path()).filePath("elsewhere");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        const QString link = QDir(dir.path()).filePath("sorvik.db-wal");
+        QVERIFY(QFile::link(target, link));
+
+        QVERIFY(!backend::restrictToOwner(folder));
+        QVERIFY(!backend::restrictToOwner(link));
+        QCOMPARE(modeOf(folder), 0755);
+        QCOMPARE(modeOf(target), 0644);
+        QVERIFY(backend::restrictToOwner(target));
+        QCOMPARE(modeOf(target), 0600);
+    }
+
     void everyPathToAFolderNamesOneLockAndOneSocket()
     {
         QTemporaryDir dir;
@@ -532,6 +556,8 @@ private Q_SLOTS:
                 file.write(QByteArray(64, '#'));
         }
         const QByteArray before = digestOf(path);
+        const int modeBefore = modeOf(path);
+        const QStringList besideTarget = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
 
         // The program's start checks the file once, on the upgrade's thread
         // behind the opening window: refused there just the same.
@@ -548,6 +574,9 @@ private Q_SLOTS:
         QVERIFY(opened.failure);
         QCOMPARE(digestOf(path), before);
         QCOMPARE(QFile::permissions(target), targetMode); // nothing changed through a link
+        // Not even the log and shared-memory files a reading leaves.
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), besideTarget);
+        QCOMPARE(modeOf(path), modeBefore);
         QVERIFY(!QFile::exists(QDir(dir.path()).filePath("preferences.json")));
 
         const auto window = databaseErrorWindow(opened.databasePath, *opened.failure);

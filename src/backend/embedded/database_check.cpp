@@ -1,6 +1,7 @@
 #include "backend/embedded/database_check.h"
 
 #include "backend/backend_error.h"
+#include "backend/owner_only_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -52,8 +54,8 @@ class ReadOnlyCheck
 public:
     explicit ReadOnlyCheck(const QString &path)
     {
-        m_rc = sqlite3_open_v2(
-            path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (m_rc != SQLITE_OK)
             fail();
     }
@@ -344,6 +346,11 @@ int checkDatabaseQuickly(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return 0;
+    // A link would take the reading (and the log and shared-memory files it
+    // makes) to wherever it points, beside a file this check cannot tidy.
+    if (const std::optional<QString> link = linkedDatabaseFile(path))
+        unusable(
+            path, QStringLiteral("%1 is a link; the database is opened only as a regular file").arg(*link));
     checkTheFileItself(path);
     struct Answer
     {

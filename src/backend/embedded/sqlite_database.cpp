@@ -2,7 +2,6 @@
 
 #include "backend/owner_only_files.h"
 
-#include <QFileInfo>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
@@ -124,8 +123,7 @@ void SqliteDatabase::configure(const QString &path)
 {
     // The WAL and shared-memory files take the database file's mode: make it
     // owner-only before the first write creates them.
-    if (const QFileInfo file(path); file.isFile() && !file.isSymLink())
-        restrictToOwner(path);
+    restrictToOwner(path);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_function_v2(m_db, "sorvik_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -4,8 +4,6 @@
 #include "backend/embedded_auth/sqlite_statement.h"
 #include "backend/owner_only_files.h"
 
-#include <QFileInfo>
-
 #include <utility>
 
 #include <sqlite3.h>
@@ -49,8 +47,7 @@ AccountConnection AccountConnection::open(const QString &databasePath)
             QStringLiteral("sqlite_%1").arg(rc));
     }
     // Before the first write creates the WAL files, which take its mode.
-    if (QFileInfo(databasePath).isFile())
-        restrictToOwner(databasePath);
+    restrictToOwner(databasePath);
     // The business connection works on the same file: wait for its locks
     // instead of failing at once.
     sqlite3_busy_timeout(db, 5000);
