@@ -1,9 +1,12 @@
 #include "app/deep_link_relay.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -16,6 +19,15 @@ namespace {
 constexpr auto kScheme = "mavrelbilling";
 // A reset link is a few hundred bytes; anything much longer is not ours.
 constexpr qint64 kMaxMessageBytes = 4096;
+// The running program's answer once it has taken a message. A stopped or
+// hung program still takes the connection and the line (the system queues
+// both for it), so only this answer shows that it is there.
+constexpr char kTaken[] = "taken\n";
+
+int msLeft(const QDeadlineTimer &deadline)
+{
+    return int(std::max<qint64>(1, deadline.remainingTime()));
+}
 
 bool isOurLink(const QUrl &url)
 {
@@ -86,10 +98,20 @@ void DeepLinkRelay::acceptConnections()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+        auto answered = std::make_shared<bool>(false);
+        const auto answer = [socket, answered] {
+            *answered = true;
+            socket->write(kTaken);
+            socket->disconnectFromServer();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, answered, answer] {
+            if (*answered) {
+                socket->readAll();
+                return;
+            }
             buffer->append(socket->readAll());
             if (buffer->size() > kMaxMessageBytes) {
-                socket->abort();
+                answer();
                 Q_EMIT linkRefused();
                 return;
             }
@@ -97,7 +119,7 @@ void DeepLinkRelay::acceptConnections()
             if (end < 0)
                 return;
             const QByteArray line = buffer->left(end);
-            socket->disconnectFromServer();
+            answer();
             if (line.isEmpty()) {
                 Q_EMIT showRequested();
                 return;
@@ -123,15 +145,21 @@ bool DeepLinkRelay::askRunningToShow(int timeoutMs) const
 
 bool DeepLinkRelay::sendLine(const QByteArray &line, int timeoutMs) const
 {
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(msLeft(deadline)))
         return false;
     socket.write(line + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(msLeft(deadline)))
         return false;
-    socket.disconnectFromServer();
-    return true;
+    QByteArray answer;
+    while (!answer.contains('\n') && answer.size() <= qsizetype(sizeof(kTaken))) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(msLeft(deadline)))
+            return false;
+        answer += socket.readAll();
+    }
+    return answer == kTaken;
 }
 
 } // namespace sorvik

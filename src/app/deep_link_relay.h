@@ -31,9 +31,11 @@ public:
     // Starts receiving links. False when another instance already receives
     // them (or the socket cannot be opened).
     bool listen();
-    // Sends a link to the running instance; false when none took it.
+    // Sends a link to the running instance; false when none answered that
+    // it took it within the time.
     bool sendToRunning(const QUrl &link, int timeoutMs = 2000) const;
-    // Asks the running instance to bring its window forward (an empty line).
+    // Asks the running instance to bring its window forward (an empty line);
+    // false as above.
     bool askRunningToShow(int timeoutMs = 2000) const;
 
     QString serverName() const { return m_serverName; }

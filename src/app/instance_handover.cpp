@@ -5,6 +5,8 @@
 #include "shared/desktop/snack_bar.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -13,7 +15,8 @@ namespace sorvik {
 
 namespace {
 
-// The running instance takes its lock before it listens: give it a moment.
+// The running instance takes its lock before it listens, and answers from
+// its event loop: give it a few seconds, then say it is not responding.
 constexpr int kHandOverMs = 5000;
 constexpr int kRefusedLinkShownMs = 8000;
 
@@ -33,6 +36,21 @@ bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<Q
         }
         QThread::msleep(100);
     }
+}
+
+std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder)
+{
+    auto window = std::make_unique<QMessageBox>();
+    window->setObjectName(QStringLiteral("notRespondingWindow"));
+    window->setIcon(QMessageBox::Warning);
+    window->setWindowTitle(QStringLiteral("Sorvik ERP"));
+    window->setText(QStringLiteral("Sorvik ERP is already open on this data folder but is not responding."));
+    window->setInformativeText(QStringLiteral(
+        "Folder: %1\n\nNothing was changed. Wait a moment and start the program again, or close the "
+        "open Sorvik ERP first (end it in the task manager if it does not close).")
+                                   .arg(QDir::toNativeSeparators(folder)));
+    window->setStandardButtons(QMessageBox::Close);
+    return window;
 }
 
 void bringForward(QWidget &window)

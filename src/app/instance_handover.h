@@ -3,8 +3,10 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace sorvik {
@@ -16,7 +18,11 @@ class DeepLinkRelay;
 // answered in time: the program the user asked for is not there.
 bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link);
 
-// Shows, restores and raises the main window.
+// The plain window shown instead of the program when another copy holds the
+// data folder but does not answer (stopped, hung, or still busy starting).
+std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder);
+
+// Shows, restores and raises a window.
 void bringForward(QWidget &window);
 // Tells the user in the window that a reset link was refused.
 void showRefusedLink(QWidget &window);

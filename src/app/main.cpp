@@ -84,9 +84,7 @@ int main(int argc, char *argv[])
             return 0;
         [[fallthrough]];
     case InstanceLock::Outcome::NotAnswering:
-        dataFolderErrorWindow(
-            dataDir, QStringLiteral("another Sorvik ERP holds this folder but does not answer"))
-            ->exec();
+        notRespondingWindow(dataDir)->exec();
         return 1;
     case InstanceLock::Outcome::Unusable:
         dataFolderErrorWindow(dataDir, instanceLock.problem())->exec();

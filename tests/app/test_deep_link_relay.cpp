@@ -2,10 +2,14 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace sorvik;
 
@@ -51,9 +55,34 @@ private Q_SLOTS:
         QVERIFY(!second.listen()); // someone already receives links
         const QUrl link(
             QStringLiteral("mavrelbilling://reset-password?token=t0k3n&email=owner%2Bshop%40mail.example"));
-        QVERIFY(second.sendToRunning(link));
-        QVERIFY(received.wait(5000));
+        // The second start is a process of its own: it waits for the
+        // running one's answer while that one's event loop turns.
+        std::atomic_bool answered = false;
+        std::atomic_bool done = false;
+        std::thread start([&] {
+            answered = second.sendToRunning(link, 60000);
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        start.join();
+        QVERIFY(answered);
+        QCOMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).toUrl(), link);
+    }
+
+    // A program stopped (or hung) in the middle still has its socket, and
+    // the system takes the connection and the line for it: only an answer
+    // counts, and none comes.
+    void aListenerThatNeverAnswersHasNotTakenTheCall()
+    {
+        QTemporaryDir dir;
+        const QString name = QDir(dir.path()).filePath(QStringLiteral("links"));
+        QLocalServer frozen;
+        QVERIFY(frozen.listen(name)); // never turns an event loop while called
+        DeepLinkRelay second(name);
+        QVERIFY(!second.askRunningToShow(1500));
+        QVERIFY(!second.sendToRunning(QUrl(QStringLiteral("mavrelbilling://reset-password?token=x")), 1500));
+        QVERIFY(frozen.waitForNewConnection(60000)); // the calls did reach it
     }
 
     void foreignMessagesAreIgnored()
