@@ -35,6 +35,7 @@ UpgradeOutcome upgradeShowingProgress(
 {
     if (!QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("sorvik.db"))))
         return {};
+    window.beginUpgrade();
     // Posted to the window's thread; the window outlives the wait below.
     SplashView *shown = &window;
     const auto progress = [shown](int step, int of) {

@@ -53,6 +53,16 @@ std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder)
     return window;
 }
 
+void answerWhileOpening(DeepLinkRelay &relay, QWidget &openingWindow, std::optional<QUrl> &heldLink)
+{
+    QWidget *shown = &openingWindow;
+    QObject::connect(&relay, &DeepLinkRelay::showRequested, shown, [shown] { bringForward(*shown); });
+    QObject::connect(&relay, &DeepLinkRelay::linkReceived, shown, [shown, &heldLink](const QUrl &link) {
+        heldLink = link;
+        bringForward(*shown);
+    });
+}
+
 void bringForward(QWidget &window)
 {
     window.showNormal();

@@ -22,6 +22,11 @@ bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<Q
 // data folder but does not answer (stopped, hung, or still busy starting).
 std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder);
 
+// While the program opens (an upgrade of its data included), a second start
+// brings `openingWindow` forward, and a link it hands over is kept in
+// `heldLink` for the main window to open. Ends with the window.
+void answerWhileOpening(DeepLinkRelay &relay, QWidget &openingWindow, std::optional<QUrl> &heldLink);
+
 // Shows, restores and raises a window.
 void bringForward(QWidget &window);
 // Tells the user in the window that a reset link was refused.

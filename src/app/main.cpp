@@ -100,6 +100,10 @@ int main(int argc, char *argv[])
     // 3. The backend client with the session saved by an earlier run, behind
     // a window painted first.
     std::unique_ptr<SplashView> openingWindow = showOpeningWindow();
+    // A second start meanwhile (the opening may upgrade a big file for a
+    // while) brings this window forward; its link waits for the main window.
+    std::optional<QUrl> linkWhileOpening;
+    answerWhileOpening(relay, *openingWindow, linkWhileOpening);
     const std::optional<QString> server = serverAddressSetting(arguments);
     const OpenedDataFolder opened = server
         ? openServer(dataDir, *server)
@@ -118,7 +122,8 @@ int main(int argc, char *argv[])
 
     // 4. The root application: exit code 0 after a normal close, 1 when its
     // window cannot be created.
-    return runMainWindow([&relay, &auth, linkOutcome, &openingWindow]() -> std::unique_ptr<QWidget> {
+    return runMainWindow([&relay, &auth, linkOutcome, &openingWindow,
+                             &linkWhileOpening]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<MainWindow>();
         openingWindow.reset();
         MainWindow *shown = window.get();
@@ -130,6 +135,11 @@ int main(int argc, char *argv[])
         QObject::connect(&relay, &DeepLinkRelay::linkRefused, shown, [shown] { showRefusedLink(*shown); });
         if (linkOutcome == RecoveryLinkOutcome::Refused)
             QTimer::singleShot(0, shown, [shown] { showRefusedLink(*shown); });
+        if (linkWhileOpening) {
+            QTimer::singleShot(0, shown, [shown, &auth, held = *linkWhileOpening] {
+                showLinkOutcome(*shown, openRecoveryLink(auth, held));
+            });
+        }
         return window;
     });
 }

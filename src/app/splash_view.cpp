@@ -44,8 +44,14 @@ QString SplashView::upgradeText(int step, int of)
     return QStringLiteral("Upgrading your data (step %1 of %2) \u2014 do not close").arg(step).arg(of);
 }
 
+void SplashView::beginUpgrade()
+{
+    m_upgrading = true;
+}
+
 void SplashView::showUpgradeStep(int step, int of)
 {
+    m_upgrading = true;
     // Shown whole at once: the entrance would hide the words for a second.
     m_entrance->stop();
     m_progress = 1;
@@ -57,6 +63,7 @@ void SplashView::showUpgradeStep(int step, int of)
 
 void SplashView::endUpgrade()
 {
+    m_upgrading = false;
     if (m_upgraded < 0)
         return;
     m_upgraded = -1;
@@ -67,7 +74,7 @@ void SplashView::endUpgrade()
 
 void SplashView::closeEvent(QCloseEvent *event)
 {
-    if (m_upgraded >= 0)
+    if (m_upgrading)
         event->ignore();
     else
         QWidget::closeEvent(event);

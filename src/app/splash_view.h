@@ -18,10 +18,12 @@ public:
 
     double progress() const { return m_progress; }
 
-    // While the data are upgraded: the line names the step, a bar shows how
-    // far the upgrade has come, and closing is refused (a step cut short is
-    // done again from its start at the next start, but the owner must not
-    // think the program hung).
+    // While the data are upgraded, from its checks before the first step to
+    // its end, closing is refused (a step cut short is done again from its
+    // start at the next start, but the owner must not think the program
+    // hung, nor see it gone while it still writes); during a step the line
+    // names it and a bar shows how far the upgrade has come.
+    void beginUpgrade();
     void showUpgradeStep(int step, int of);
     void endUpgrade();
     static QString upgradeText(int step, int of);
@@ -40,7 +42,8 @@ private:
     QSvgRenderer *m_logo;
     QVariantAnimation *m_entrance;
     QString m_status;
-    double m_upgraded = -1; // share of the upgrade's steps done; -1 when none runs
+    bool m_upgrading = false;
+    double m_upgraded = -1; // share of the upgrade's steps done; -1 before the first step
 };
 
 } // namespace sorvik

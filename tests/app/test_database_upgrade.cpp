@@ -1,6 +1,8 @@
 // A shop's file from an earlier release opened by today's program: the steps
 // run off the window's thread while the opening window names each one.
 #include "app/data_folder_opening.h"
+#include "app/deep_link_relay.h"
+#include "app/instance_handover.h"
 #include "app/splash_view.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
@@ -14,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -123,6 +129,76 @@ private Q_SLOTS:
         QCOMPARE(sqliteNumber(path, "SELECT count(*) FROM sale_bills"), qint64(kInvoices));
         QCOMPARE(sqliteNumber(path, "SELECT count(*) FROM sale_bills WHERE duplicate_number"),
             qint64(kInvoices / 50));
+        test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
+    }
+
+    // The upgrade's checks come before its first step, and on a big file
+    // they take a while: the window refuses to close from the start.
+    void closingIsRefusedBeforeTheFirstStep()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeOldShop(dir.path()));
+        SplashView window(1100);
+        window.show();
+        QString shownAtClose;
+        bool closed = true;
+        // The first call the window's thread takes once the upgrade runs;
+        // the steps are announced after it.
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                shownAtClose = window.statusText();
+                closed = window.close();
+            },
+            Qt::QueuedConnection);
+        OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
+        QVERIFY(opened.client);
+        QCOMPARE(shownAtClose, QStringLiteral("Preparing your workspace..."));
+        QVERIFY(!closed);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.close());
+        test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
+    }
+
+    // A second start while the data are upgraded reaches the upgrading
+    // program, which brings its window forward and keeps the link for later.
+    void aSecondStartDuringTheUpgradeBringsItsWindowForward()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeOldShop(dir.path()));
+        const QString calls = QDir(dir.path()).filePath(QStringLiteral("calls"));
+        DeepLinkRelay relay(calls);
+        QVERIFY(relay.listen());
+        SplashView window(1100);
+        window.showMinimized();
+        std::optional<QUrl> held;
+        answerWhileOpening(relay, window, held);
+
+        const QUrl link(QStringLiteral("mavrelbilling://reset-password?token=t0k3n"));
+        std::atomic_bool shown = false;
+        std::atomic_bool linked = false;
+        std::atomic_bool done = false;
+        std::thread second;
+        // Called at the first step: a start of its own, waiting for answers.
+        connect(&window, &SplashView::statusChanged, this, [&] {
+            if (second.joinable())
+                return;
+            second = std::thread([&] {
+                shown = DeepLinkRelay(calls).askRunningToShow(60000);
+                linked = DeepLinkRelay(calls).sendToRunning(link, 60000);
+                done = true;
+            });
+        });
+        OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
+        QVERIFY(opened.client);
+        QVERIFY(second.joinable());
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        second.join();
+        QVERIFY(shown);
+        QVERIFY(linked);
+        QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+        QVERIFY(window.isVisible());
+        QCOMPARE(held, std::optional<QUrl>(link));
         test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
     }
 
