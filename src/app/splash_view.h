@@ -37,6 +37,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    double spinnerTop() const;
+    // What the spinner covers on the window, pen included.
+    QRect spinnerArea() const;
+
     double m_progress = 0; // entrance, 0..1 before the curve
     int m_spin = 0;
     QSvgRenderer *m_logo;

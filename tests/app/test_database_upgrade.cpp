@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +71,28 @@ bool makeOldShop(const QString &dir)
     sqlite3_close(db);
     return made;
 }
+
+// Records the area of each paint of a widget.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget &widget, QList<QRect> &painted)
+        : m_painted(painted)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+
+private:
+    QList<QRect> &m_painted;
+};
 
 } // namespace
 
@@ -200,6 +223,29 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QCOMPARE(held, std::optional<QUrl>(link));
         test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
+    }
+
+    // Sixty times a second the spinner turns: the window draws and sends
+    // the display that square alone, and the whole window for a new step.
+    void theSpinnerRedrawsOnlyItsSquare()
+    {
+        SplashView window(1100);
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<QRect> painted;
+        PaintWatch watch(window, painted);
+        window.showUpgradeStep(1, 3); // ends the entrance: all is drawn whole at once
+        QTRY_VERIFY_WITH_TIMEOUT(painted.contains(window.rect()), 60000);
+        painted.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(painted.size() >= 10, 60000);
+        for (const QRect &area : std::as_const(painted))
+            QVERIFY2(area.width() <= 40 && area.height() <= 40,
+                qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
+
+        painted.clear();
+        window.showUpgradeStep(2, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(painted.contains(window.rect()), 60000);
     }
 
     void currentFileShowsNoUpgrade()
