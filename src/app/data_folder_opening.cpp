@@ -149,36 +149,54 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
     return opened;
 }
 
-std::unique_ptr<QMessageBox> databaseErrorWindow(
-    const QString &databasePath, const backend::BackendError &failure)
+namespace {
+
+// A plain window with the program's title, one line, the details and Close.
+std::unique_ptr<QMessageBox> plainWindow(
+    const QString &name, QMessageBox::Icon icon, const QString &text, const QString &details)
 {
     auto window = std::make_unique<QMessageBox>();
-    window->setObjectName(QStringLiteral("databaseErrorWindow"));
-    window->setIcon(QMessageBox::Critical);
+    window->setObjectName(name);
+    window->setIcon(icon);
     window->setWindowTitle(QStringLiteral("Sorvik ERP"));
-    window->setText(QStringLiteral("Sorvik ERP cannot open its database."));
-    const QString reason = failure.details().isEmpty() ? failure.message() : failure.details();
-    window->setInformativeText(QStringLiteral(
-        "File: %1\nProblem: %2\n\nNothing was changed. Close the program, then restore the data "
-        "folder from a backup or move the file away before starting again.")
-                                   .arg(QDir::toNativeSeparators(databasePath), reason));
+    window->setText(text);
+    window->setInformativeText(details);
     window->setStandardButtons(QMessageBox::Close);
     return window;
 }
 
+} // namespace
+
+std::unique_ptr<QMessageBox> databaseErrorWindow(
+    const QString &databasePath, const backend::BackendError &failure)
+{
+    const QString reason = failure.details().isEmpty() ? failure.message() : failure.details();
+    return plainWindow(QStringLiteral("databaseErrorWindow"), QMessageBox::Critical,
+        QStringLiteral("Sorvik ERP cannot open its database."),
+        QStringLiteral(
+            "File: %1\nProblem: %2\n\nNothing was changed. Close the program, then restore the data "
+            "folder from a backup or move the file away before starting again.")
+            .arg(QDir::toNativeSeparators(databasePath), reason));
+}
+
 std::unique_ptr<QMessageBox> dataFolderErrorWindow(const QString &folder, const QString &problem)
 {
-    auto window = std::make_unique<QMessageBox>();
-    window->setObjectName(QStringLiteral("dataFolderErrorWindow"));
-    window->setIcon(QMessageBox::Critical);
-    window->setWindowTitle(QStringLiteral("Sorvik ERP"));
-    window->setText(QStringLiteral("Sorvik ERP cannot use its data folder."));
-    window->setInformativeText(QStringLiteral(
-        "Folder: %1\nProblem: %2\n\nNothing was changed. Free space on the disk or choose a folder "
-        "you can write to, then start the program again.")
-                                   .arg(QDir::toNativeSeparators(folder), problem));
-    window->setStandardButtons(QMessageBox::Close);
-    return window;
+    return plainWindow(QStringLiteral("dataFolderErrorWindow"), QMessageBox::Critical,
+        QStringLiteral("Sorvik ERP cannot use its data folder."),
+        QStringLiteral(
+            "Folder: %1\nProblem: %2\n\nNothing was changed. Free space on the disk or choose a folder "
+            "you can write to, then start the program again.")
+            .arg(QDir::toNativeSeparators(folder), problem));
+}
+
+std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder)
+{
+    return plainWindow(QStringLiteral("notRespondingWindow"), QMessageBox::Warning,
+        QStringLiteral("Sorvik ERP is already open on this data folder but is not responding."),
+        QStringLiteral(
+            "Folder: %1\n\nNothing was changed. Wait a moment and start the program again, or close "
+            "the open Sorvik ERP first (end it in the task manager if it does not close).")
+            .arg(QDir::toNativeSeparators(folder)));
 }
 
 } // namespace sorvik

@@ -58,4 +58,8 @@ std::unique_ptr<QMessageBox> databaseErrorWindow(
 // made, another program that holds it and does not answer).
 std::unique_ptr<QMessageBox> dataFolderErrorWindow(const QString &folder, const QString &problem);
 
+// The plain window shown instead of the program when another copy holds the
+// data folder but does not answer (stopped, hung, or still busy starting).
+std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder);
+
 } // namespace sorvik

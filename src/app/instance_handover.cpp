@@ -5,8 +5,6 @@
 #include "shared/desktop/snack_bar.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -36,21 +34,6 @@ bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<Q
         }
         QThread::msleep(100);
     }
-}
-
-std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder)
-{
-    auto window = std::make_unique<QMessageBox>();
-    window->setObjectName(QStringLiteral("notRespondingWindow"));
-    window->setIcon(QMessageBox::Warning);
-    window->setWindowTitle(QStringLiteral("Sorvik ERP"));
-    window->setText(QStringLiteral("Sorvik ERP is already open on this data folder but is not responding."));
-    window->setInformativeText(QStringLiteral(
-        "Folder: %1\n\nNothing was changed. Wait a moment and start the program again, or close the "
-        "open Sorvik ERP first (end it in the task manager if it does not close).")
-                                   .arg(QDir::toNativeSeparators(folder)));
-    window->setStandardButtons(QMessageBox::Close);
-    return window;
 }
 
 void answerWhileOpening(DeepLinkRelay &relay, QWidget &openingWindow, std::optional<QUrl> &heldLink)

@@ -3,10 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
-#include <memory>
 #include <optional>
 
-class QMessageBox;
 class QWidget;
 
 namespace sorvik {
@@ -17,10 +15,6 @@ class DeepLinkRelay;
 // instance, or asks it to bring its window forward. False when nothing
 // answered in time: the program the user asked for is not there.
 bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link);
-
-// The plain window shown instead of the program when another copy holds the
-// data folder but does not answer (stopped, hung, or still busy starting).
-std::unique_ptr<QMessageBox> notRespondingWindow(const QString &folder);
 
 // While the program opens (an upgrade of its data included), a second start
 // brings `openingWindow` forward, and a link it hands over is kept in
