@@ -14,11 +14,11 @@ namespace sorvik {
 // event loop. The reply announces each start on the window's thread; told
 // in a queued call right behind that announcement (the two wait in the
 // window thread's queue in order), the size follows the start into the
-// network thread with nothing between them, ahead of the body (which the
-// window's thread hands over later) and so of any answer, however long the
-// window's thread is busy afterwards. `requestSent` comes too late for it:
-// that is queued behind whatever keeps the window's thread busy, while the
-// answer pours in.
+// network thread with nothing between them, and ahead of the body (which
+// the window's thread hands over later): however long the window's thread
+// is busy afterwards, that reader holds at most the buffer and waits.
+// `requestSent` comes too late for it: that is queued behind whatever keeps
+// the window's thread busy, while the answer pours in.
 class ReadCapKeeper : public QObject
 {
     Q_OBJECT
