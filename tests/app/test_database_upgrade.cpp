@@ -1,6 +1,7 @@
 // A shop's file from an earlier release opened by today's program: the steps
 // run off the window's thread while the opening window names each one.
 #include "app/data_folder_opening.h"
+#include "app/database_upgrade.h"
 #include "app/deep_link_relay.h"
 #include "app/instance_handover.h"
 #include "app/splash_view.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -174,13 +176,12 @@ private Q_SLOTS:
                 closed = window.close();
             },
             Qt::QueuedConnection);
-        OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
-        QVERIFY(opened.client);
+        const UpgradeOutcome upgraded = upgradeShowingProgress(dir.path(), window);
+        QVERIFY(!upgraded.failure);
         QCOMPARE(shownAtClose, QStringLiteral("Preparing your workspace..."));
         QVERIFY(!closed);
         QVERIFY(window.isVisible());
         QVERIFY(window.close());
-        test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
     }
 
     // A second start while the data are upgraded reaches the upgrading
@@ -202,6 +203,11 @@ private Q_SLOTS:
         std::atomic_bool linked = false;
         std::atomic_bool done = false;
         std::thread second;
+        // Its waits end on their own: a failed check here must not leave it running.
+        const auto joinAtEnd = qScopeGuard([&second] {
+            if (second.joinable())
+                second.join();
+        });
         // Called at the first step: a start of its own, waiting for answers.
         connect(&window, &SplashView::statusChanged, this, [&] {
             if (second.joinable())
@@ -212,17 +218,15 @@ private Q_SLOTS:
                 done = true;
             });
         });
-        OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
-        QVERIFY(opened.client);
+        const UpgradeOutcome upgraded = upgradeShowingProgress(dir.path(), window);
+        QVERIFY(!upgraded.failure);
         QVERIFY(second.joinable());
         QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
-        second.join();
         QVERIFY(shown);
         QVERIFY(linked);
         QVERIFY(!(window.windowState() & Qt::WindowMinimized));
         QVERIFY(window.isVisible());
         QCOMPARE(held, std::optional<QUrl>(link));
-        test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
     }
 
     // Sixty times a second the spinner turns: the window draws and sends
