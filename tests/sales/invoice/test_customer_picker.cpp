@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -123,6 +124,44 @@ private slots:
         QCOMPARE(chosen.first().first().value<records::Party>().id, QString("mira"));
         QCOMPARE(picker->text(), QString("Mira"));
         QVERIFY(!view->isVisible());
+    }
+
+    void theListStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("below");
+        QTest::addColumn<QRect>("placed");
+        // At 1366 px the window less 50 would run past the edge from x = 59.
+        QTest::newRow("wide window") << QSize(1366, 768) << QPoint(59, 126) << QRect(59, 126, 1283, 56);
+        QTest::newRow("window less 50") << QSize(600, 500) << QPoint(10, 50) << QRect(10, 50, 550, 56);
+        QTest::newRow("field near the edge") << QSize(600, 500) << QPoint(500, 50) << QRect(376, 50, 200, 56);
+    }
+    void theListStaysInsideTheWindow()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, below);
+        QFETCH(QRect, placed);
+        const QRect geometry = customerOptionsGeometry(window, below, 1);
+        QCOMPARE(geometry, placed);
+        QVERIFY(geometry.right() < window.width());
+        // Rows up to 240 px, then the list scrolls.
+        QCOMPARE(customerOptionsGeometry(window, below, 100).height(), 240);
+    }
+
+    void theListGoesWithThePicker()
+    {
+        type("ra");
+        QPointer<QListView> view = optionsView();
+        QVERIFY(view && view->isVisible());
+        // Another screen over the editor hides the picker, and its list with it.
+        picker->hide();
+        QVERIFY(!view->isVisible());
+        picker->show();
+        type("ra");
+        QVERIFY(view->isVisible());
+        delete picker;
+        picker = nullptr;
+        QVERIFY(!view);
     }
 
     void newCustomersReachAnOpenList()

@@ -18,7 +18,21 @@ namespace sorvik::sales {
 
 namespace {
 constexpr int kMaxListHeight = 240;
+constexpr int kEdgeMargin = 24; // kept clear at the window's right edge
+constexpr int kMinListWidth = 200;
 } // namespace
+
+QRect customerOptionsGeometry(QSize window, QPoint below, int rows)
+{
+    const int height = std::min(kMaxListHeight, rows * ui::PartyOptionDelegate::kRowHeight + 4);
+    int left = below.x();
+    int width = std::min(window.width() - 50, window.width() - kEdgeMargin - left);
+    if (width < kMinListWidth) {
+        width = std::min(kMinListWidth, window.width());
+        left = std::max(0, window.width() - kEdgeMargin - width);
+    }
+    return { left, below.y(), width, height };
+}
 
 CustomerPicker::CustomerPicker(QWidget *parent)
     : QWidget(parent)
@@ -52,6 +66,12 @@ CustomerPicker::CustomerPicker(QWidget *parent)
     m_field->installEventFilter(this);
 }
 
+CustomerPicker::~CustomerPicker()
+{
+    // The list hangs on the window, not on the picker.
+    delete m_options;
+}
+
 void CustomerPicker::setCustomers(const QList<records::Party> &customers)
 {
     m_customers->setCustomers(customers);
@@ -79,6 +99,13 @@ bool CustomerPicker::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CustomerPicker::hideEvent(QHideEvent *event)
+{
+    // Another screen over the editor: the list does not float over it.
+    hideOptions();
+    QWidget::hideEvent(event);
 }
 
 QAbstractItemModel *CustomerPicker::options() const
@@ -119,10 +146,8 @@ void CustomerPicker::refreshOptions()
         connect(m_options, &QListView::clicked, this, &CustomerPicker::chooseOption);
     }
     m_options->scrollToTop();
-    const QPoint below = m_field->mapTo(host, QPoint(0, m_field->height() + 2));
-    const int width = std::max(200, host->width() - 50);
-    const int height = std::min(kMaxListHeight, count * ui::PartyOptionDelegate::kRowHeight + 4);
-    m_options->setGeometry(std::min(below.x(), std::max(0, host->width() - width)), below.y(), width, height);
+    m_options->setGeometry(
+        customerOptionsGeometry(host->size(), m_field->mapTo(host, QPoint(0, m_field->height() + 2)), count));
     m_options->show();
     m_options->raise();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QAbstractItemModel;
@@ -16,6 +17,11 @@ namespace sorvik::sales {
 class CustomerFilterModel;
 class CustomerOptionsModel;
 
+// Where the floating list stands in a window of `window` size: under the
+// field (its bottom-left corner at `below`), `rows` rows high up to 240 px,
+// as wide as the window less 50 px but never past its right edge.
+QRect customerOptionsGeometry(QSize window, QPoint below, int rows);
+
 // The "BILL TO" field: type to find a customer, pick one from the floating
 // list (each with its balance chip), or quick-add a party from the text.
 class CustomerPicker : public QWidget
@@ -23,6 +29,7 @@ class CustomerPicker : public QWidget
     Q_OBJECT
 public:
     explicit CustomerPicker(QWidget *parent = nullptr);
+    ~CustomerPicker() override;
 
     void setCustomers(const QList<records::Party> &customers);
     QString text() const;
@@ -39,13 +46,14 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refreshOptions();
     void hideOptions();
 
     QLineEdit *m_field = nullptr;
-    QPointer<QListView> m_options; // floats over the window
+    QPointer<QListView> m_options; // floats over the window; goes with the picker
     CustomerOptionsModel *m_customers = nullptr;
     CustomerFilterModel *m_shown = nullptr;
 };
