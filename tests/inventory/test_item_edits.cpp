@@ -903,6 +903,36 @@ private Q_SLOTS:
         test::await(std::move(closing));
     }
 
+    // The last batch deleted: the pill reads the item again, "OUT OF STOCK"
+    // in red, and stays as high as its text however much room the page leaves.
+    void productDetailsAfterTheLastBatch()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const StockedItem syrup = addItem(db, 6, { 6 });
+        auto *screen = new EditItemScreen(db.row("items", syrup.id));
+        QCoro::Task<QVariant> closing = window.navigator().push(screen);
+        screen->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        test::await(screen->fetchBatches());
+        auto *pill = screen->findChild<QLabel *>("stockPill");
+        QCOMPARE(pill->text(), QString("6 In Stock"));
+
+        whenOpen(window, "batchEditSheet", [&window](QWidget *sheet) {
+            whenOpen(window, "confirmDialog", [](QWidget *dialog) { click(dialog, "confirmActionButton"); });
+            click(sheet, "deleteBatchButton");
+        });
+        test::await(screen->editBatchSheet(db.row("batches", syrup.batchIds[0])));
+        QCOMPARE(db.number("items", syrup.id, "current_stock"), 0.0);
+        QCOMPARE(pill->text(), QString("OUT OF STOCK"));
+        QCOMPARE(pill->property("low"), QVariant(true));
+        screen->layout()->activate();
+        QCOMPARE(pill->height(), pill->sizeHint().height());
+        QVERIFY(pill->width() <= pill->sizeHint().width());
+        Navigator::instance().pop(screen);
+        test::await(std::move(closing));
+    }
+
     void editItemScreenSavesMasterAndBatches()
     {
         test::InventoryTestBackend db;

@@ -112,9 +112,11 @@ void EditItemScreen::buildForm()
     m_stockPill->setObjectName(QStringLiteral("stockPill"));
     theme::setRole(m_stockPill, "stockPill");
     theme::setState(m_stockPill, "low", stockPillIsLow(m_item));
+    // A pill as high as its text, whatever room the page leaves.
+    m_stockPill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     header->addWidget(new QLabel(QStringLiteral("\u25A3"), body));
     header->addWidget(m_headerName, 1);
-    header->addWidget(m_stockPill);
+    header->addWidget(m_stockPill, 0, Qt::AlignVCenter);
     form->addLayout(header);
 
     form->addWidget(buildMasterCard(body));
@@ -168,6 +170,8 @@ void EditItemScreen::buildForm()
         editBatchSheet(index.data(inventory::BatchTableModel::RecordRole).toJsonObject());
     });
     form->addWidget(m_batchTable, 1);
+    // Without the table the room left stays empty below the page.
+    form->addStretch(0);
     showBatches();
 }
 

@@ -143,7 +143,7 @@ bool keepPicture(const QString &path)
         return false;
     // A palette of 256 colours keeps text sharp at a fraction of the size.
     return QProcess::execute(QStringLiteral("/usr/bin/convert"),
-               { path, "-strip", "-colors", "256", QStringLiteral("PNG8:") + path })
+               { path, "-strip", "+dither", "-colors", "256", QStringLiteral("PNG8:") + path })
         == 0;
 }
 
