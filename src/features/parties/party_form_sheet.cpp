@@ -174,11 +174,19 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     gstRow->addLayout(gstTypeColumn);
     gstRow->addLayout(gstinColumn);
     form->addLayout(gstRow);
-    m_address = buildCleanTextField(form, QStringLiteral("billingAddressField"),
+    // Address and DL number side by side, so that the whole form and its
+    // save button fit a 768 px high window without scrolling.
+    auto *addressRow = new QHBoxLayout;
+    auto *addressColumn = new QVBoxLayout;
+    auto *dlColumn = new QVBoxLayout;
+    m_address = buildCleanTextField(addressColumn, QStringLiteral("billingAddressField"),
         QStringLiteral("123 Business Rd, City, State"), QStringLiteral("Billing Address"));
     m_address->setMaxLength(int(backend::schema::kNoteLength));
-    m_dlNumber = buildCleanTextField(form, QStringLiteral("dlNumberField"),
+    m_dlNumber = buildCleanTextField(dlColumn, QStringLiteral("dlNumberField"),
         QStringLiteral("e.g. MH-MZ1-123456"), QStringLiteral("DL No. (For Pharmacy)"));
+    addressRow->addLayout(addressColumn, 3);
+    addressRow->addLayout(dlColumn, 2);
+    form->addLayout(addressRow);
 
     form->addWidget(caption(QStringLiteral("ACCOUNT SETTINGS")));
     auto *panel = new QFrame;

@@ -14,6 +14,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,24 @@ void TestScreenPictures::longValuesKeepButtonsInside()
     auto task = navigator->showBottomSheet(new PartyFormSheet(parties::PartyFormState::forNew()));
     Q_UNUSED(task);
     look(QStringLiteral("party-form"));
+    // The whole form fits the window: its save button shows whole, unscrolled.
+    auto *save = main.findChild<QPushButton *>(QStringLiteral("savePartyButton"));
+    QVERIFY(save);
+    QCOMPARE(save->visibleRegion().boundingRect(), save->rect());
+
+    // The customer drop-down floats under its field, inside the window.
+    QWidget *invoice = navigator->routes().build(routes::kNewInvoice, {});
+    QVERIFY(invoice);
+    navigator->pushAndRemoveAll(invoice);
+    look(QStringLiteral("invoice-editor"));
+    auto *customerField = invoice->findChild<QLineEdit *>(QStringLiteral("customerSearchField"));
+    QVERIFY(customerField);
+    customerField->setFocus();
+    QTest::keyClicks(customerField, QStringLiteral("a"));
+    auto *options = main.findChild<QListView *>(QStringLiteral("customerOptions"));
+    QVERIFY(options && options->isVisible());
+    QVERIFY2(options->geometry().right() < main.width(),
+        qPrintable(QStringLiteral("the list ends at %1").arg(options->geometry().right())));
     navigator->pushAndRemoveAll(new QWidget);
     QTest::qWait(200);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
