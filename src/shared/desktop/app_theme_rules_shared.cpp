@@ -6,7 +6,8 @@ QString sharedThemeRules()
 {
     return QStringLiteral(R"css(
 QLabel[role="animatedLoaderCard"], *[role="animatedLoaderCard"] QLabel { background: transparent; }
-*[role="bottomSheetScrim"]#bottomSheetScrim, *[role="bottomSheetScrim"] #bottomSheetScrim { background-color: rgba(0, 0, 0, 100); }
+QWidget[role="scrim"] { background-color: rgba(0, 0, 0, 100); }
+QDialog[framed="true"] { background: @white; border: 1px solid @border; }
 *[role="bottomSheetScroll"]#bottomSheetScroll, *[role="bottomSheetScroll"] #bottomSheetScroll { background: transparent; }
 *[role="shareDialog"]#shareDialog, *[role="shareDialog"] #shareDialog { background: white; border: 1px solid @blueGrey200; }
 *[role="shareDialog"]#shareSaveButton, *[role="shareDialog"] #shareSaveButton { background: @blue600; color: white; font-weight: bold; border: none; border-radius: 4px; padding: 0 14px; }

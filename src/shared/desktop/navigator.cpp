@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,6 +51,8 @@ namespace {
 Navigator *g_current = nullptr;
 
 constexpr int kSheetMaxWidth = 640;
+constexpr int kDialogMinWidth = 360;
+constexpr QMargins kDialogMargins { 24, 20, 24, 16 };
 constexpr int kSheetTopPadding = 12;
 constexpr int kSheetRadius = 20;
 
@@ -309,11 +312,14 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
     if (!dialog || indexOf(dialog) >= 0)
         return closedAtOnce();
     dialog->setParent(m_window, dialog->windowFlags() | Qt::Dialog);
+    frameDialog(dialog);
     if (!dismissible) {
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
         dialog->installEventFilter(new CloseRefuser(dialog));
     }
-    Entry entry { Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>(), {} };
+    // The window under a dialog dims, as under a sheet.
+    QWidget *scrim = makeScrim(QStringLiteral("dialogScrim"));
+    Entry entry { Kind::Dialog, dialog, scrim, dismissible, std::make_shared<NavigatorRouteResult>(), {} };
     connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
         const int i = indexOf(dialog);
         if (i < 0)
@@ -325,6 +331,7 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
     });
     connect(dialog, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
+    showScrim(scrim);
     fitDialog(dialog);
     dialog->open();
     return awaitResult(entry.result);
@@ -334,10 +341,7 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
 {
     if (!sheet || indexOf(sheet) >= 0)
         return closedAtOnce();
-    auto *scrim = new QWidget(m_window);
-    scrim->setObjectName(QStringLiteral("bottomSheetScrim"));
-    scrim->setAttribute(Qt::WA_StyledBackground);
-    theme::setRole(scrim, "bottomSheetScrim");
+    QWidget *scrim = makeScrim(QStringLiteral("bottomSheetScrim"));
     auto *frame = new SheetFrame(scrim);
     frame->setObjectName(QStringLiteral("bottomSheet"));
     auto *frameLayout = new QVBoxLayout(frame);
@@ -358,12 +362,7 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     connect(sheet, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
     placeSheet(entry);
-    scrim->show();
-    scrim->raise();
-    // Messages already showing stay readable above the scrim.
-    if (QWidget *snackBars
-        = m_window->findChild<QWidget *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly))
-        snackBars->raise();
+    showScrim(scrim);
     frame->show();
     sheet->show();
     sheet->setFocus();
@@ -434,8 +433,11 @@ void Navigator::refresh()
             m_stack->setCurrentWidget(entry.widget);
         else if (entry.kind == Kind::Sheet && entry.scrim && entry.scrim->isVisible() != above)
             entry.scrim->setVisible(above);
-        else if (entry.kind == Kind::Dialog && entry.widget->isVisible() != above)
+        else if (entry.kind == Kind::Dialog && entry.widget->isVisible() != above) {
             entry.widget->setVisible(above);
+            if (entry.scrim)
+                entry.scrim->setVisible(above);
+        }
     }
 }
 
@@ -493,6 +495,49 @@ int contentHeight(QWidget *widget, int width)
 
 } // namespace
 
+QWidget *Navigator::makeScrim(const QString &name) const
+{
+    auto *scrim = new QWidget(m_window);
+    scrim->setObjectName(name);
+    scrim->setAttribute(Qt::WA_StyledBackground);
+    theme::setRole(scrim, "scrim");
+    scrim->setGeometry(m_window->rect());
+    return scrim;
+}
+
+void Navigator::showScrim(QWidget *scrim) const
+{
+    scrim->show();
+    scrim->raise();
+    // Messages already showing stay readable above the scrim.
+    if (QWidget *snackBars
+        = m_window->findChild<QWidget *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly))
+        snackBars->raise();
+}
+
+// A dialog is drawn as a white card with a border and room around its
+// content, whether or not a window manager frames it; one that paints
+// itself (a frameless or see-through loader) keeps its own look.
+void Navigator::frameDialog(QDialog *dialog)
+{
+    if (dialog->windowFlags().testFlag(Qt::FramelessWindowHint)
+        || dialog->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    dialog->setAttribute(Qt::WA_StyledBackground);
+    theme::setState(dialog, "framed", true);
+    // Margins the dialog left to the style become the kit's.
+    QLayout *layout = dialog->layout();
+    if (!layout)
+        return;
+    QStyle *style = dialog->style();
+    const QMargins styleMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, dialog),
+        style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, dialog),
+        style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, dialog),
+        style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, dialog));
+    if (layout->contentsMargins() == styleMargins)
+        layout->setContentsMargins(kDialogMargins);
+}
+
 void Navigator::placeSheet(const Entry &entry) const
 {
     if (!entry.scrim || !entry.widget || !entry.frame || !m_window)
@@ -517,6 +562,8 @@ void Navigator::fitDialog(QDialog *dialog) const
     if (!dialog)
         return;
     QSize wanted = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
+    if (dialog->property("framed").toBool())
+        wanted.setWidth(std::max(wanted.width(), kDialogMinWidth));
     if (dialog->testAttribute(Qt::WA_Resized))
         wanted = wanted.expandedTo(dialog->size());
     if (m_window && m_window->screen())
@@ -560,8 +607,11 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_window && event->type() == QEvent::Resize) {
-        for (const Entry &entry : m_routes)
+        for (const Entry &entry : m_routes) {
+            if (entry.kind == Kind::Dialog && entry.scrim)
+                entry.scrim->setGeometry(m_window->rect());
             placeSheet(entry);
+        }
         return false;
     }
     // Content that grows or shrinks (a search list, a batch area) re-sizes

@@ -53,7 +53,8 @@ public:
     // Closes a screen, dialog or sheet with `result`. A lone root screen stays.
     void pop(QWidget *screen, QVariant result = {});
 
-    // Modal dialog over the window. It resolves with the value given to
+    // Modal dialog over the window, drawn framed (a white card with a border)
+    // over the dimmed window whether or not a window manager frames it. It resolves with the value given to
     // pop(dialog, value); otherwise with true when the dialog is accepted and
     // null when it is rejected or closed. A dialog that is not dismissible
     // ignores Esc and has no close button; only pop() or its own
@@ -92,7 +93,7 @@ private:
     {
         Kind kind;
         QPointer<QWidget> widget; // the screen, the dialog, or the sheet
-        QPointer<QWidget> scrim; // sheets only
+        QPointer<QWidget> scrim; // sheets and dialogs: the dimmed window under them
         bool dismissible = true;
         std::shared_ptr<NavigatorRouteResult> result;
         QPointer<QWidget> frame; // sheets only: the card around the content
@@ -104,6 +105,10 @@ private:
     void forget(QObject *widget);
     int indexOf(const QObject *widget) const;
     void refresh();
+    // A widget over the whole window that dims it under a dialog or sheet.
+    QWidget *makeScrim(const QString &name) const;
+    void showScrim(QWidget *scrim) const;
+    static void frameDialog(QDialog *dialog);
     void placeSheet(const Entry &entry) const;
     void fitDialog(QDialog *dialog) const;
     static QCoro::Task<QVariant> awaitResult(std::shared_ptr<NavigatorRouteResult> result);

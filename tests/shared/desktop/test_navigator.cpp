@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sorvik;
@@ -58,6 +60,7 @@ private slots:
     void sheetOpensScreen();
     void sheetFollowsItsContent();
     void dialogGrowsWithItsContent();
+    void dialogsAreFramedWindowsOverADimmedWindow();
     void snackBarsBelongToTheirScreen();
     void closingTheWindowEndsEveryWaiter();
     void aRouteClosedJustBeforeTheWindowGoesEndsItsWaiter();
@@ -357,6 +360,46 @@ void TestNavigator::dialogGrowsWithItsContent()
     QVERIFY(more->height() >= 300);
     m_nav->pop(dialog);
     QCOMPARE(sorvik::test::await(task), QVariant());
+}
+
+// Framed whatever the window manager does: a real window, a white card with a
+// border and the kit's margins, at least 360 px wide, over the dimmed window.
+void TestNavigator::dialogsAreFramedWindowsOverADimmedWindow()
+{
+    auto *dialog = new QDialog;
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel("Quick Add Party", dialog));
+    auto task = m_nav->showDialog(dialog);
+    QVERIFY(dialog->isWindow());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->property("framed"), QVariant(true));
+    QVERIFY(dialog->testAttribute(Qt::WA_StyledBackground));
+    QCOMPARE(layout->contentsMargins(), QMargins(24, 20, 24, 16));
+    QVERIFY(dialog->width() >= 360);
+    const QPointer<QWidget> scrim = m_window->findChild<QWidget *>("dialogScrim");
+    QVERIFY(scrim && scrim->isVisible());
+    QCOMPARE(scrim->geometry(), m_window->rect());
+    m_window->resize(1366, 768);
+    QCOMPARE(scrim->geometry(), m_window->rect());
+
+    // A screen pushed over the dialog hides it and its dim until it closes.
+    QWidget *form = screen("AddItemScreen");
+    auto formTask = m_nav->push(form);
+    QVERIFY(!dialog->isVisible() && !scrim->isVisible());
+    m_nav->pop(form);
+    QVERIFY(dialog->isVisible() && scrim->isVisible());
+    sorvik::test::await(formTask);
+
+    m_nav->pop(dialog);
+    QCOMPARE(sorvik::test::await(task), QVariant());
+    QVERIFY(!scrim || !scrim->isVisible());
+
+    // A loader that paints itself keeps its own look, over the same dim.
+    const QPointer<QDialog> loader = showLoaderDialog(new DeleteLoader("Deleting invoice..."));
+    QVERIFY(!loader->property("framed").toBool());
+    const QList<QWidget *> dims = m_window->findChildren<QWidget *>("dialogScrim");
+    QVERIFY(std::any_of(dims.begin(), dims.end(), [](QWidget *dim) { return dim->isVisible(); }));
+    closeLoaderDialog(loader);
 }
 
 void TestNavigator::snackBarsBelongToTheirScreen()
