@@ -11,6 +11,8 @@
 #include "features/payments/record_payment_screen.h"
 #include "features/staff/staff_permission_map.h"
 #include "sales_fixture.h"
+#include "shared/desktop/document_widgets.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,6 +358,44 @@ private Q_SLOTS:
                      card.data(PaymentsListModel::AmountRole).toString() }),
             parts);
         QCOMPARE(card.data(PaymentsListModel::MoneyInRole).toBool(), moneyIn);
+        QCOMPARE(card.data(PaymentsListModel::ArrowRole).toString(), moneyIn ? QString("↓") : QString("↑"));
+    }
+
+    // A row's options open on the payment's card, the kit's card of every
+    // options sheet: the arrow's badge, the party, the note, the date line
+    // with mode and status, and the amount as stored in the payment's colour.
+    void optionsSheetOpensOnThePaymentsCard()
+    {
+        SalesFixture f;
+        Window w;
+        const QString ram = f.addCustomer("Ram Traders", 1000);
+        const QDateTime now = QDateTime::currentDateTime();
+        PaymentDraft out = draftFor(f.company, ram, 300, "Cheque", kStatusPending, now);
+        out.moneyIn = false;
+        out.note = "cheque 004512";
+        test::awaitOrFail(savePayment(out, {}), "cheque");
+
+        auto *history = new PaymentsListScreen(false);
+        QCoro::Task<QVariant> closing = w.navigator->push(history);
+        QTRY_VERIFY_WITH_TIMEOUT(!history->loading() && history->shownPayments().size() == 1, 60000);
+        auto *list = history->findChild<QListView *>("paymentsList");
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QWidget *sheet = w.navigator->openOverlays().value(0);
+        QVERIFY(sheet && sheet->objectName() == "paymentOptionsSheet");
+        QVERIFY(sheet->findChild<QWidget *>("summaryBadge"));
+        QStringList texts;
+        for (const ElidedLabel *label : sheet->findChildren<ElidedLabel *>())
+            texts << label->fullText();
+        QCOMPARE(texts,
+            QStringList({ "Ram Traders", "cheque 004512",
+                "Date: " + now.date().toString(Qt::ISODate) + "  •  Cheque  •  Pending" }));
+        auto *amount = sheet->findChild<QLabel *>("summaryAmount");
+        QCOMPARE(amount->text(), QString("₹300"));
+        QCOMPARE(amount->property("tone").toString(), theme::cssColour(ui::kRed));
+        w.navigator->pop(sheet);
+        w.navigator->pop(history);
+        test::await(closing);
     }
 
     // The list: pending transfers only, the search kept across reloads, and

@@ -3,6 +3,7 @@
 #include "core/payments/payment_save.h"
 #include "features/payments/payments_list_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/round_badge.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -47,19 +48,9 @@ void PaymentCardDelegate::paint(
     const QColor tone = moneyIn ? theme::success : theme::dangerStrong;
     const QRect inner = card.toRect().adjusted(14, 10, -16, -10);
 
-    // The arrow: down for money in, up for money out.
     const QRect badge(inner.left(), inner.top() + (inner.height() - 40) / 2, 40, 40);
-    QColor badgeTint = tone;
-    badgeTint.setAlphaF(0.12);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(badgeTint);
-    painter->drawEllipse(badge);
-    QFont arrowFont = option.font;
-    arrowFont.setBold(true);
-    arrowFont.setPointSizeF(option.font.pointSizeF() * 1.4);
-    painter->setFont(arrowFont);
-    painter->setPen(tone);
-    painter->drawText(badge, Qt::AlignCenter, moneyIn ? QStringLiteral("\u2193") : QStringLiteral("\u2191"));
+    ui::paintRoundBadge(
+        painter, badge, index.data(PaymentsListModel::ArrowRole).toString(), tone, option.font);
 
     QFont amountFont = option.font;
     amountFont.setBold(true);
@@ -67,6 +58,7 @@ void PaymentCardDelegate::paint(
     const QString amount = index.data(PaymentsListModel::AmountRole).toString();
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount);
     painter->setFont(amountFont);
+    painter->setPen(tone);
     painter->drawText(QRect(inner.right() - amountWidth, inner.top(), amountWidth, inner.height()),
         Qt::AlignRight | Qt::AlignVCenter, amount);
 

@@ -26,20 +26,21 @@ QString paymentAmountAsStored(const PartyPayment &payment)
     return QStringLiteral("\u20B9") + fmt::asStored(payment.amount.toStored());
 }
 
-namespace {
+QString paymentArrow(const PartyPayment &payment)
+{
+    return isPaymentIn(payment) ? QStringLiteral("\u2193") : QStringLiteral("\u2191");
+}
 
 QString paymentDay(const PartyPayment &payment)
 {
     return payment.paymentDate.section(QLatin1Char('T'), 0, 0);
 }
 
-} // namespace
-
 QString paymentCardText(const PartyPayment &payment)
 {
     const QString receipt = payment.receiptNumber.value_or(QString());
-    QString text = (isPaymentIn(payment) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 "))
-        + paymentPartyName(payment) + QStringLiteral("    ") + paymentAmountAsStored(payment);
+    QString text = paymentArrow(payment) + QLatin1Char(' ') + paymentPartyName(payment)
+        + QStringLiteral("    ") + paymentAmountAsStored(payment);
     text += QLatin1Char('\n') + paymentDetail(payment);
     text += QStringLiteral("\nDate: ") + paymentDay(payment);
     if (!receipt.isEmpty())
@@ -95,6 +96,8 @@ QVariant PaymentsListModel::data(const QModelIndex &index, int role) const
         return paymentAmountAsStored(row);
     case MoneyInRole:
         return isPaymentIn(row);
+    case ArrowRole:
+        return paymentArrow(row);
     default:
         return {};
     }

@@ -20,6 +20,7 @@ public:
         StatusRole,
         AmountRole, // "₹" and the amount as stored
         MoneyInRole, // true for "Payment In"
+        ArrowRole, // ↓ for money in, ↑ for money out
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -44,5 +45,9 @@ QString paymentDetail(const PartyPayment &payment);
 // "₹" and the amount as stored, unformatted.
 QString paymentAmountAsStored(const PartyPayment &payment);
 bool isPaymentIn(const PartyPayment &payment);
+// The arrow of a card and its sheet: down for money in, up for money out.
+QString paymentArrow(const PartyPayment &payment);
+// The day of `payment_date`: its text before the "T".
+QString paymentDay(const PartyPayment &payment);
 
 } // namespace sorvik::payments

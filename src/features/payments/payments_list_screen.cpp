@@ -26,8 +26,10 @@
 #include "shared/desktop/loader_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/sheet_choice.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/summary_card.h"
 #include "shared/pdf/pdf_generator.h"
 
 #include <QComboBox>
@@ -53,47 +55,38 @@ namespace {
 const QString kNoRowsDeleted
     = QStringLiteral("Could not delete. Check permissions or if the item still exists.");
 
-// The options of one payment; closes with "edit", "complete", "pdf" or "delete".
+// The options of one payment: its card (arrow, party, note or type, the
+// date line, the amount), then the choices the staff's rights allow; closes
+// with "edit", "complete", "pdf" or "delete".
 QWidget *makePaymentOptionsSheet(const payments::PartyPayment &payment)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("paymentOptionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 20, 20, 20);
-    const QString &mode = payment.paymentMode;
-    const QString &status = payment.paymentStatus;
-    const QString note = payment.note.value_or(QString());
-    auto *summary = ui::coloured(payments::paymentPartyName(payment) + QLatin1Char('\n')
-            + (note.isEmpty() ? payment.paymentType : note) + QStringLiteral("\nDate: ")
-            + payment.paymentDate.section(QLatin1Char('T'), 0, 0) + QStringLiteral("  \u2022  ") + mode
-            + QStringLiteral("  \u2022  ") + status + QStringLiteral("\n\u20B9")
-            + fmt::asStored(payment.amount.toStored()),
-        payments::isPaymentIn(payment) ? ui::kGreen : ui::kRed, true);
-    summary->setObjectName(QStringLiteral("paymentSummary"));
-    layout->addWidget(summary);
+    ui::SummaryCard card;
+    card.badge = payments::paymentArrow(payment);
+    card.title = payments::paymentPartyName(payment);
+    card.titleName = QStringLiteral("paymentPartyName");
+    card.lines = { payments::paymentDetail(payment),
+        QStringLiteral("Date: ") + payments::paymentDay(payment) + QStringLiteral("  \u2022  ")
+            + payment.paymentMode + QStringLiteral("  \u2022  ") + payment.paymentStatus };
+    card.amount = payments::paymentAmountAsStored(payment);
+    card.amountColour = payments::isPaymentIn(payment) ? ui::kGreen : ui::kRed;
+    layout->addWidget(ui::makeSummaryCard(card));
 
-    auto addChoice = [sheet, layout](const QString &text, const QString &name, const QString &choice) {
-        auto *button = new QPushButton(text);
-        button->setObjectName(name);
-        button->setMinimumHeight(44);
-        layout->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, sheet,
-            [sheet, choice] { Navigator::instance().pop(sheet, choice); });
-        return button;
-    };
     if (StaffPermissions::hasAccess(permission::area::parties, QStringLiteral("edit")))
-        addChoice(
-            QStringLiteral("Edit Payment"), QStringLiteral("editPaymentButton"), QStringLiteral("edit"));
+        layout->addWidget(ui::makeSheetChoice(sheet, QStringLiteral("Edit Payment"), QStringLiteral("edit"),
+            QStringLiteral("editPaymentButton")));
     if (payment.isPending()
         && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("edit")))
-        addChoice(QStringLiteral("Mark Completed"), QStringLiteral("markCompletedButton"),
-            QStringLiteral("complete"));
-    addChoice(QStringLiteral("Generate PDF"), QStringLiteral("generatePdfButton"), QStringLiteral("pdf"));
-    if (StaffPermissions::hasAccess(permission::area::parties, QStringLiteral("delete"))) {
-        QPushButton *remove = addChoice(QStringLiteral("Delete Payment"),
-            QStringLiteral("deletePaymentButton"), QStringLiteral("delete"));
-        theme::setRole(remove, "paymentsDelete");
-    }
+        layout->addWidget(ui::makeSheetChoice(sheet, QStringLiteral("Mark Completed"),
+            QStringLiteral("complete"), QStringLiteral("markCompletedButton")));
+    layout->addWidget(ui::makeSheetChoice(
+        sheet, QStringLiteral("Generate PDF"), QStringLiteral("pdf"), QStringLiteral("generatePdfButton")));
+    if (StaffPermissions::hasAccess(permission::area::parties, QStringLiteral("delete")))
+        layout->addWidget(ui::makeSheetChoice(sheet, QStringLiteral("Delete Payment"),
+            QStringLiteral("delete"), QStringLiteral("deletePaymentButton"), "paymentsDelete", true));
     return sheet;
 }
 

@@ -11,11 +11,11 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/sheet_choice.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace sorvik::purchases {
@@ -50,17 +50,9 @@ QWidget *makeDebitNoteOptionsSheet(const backend::Record &note, const QList<ui::
     for (const DebitNoteChoice &choice : kDebitNoteChoices) {
         if (!offered.contains(choice.action))
             continue;
-        const QString text = QString::fromLatin1(choice.text);
-        const QString name = QString::fromLatin1(choice.name);
-        const bool danger = choice.action == ui::ReturnAction::Delete;
-        QPushButton *button
-            = danger ? ui::makeFilledButton(text, theme::danger, name) : new QPushButton(text);
-        button->setObjectName(name);
-        button->setMinimumHeight(44);
-        layout->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, action = choice.action] {
-            Navigator::instance().pop(sheet, QVariant::fromValue(action));
-        });
+        layout->addWidget(
+            ui::makeSheetChoice(sheet, QString::fromLatin1(choice.text), QVariant::fromValue(choice.action),
+                QString::fromLatin1(choice.name), nullptr, choice.action == ui::ReturnAction::Delete));
     }
     return sheet;
 }
