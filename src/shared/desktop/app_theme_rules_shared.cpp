@@ -10,6 +10,8 @@ QWidget[role="scrim"] { background-color: rgba(0, 0, 0, 100); }
 QDialog[framed="true"] { background: @white; border: 1px solid @border; }
 QWidget[role="summaryCardTitle"] { color: @text; font-size: 16px; font-weight: bold; }
 QWidget[role="summaryCardLine"] { color: @mutedText; }
+QLabel[role="sheetTitle"] { color: @text; font-size: 18px; font-weight: 700; }
+QListView[role="catalogueResults"] { background: @white; border: 1px solid @border; border-radius: 8px; }
 *[role="bottomSheetScroll"]#bottomSheetScroll, *[role="bottomSheetScroll"] #bottomSheetScroll { background: transparent; }
 *[role="shareDialog"]#shareDialog, *[role="shareDialog"] #shareDialog { background: white; border: 1px solid @blueGrey200; }
 *[role="shareDialog"]#shareSaveButton, *[role="shareDialog"] #shareSaveButton { background: @blue600; color: white; font-weight: bold; border: none; border-radius: 4px; padding: 0 14px; }

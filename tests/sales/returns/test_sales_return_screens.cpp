@@ -107,6 +107,8 @@ private slots:
     void productWithoutBatchesGivesALineWithoutBatch();
     void bothNoteSheetsPickOneOfSeveralBatches();
     void bothNoteSheetsChangeARow();
+    void bothItemPickersCloseAndGiveRowsRoom_data();
+    void bothItemPickersCloseAndGiveRowsRoom();
     void saveAndPrintSharesTheNote();
     void refusedSaveKeepsTheEditor();
     void savesFromTheTitleBarAndTheBottom_data();
@@ -279,7 +281,7 @@ void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
     debitSheet->findChild<QLineEdit *>("itemSearchField")->setText("PCM");
     auto *matches = debitSheet->findChild<QListView *>("itemMatches");
     QCOMPARE(matches->model()->rowCount(), 1);
-    QCOMPARE(matches->model()->index(0, 0).data().toString(), QStringLiteral("Paracetamol   Stock: 8"));
+    QCOMPARE(matches->model()->index(0, 0).data().toString(), QStringLiteral("Paracetamol\nStock: 8"));
     matches->clicked(matches->model()->index(0, 0));
     auto *debitBatches = debitSheet->findChild<QComboBox *>("batchDropdown");
     QTRY_COMPARE(debitBatches->count(), 2);
@@ -350,6 +352,57 @@ void TestSalesReturnScreens::bothNoteSheetsChangeARow()
     env.topOverlay()->findChild<QPushButton *>("removeReturnItemButton")->click();
     sorvik::test::await(changing);
     QVERIFY(debit->draft().lines.isEmpty());
+}
+
+void TestSalesReturnScreens::bothItemPickersCloseAndGiveRowsRoom_data()
+{
+    QTest::addColumn<bool>("credit");
+    QTest::newRow("credit note") << true;
+    QTest::newRow("debit note") << false;
+}
+
+// Each note's item picker closes from its own ✕ without adding a line, and
+// lists each product as its name over its line, with room to tap.
+void TestSalesReturnScreens::bothItemPickersCloseAndGiveRowsRoom()
+{
+    QFETCH(bool, credit);
+    ScreenTestEnv env;
+    env.insert("items",
+        { { "company_id", env.companyId() }, { "name", "Paracetamol" }, { "sku", "PCM-5" },
+            { "current_stock", 8.0 } });
+    AddSalesReturnScreen *creditEditor = nullptr;
+    purchases::AddPurchaseReturnScreen *debitEditor = nullptr;
+    std::optional<QCoro::Task<void>> picking;
+    if (credit) {
+        creditEditor = new AddSalesReturnScreen;
+        env.navigator->push(creditEditor);
+        sorvik::test::await(creditEditor->whenLoaded());
+        sorvik::test::finishBackendWork(*env.client());
+        picking.emplace(creditEditor->showItemSelectorModal());
+    } else {
+        debitEditor = new purchases::AddPurchaseReturnScreen;
+        env.navigator->push(debitEditor);
+        sorvik::test::await(debitEditor->whenLoaded());
+        sorvik::test::finishBackendWork(*env.client());
+        picking.emplace(debitEditor->showItemSelectorModal());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), 60000);
+    QWidget *sheet = env.topOverlay();
+    auto *results = sheet->findChild<QListView *>(credit ? "productResults" : "itemMatches");
+    QVERIFY(results);
+    QTRY_COMPARE_WITH_TIMEOUT(results->model()->rowCount(), 1, 60000);
+    QCOMPARE(results->model()->index(0, 0).data().toString(),
+        credit ? QStringLiteral("Paracetamol\nSKU: PCM-5 · Stock: 8")
+               : QStringLiteral("Paracetamol\nStock: 8"));
+    const int lineHeight = results->fontMetrics().height();
+    QVERIFY(results->visualRect(results->model()->index(0, 0)).height() >= 2 * lineHeight + 16);
+
+    auto *close = sheet->findChild<QToolButton *>("closeSheetButton");
+    QVERIFY(close && close->isVisibleTo(sheet));
+    close->click();
+    sorvik::test::await(std::move(*picking));
+    QVERIFY(env.navigator->openOverlays().isEmpty());
+    QVERIFY(credit ? creditEditor->draft().lines.isEmpty() : debitEditor->draft().lines.isEmpty());
 }
 
 void TestSalesReturnScreens::saveRefusesIncompleteNotes()

@@ -11,6 +11,7 @@
 #include "shared/desktop/documents/catalogue_results.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/sheet_header.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
@@ -25,9 +26,9 @@ namespace sorvik::purchases {
 
 namespace {
 
-QString debitNoteResultRow(const records::Item &item)
+QString debitNoteResultDetail(const records::Item &item)
 {
-    return item.name + QStringLiteral("   Stock: ") + item.currentStock.toText();
+    return QStringLiteral("Stock: ") + item.currentStock.toText();
 }
 
 } // namespace
@@ -47,10 +48,12 @@ QWidget *DebitNoteItemSheet::buildPicker(QList<records::Item> catalogue)
     auto *search = new QLineEdit;
     search->setObjectName(QStringLiteral("itemSearchField"));
     search->setPlaceholderText(QStringLiteral("Search product..."));
+    search->setMinimumHeight(40);
     pickLayout->addWidget(search);
-    m_matches = new documents::CatalogueResults(
-        { QStringLiteral("itemMatches"), 220, true, debitNoteResultRow, QStringLiteral("No products found") },
-        std::move(catalogue));
+    m_matches
+        = new documents::CatalogueResults({ QStringLiteral("itemMatches"), 220, true, debitNoteResultDetail,
+                                              QStringLiteral("No products found") },
+            std::move(catalogue));
     pickLayout->addWidget(m_matches);
     connect(search, &QLineEdit::textChanged, m_matches, &documents::CatalogueResults::search);
     connect(m_matches, &documents::CatalogueResults::chosen, this,
@@ -75,7 +78,8 @@ void DebitNoteItemSheet::buildPages(const QString &title, QWidget *picker)
 {
     setObjectName(QStringLiteral("debitNoteItemSheet"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ui::coloured(title, ui::kDark, true));
+    layout->setContentsMargins(20, 16, 20, 20);
+    layout->addLayout(ui::makeSheetHeader(this, title));
     m_pages = new QStackedWidget;
     layout->addWidget(m_pages);
     if (picker)

@@ -16,6 +16,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/sheet_header.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
@@ -45,10 +46,10 @@ QLineEdit *numberField(const QString &placeholder, const QString &objectName, co
     return field;
 }
 
-QString creditNoteResultRow(const records::Item &product)
+QString creditNoteResultDetail(const records::Item &product)
 {
     const QString sku = product.sku.value_or(QString());
-    return product.name + QStringLiteral("\nSKU: ") + (sku.isEmpty() ? QStringLiteral("-") : sku)
+    return QStringLiteral("SKU: ") + (sku.isEmpty() ? QStringLiteral("-") : sku)
         + QStringLiteral(" · Stock: ") + product.currentStock.toText();
 }
 
@@ -75,17 +76,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(QList<records::Item> catalogue, QWidg
     setObjectName(QStringLiteral("salesReturnItemSheet"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);
-    auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Select Product to Return"));
-    theme::setRole(title, "saleDetailScreenCustomer");
-    titleRow->addWidget(title, 1);
-    auto *close = new QToolButton;
-    close->setObjectName(QStringLiteral("closeSheetButton"));
-    close->setText(QStringLiteral("✕"));
-    close->setAutoRaise(true);
-    titleRow->addWidget(close);
-    layout->addLayout(titleRow);
-    connect(close, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    layout->addLayout(ui::makeSheetHeader(this, QStringLiteral("Select Product to Return")));
 
     auto *searchRow = new QHBoxLayout;
     m_searchField = new QLineEdit;
@@ -108,7 +99,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(QList<records::Item> catalogue, QWidg
     connect(m_clear, &QToolButton::clicked, this, &SalesReturnItemSheet::clearSearch);
 
     m_results = new documents::CatalogueResults(
-        { QStringLiteral("productResults"), 200, false, creditNoteResultRow, QString() },
+        { QStringLiteral("productResults"), 200, false, creditNoteResultDetail, QString() },
         std::move(catalogue));
     layout->addWidget(m_results);
     m_noResults = new QLabel(QStringLiteral("No products found"));

@@ -18,12 +18,14 @@ struct CatalogueResultsKind
     QString listName; // the list's object name
     int height = 200;
     bool fixedHeight = false; // else at most `height`
-    std::function<QString(const records::Item &)> rowText;
+    std::function<QString(const records::Item &)> detailText; // the line under the name
     QString noneRow; // a greyed row when nothing matches; empty: none
 };
 
-// The catalogue's items whose name or SKU holds the search, in any case, as
-// the kind writes them; a click on one chooses it.
+// The catalogue's items whose name or SKU holds the search, in any case:
+// each row the item's name over the kind's line, roomy enough to tap; a
+// click on one chooses it. A row's text is the name, a line break and the
+// kind's line.
 class CatalogueResults : public QListView
 {
     Q_OBJECT
