@@ -12,6 +12,7 @@
 #include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/delete_loader.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
@@ -85,32 +86,18 @@ AddExpenseScreen::AddExpenseScreen(std::optional<expenses::Expense> expense, QWi
 
 QWidget *AddExpenseScreen::buildBar(QWidget *parent)
 {
-    auto *bar = new QFrame(parent);
-    bar->setObjectName(u"financeTitleBar"_s);
-    theme::setRole(bar, "financeTitleBar");
-    auto *layout = new QHBoxLayout(bar);
-    auto *back = new QToolButton;
-    back->setObjectName(u"backButton"_s);
-    back->setText(u"←"_s);
-    back->setToolTip(u"Back"_s);
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
-    layout->addWidget(back);
-    auto *title = new QLabel(m_editing ? u"Edit Expense"_s : u"Record Expense"_s);
-    title->setObjectName(u"screenTitle"_s);
-    theme::setRole(title, "sectionTitle");
-    layout->addWidget(title, 1);
+    QList<QWidget *> actions;
     if (parent && m_editing && StaffPermissions::hasAccess(permission::area::expenses, u"delete"_s)) {
         auto *remove = new QToolButton;
         remove->setObjectName(u"deleteExpenseButton"_s);
         remove->setText(u"Delete"_s);
         remove->setToolTip(u"Delete"_s);
-        remove->setAutoRaise(true);
         theme::setRole(remove, "financeDangerButton");
         connect(remove, &QToolButton::clicked, this, [this] { deleteExpense(); });
-        layout->addWidget(remove);
+        actions << remove;
     }
-    return bar;
+    return ui::makeEditorHeader(
+        this, m_editing ? u"Edit Expense"_s : u"Record Expense"_s, QString(), actions);
 }
 
 void AddExpenseScreen::buildForm()

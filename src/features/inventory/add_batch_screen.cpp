@@ -10,6 +10,7 @@
 #include "features/inventory/item_edit_forms.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -38,10 +39,10 @@ AddBatchScreen::AddBatchScreen(QString itemId, QString itemName, QWidget *parent
     if (StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("create"))) {
         buildForm();
     } else {
-        auto *bar = new QWidget;
-        bar->setLayout(inventory::screenBar(this, QStringLiteral("Access Denied")));
         auto *root = new QVBoxLayout(this);
-        root->addWidget(new AccessDeniedPage(bar, QString(), AccessDeniedPage::Heading::Shown));
+        root->setContentsMargins(0, 0, 0, 0);
+        root->addWidget(new AccessDeniedPage(ui::makeEditorHeader(this, QStringLiteral("Access Denied")),
+            QString(), AccessDeniedPage::Heading::Shown));
     }
     installFocusRelease(this);
 }
@@ -49,12 +50,15 @@ AddBatchScreen::AddBatchScreen(QString itemId, QString itemName, QWidget *parent
 void AddBatchScreen::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    root->addLayout(inventory::screenBar(this, QStringLiteral("Batch for ") + m_itemName));
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(ui::makeEditorHeader(this, QStringLiteral("Batch for ") + m_itemName));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget(scroll);
     auto *form = new QVBoxLayout(body);
+    form->setContentsMargins(16, 16, 16, 16);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
 

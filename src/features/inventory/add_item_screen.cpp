@@ -13,6 +13,7 @@
 #include "features/inventory/add_item_save.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -73,27 +74,12 @@ void AddItemScreen::prefillName(const QString &name)
         m_name->setText(name.trimmed());
 }
 
-QHBoxLayout *AddItemScreen::buildAppBar(const QString &titleText)
-{
-    auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("\u2190"));
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    auto *title = new QLabel(titleText, this);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    theme::setRole(title, "sectionTitle");
-    bar->addWidget(back);
-    bar->addWidget(title, 1);
-    return bar;
-}
-
 void AddItemScreen::buildAccessDenied()
 {
-    auto *bar = new QWidget;
-    bar->setLayout(buildAppBar(QStringLiteral("Access Denied")));
     auto *root = new QVBoxLayout(this);
-    root->addWidget(new AccessDeniedPage(bar, QStringLiteral("You don't have permission to add items.")));
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new AccessDeniedPage(ui::makeEditorHeader(this, QStringLiteral("Access Denied")),
+        QStringLiteral("You don't have permission to add items.")));
 }
 
 QWidget *AddItemScreen::buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label,
@@ -124,9 +110,10 @@ void AddItemScreen::buildForm()
 {
     const CategoryTraits traits = categoryTraits(m_category);
     auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
 
     // App bar.
-    QHBoxLayout *bar = buildAppBar(QStringLiteral("Add Product"));
     m_saveAction = new QPushButton(QStringLiteral("\u2713 Save"), this);
     m_saveAction->setObjectName(QStringLiteral("saveAction"));
     m_saveAction->setFlat(true);
@@ -137,15 +124,15 @@ void AddItemScreen::buildForm()
     m_saveSpinner->setTextVisible(false);
     m_saveSpinner->setFixedSize(40, 8);
     m_saveSpinner->hide();
-    bar->addWidget(m_saveSpinner);
-    bar->addWidget(m_saveAction);
-    root->addLayout(bar);
+    root->addWidget(ui::makeEditorHeader(
+        this, QStringLiteral("Add Product"), QString(), { m_saveSpinner, m_saveAction }));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget(scroll);
     auto *form = new QVBoxLayout(body);
+    form->setContentsMargins(16, 16, 16, 16);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
 

@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -43,7 +42,6 @@ Q_SIGNALS:
 
 private:
     // The back arrow and the screen's title, in a row.
-    QHBoxLayout *buildAppBar(const QString &titleText);
     void buildAccessDenied();
     void buildForm();
     QWidget *buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label, bool isNumber,

@@ -18,6 +18,7 @@
 #include "features/inventory/items_contract.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -85,21 +86,24 @@ bool EditItemScreen::stockPillIsLow(const backend::Record &item)
 
 void EditItemScreen::buildDenied()
 {
-    auto *bar = new QWidget;
-    bar->setLayout(inventory::screenBar(this, QStringLiteral("Access Denied")));
     auto *root = new QVBoxLayout(this);
-    root->addWidget(new AccessDeniedPage(bar, QStringLiteral("You don't have permission to edit items.")));
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new AccessDeniedPage(ui::makeEditorHeader(this, QStringLiteral("Access Denied")),
+        QStringLiteral("You don't have permission to edit items.")));
 }
 
 void EditItemScreen::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    root->addLayout(inventory::screenBar(this, QStringLiteral("Product Details")));
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(ui::makeEditorHeader(this, QStringLiteral("Product Details")));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget(scroll);
     auto *form = new QVBoxLayout(body);
+    form->setContentsMargins(16, 16, 16, 16);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
 

@@ -1,33 +1,14 @@
 #include "features/inventory/inventory_screen_parts.h"
 
 #include "shared/desktop/app_theme.h"
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/select_on_focus.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sorvik::inventory {
-
-QHBoxLayout *screenBar(QWidget *screen, const QString &title)
-{
-    auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton(screen);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("\u2190"));
-    back->setAutoRaise(true);
-    QObject::connect(back, &QToolButton::clicked, screen, [screen] { Navigator::instance().pop(screen); });
-    auto *label = new QLabel(title, screen);
-    label->setObjectName(QStringLiteral("screenTitle"));
-    theme::setRole(label, "sectionTitle");
-    bar->addWidget(back);
-    bar->addWidget(label, 1);
-    return bar;
-}
 
 QWidget *captioned(const QString &caption, QWidget *field, QWidget *parent)
 {

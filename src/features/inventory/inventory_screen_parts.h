@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -10,9 +9,6 @@ class QWidget;
 
 // Pieces the item editor, its batch sheet and the add-batch screen share.
 namespace sorvik::inventory {
-
-// The back arrow (pops `screen`) and the title, in a row.
-QHBoxLayout *screenBar(QWidget *screen, const QString &title);
 
 // A small grey capital caption above `field`, in one box.
 QWidget *captioned(const QString &caption, QWidget *field, QWidget *parent);

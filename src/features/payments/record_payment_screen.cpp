@@ -15,6 +15,7 @@
 #include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
@@ -110,13 +111,9 @@ RecordPaymentScreen::RecordPaymentScreen(std::optional<QString> paymentId, QWidg
 
 QWidget *RecordPaymentScreen::buildBar(bool denied)
 {
-    QToolButton *back = nullptr;
-    const QString title = denied
-        ? QStringLiteral("Access Denied")
-        : (isEditing() ? QStringLiteral("Edit Payment") : QStringLiteral("Record Payment"));
-    QWidget *bar = ui::makeTitleBar(title, QString(), &back);
-    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
-    return bar;
+    return ui::makeEditorHeader(this,
+        denied ? QStringLiteral("Access Denied")
+               : (isEditing() ? QStringLiteral("Edit Payment") : QStringLiteral("Record Payment")));
 }
 
 void RecordPaymentScreen::buildForm()

@@ -49,8 +49,7 @@ QString expiryText(const std::optional<QString> &expiry)
 documents::InvoiceEditorKind purchaseKind()
 {
     documents::InvoiceEditorKind kind;
-    kind.look
-        = { "purchaseBar", "purchaseContent", "purchaseBottomBar", "purchaseGrandTotal", true, ui::kGreen };
+    kind.look = { "purchaseContent", "purchaseBottomBar", "purchaseGrandTotal", ui::kGreen };
     kind.screenName = QStringLiteral("addPurchaseScreen");
     kind.permissionArea = QStringLiteral("purchases");
     kind.newTitle = QStringLiteral("New Purchase Bill");

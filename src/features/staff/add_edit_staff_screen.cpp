@@ -9,6 +9,7 @@
 #include "features/staff/staff_writes.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -88,31 +89,17 @@ AddEditStaffScreen::AddEditStaffScreen(std::optional<staff::StaffMember> staffMe
 
 QWidget *AddEditStaffScreen::buildBar(const QString &title, bool withDelete)
 {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"staffEditorBar"_s);
-    theme::setRole(bar, "staffEditorBar");
-    auto *layout = new QHBoxLayout(bar);
-    auto *back = new QToolButton(bar);
-    back->setObjectName(u"backButton"_s);
-    back->setText(u"←"_s);
-    back->setToolTip(u"Back"_s);
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    layout->addWidget(back);
-    auto *titleLabel = new QLabel(title, bar);
-    titleLabel->setObjectName(u"screenTitle"_s);
-    theme::setRole(titleLabel, "sectionTitle");
-    layout->addWidget(titleLabel, 1);
+    QList<QWidget *> actions;
     if (withDelete) {
-        auto *remove = new QToolButton(bar);
+        auto *remove = new QToolButton;
         remove->setObjectName(u"deleteStaffButton"_s);
         remove->setIcon(QIcon(u":/images/sales_icon_delete.svg"_s));
         remove->setToolTip(u"Delete"_s);
         theme::setRole(remove, "addEditStaffScreenRemove");
         connect(remove, &QToolButton::clicked, this, [this] { deleteStaffMember(); });
-        layout->addWidget(remove);
+        actions << remove;
     }
-    return bar;
+    return ui::makeEditorHeader(this, title, QString(), actions);
 }
 
 void AddEditStaffScreen::buildDenied()

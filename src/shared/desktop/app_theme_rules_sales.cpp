@@ -5,7 +5,6 @@ namespace sorvik::theme {
 QString salesThemeRules()
 {
     return QStringLiteral(R"css(
-QFrame[role="salesBar"]#salesBar, *[role="salesBar"] QFrame#salesBar { background: white; border-bottom: 1px solid @border; }
 QFrame[role="salesBottomBar"]#salesBottomBar, *[role="salesBottomBar"] QFrame#salesBottomBar { background: white; border-top: 1px solid @border; }
 QFrame[role="saleLine"]#saleLine, *[role="saleLine"] QFrame#saleLine { border: 1px solid @divider; border-radius: 8px; }
 QListView[role="customerPickerOptions"], *[role="customerPickerOptions"] QListView { background: white; border: 1px solid @border; border-radius: 8px; }
@@ -13,7 +12,6 @@ QListView[role="customerPickerOptions"], *[role="customerPickerOptions"] QListVi
 QPushButton[role="salesListScreenRemove"], *[role="salesListScreenRemove"] QPushButton { color: @red600; font-weight: 600; }
 *[role="salesListScreen"]#SalesListScreen, *[role="salesListScreen"] #SalesListScreen { background: @lavenderGrey; }
 QListView[role="salesListScreenList"], *[role="salesListScreenList"] QListView { background: transparent; }
-*[role="salesTitleBar"]#salesTitleBar, *[role="salesTitleBar"] #salesTitleBar { background: @white; border-bottom: 1px solid @divider; }
 *[role="salesCard"]#salesCard, *[role="salesCard"] #salesCard { background: @white; border: 1px solid @border; border-radius: 12px; }
 *[role="returnLineTile"]#returnLineTile, *[role="returnLineTile"] #returnLineTile { background: white; border: 1px solid @border; border-radius: 10px; text-align: left; }
 *[role="addSalesReturnScreen"]#AddSalesReturnScreen, *[role="addSalesReturnScreen"] #AddSalesReturnScreen { background: @warmWhite; }
@@ -32,7 +30,6 @@ QWidget[role="salesListScreenName"] { font-weight: 700; font-size: 16px; }
 QWidget[role="salesListScreenAmount"] { font-weight: 700; color: @success; font-size: 16px; }
 QWidget[role="salesListScreenTotal"] { font-size: 24px; font-weight: 700; color: @text; }
 QWidget[role="salesListScreenBadge"] { background: @accentSoft; color: @accent; border-radius: 10px; padding: 4px 10px; font-weight: 600; }
-QWidget[role="salesListWidgetsLabel"] { color: @text; font-size: 19px; font-weight: 700; }
 QWidget[role="salesSectionLabel"] { color: @mutedText; font-size: 12px; font-weight: 700; letter-spacing: 1px; }
 QWidget[role="salesReturnEditorScreenBanner"] { background: @redSoft; color: @redBrick; border-radius: 8px; padding: 10px; }
 QWidget[role="salesReturnSheetsLabel"] { color: @grey700; font-size: 12px; }

@@ -10,6 +10,8 @@ QWidget[role="scrim"] { background-color: rgba(0, 0, 0, 100); }
 QDialog[framed="true"] { background: @white; border: 1px solid @border; }
 QWidget[role="summaryCardTitle"] { color: @text; font-size: 16px; font-weight: bold; }
 QWidget[role="summaryCardLine"] { color: @mutedText; }
+*[role="screenBar"]#screenBar, *[role="screenBar"] #screenBar { background: @white; border-bottom: 1px solid @divider; }
+QWidget[role="screenBarTitle"] { color: @text; font-size: 19px; font-weight: 700; }
 QLabel[role="sheetTitle"] { color: @text; font-size: 18px; font-weight: 700; }
 QListView[role="catalogueResults"] { background: @white; border: 1px solid @border; border-radius: 8px; }
 *[role="bottomSheetScroll"]#bottomSheetScroll, *[role="bottomSheetScroll"] #bottomSheetScroll { background: transparent; }

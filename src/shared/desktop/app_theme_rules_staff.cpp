@@ -6,7 +6,6 @@ QString staffThemeRules()
 {
     return QStringLiteral(R"css(
 QLabel[role="addEditStaffScreenLabel"], *[role="addEditStaffScreenLabel"] QLabel { color: @gray500; font-weight: bold; font-size: 12px; letter-spacing: 1px; }
-QFrame[role="staffEditorBar"]#staffEditorBar, *[role="staffEditorBar"] QFrame#staffEditorBar { background: white; border-bottom: 1px solid @border; }
 QToolButton[role="addEditStaffScreenRemove"], *[role="addEditStaffScreenRemove"] QToolButton { color: @twRed600; font-size: 18px; }
 QLabel[role="addEditStaffScreenNote"], *[role="addEditStaffScreenNote"] QLabel { color: @gray500; font-size: 12px; }
 QPushButton[role="addEditStaffScreenSaveButton"], *[role="addEditStaffScreenSaveButton"] QPushButton { background: @twGreen600; color: white; border-radius: 8px; font-weight: bold; }

@@ -81,9 +81,9 @@ QLabel *coloured(const QString &text, const QColor &colour, bool bold, QWidget *
 QWidget *makeTitleBar(const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel)
 {
     auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("salesTitleBar"));
+    bar->setObjectName(QStringLiteral("screenBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    theme::setRole(bar, "salesTitleBar");
+    theme::setRole(bar, "screenBar");
     bar->setMinimumHeight(56);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 12, 4);
@@ -101,7 +101,7 @@ QWidget *makeTitleBar(const QString &title, const QString &subtitle, QToolButton
     texts->setSpacing(0);
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("titleText"));
-    theme::setRole(label, "salesListWidgetsLabel");
+    theme::setRole(label, "screenBarTitle");
     texts->addWidget(label);
     if (!subtitle.isEmpty()) {
         auto *sub = new QLabel(subtitle);

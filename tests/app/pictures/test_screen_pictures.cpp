@@ -5,8 +5,11 @@
 // (scripts/screen-pictures.sh).
 #include "app/app_routes.h"
 #include "core/preferences.h"
+#include "features/inventory/add_batch_screen.h"
 #include "features/inventory/edit_item_screen.h"
 #include "features/parties/party_form_sheet.h"
+#include "features/sales/returns/sales_return_editor_screen.h"
+#include "features/staff/add_edit_staff_screen.h"
 #include "picture_company.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
@@ -19,6 +22,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace sorvik;
 
@@ -66,6 +72,7 @@ private slots:
         applyAppTheme(*qApp);
     }
     void longValuesKeepButtonsInside();
+    void everyEditorStandsUnderTheOneHeader();
 };
 
 void TestScreenPictures::longValuesKeepButtonsInside()
@@ -129,6 +136,54 @@ void TestScreenPictures::longValuesKeepButtonsInside()
     navigator->pushAndRemoveAll(new QWidget);
     QTest::qWait(200);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Each editor's header is the kit's one: the bar across the top of the
+// screen, ← and the title in the kit's look, whatever the editor.
+void TestScreenPictures::everyEditorStandsUnderTheOneHeader()
+{
+    test::SalesFixture company;
+    const test::PictureCompany seeded = test::seedPictureCompany(company);
+    QWidget main;
+    main.resize(1366, 768);
+    auto *navigator = new Navigator(&main);
+    routes::registerScreenRoutes(navigator->routes());
+    navigator->pushAndRemoveAll(new QWidget);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    const auto route = [navigator](const QString &name) {
+        return [navigator, name] { return navigator->routes().build(name, {}); };
+    };
+    const QList<std::pair<QString, std::function<QWidget *()>>> editors {
+        { "invoice", route(routes::kNewInvoice) },
+        { "purchase bill", route(routes::kNewPurchase) },
+        { "credit note", [] { return new sales::AddSalesReturnScreen; } },
+        { "debit note", route(routes::kNewPurchaseReturn) },
+        { "payment", route(routes::kRecordPayment) },
+        { "expense", route(routes::kAddExpense) },
+        { "product", route(routes::kAddItem) },
+        { "product details",
+            [&] { return new EditItemScreen(company.row(QStringLiteral("items"), seeded.item)); } },
+        { "batch", [&] { return new AddBatchScreen(seeded.item, QStringLiteral("Paracetamol")); } },
+        { "staff member", [] { return new AddEditStaffScreen; } },
+    };
+    for (const auto &[name, make] : editors) {
+        QWidget *editor = make();
+        QVERIFY2(editor, qPrintable(name));
+        navigator->pushAndRemoveAll(editor);
+        QCoreApplication::processEvents();
+        const QList<QWidget *> bars = editor->findChildren<QWidget *>(QStringLiteral("screenBar"));
+        QVERIFY2(bars.size() == 1, qPrintable(name));
+        QWidget *bar = bars.first();
+        QCOMPARE(bar->mapTo(editor, QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(bar->width(), editor->width());
+        auto *title = bar->findChild<QLabel *>(QStringLiteral("screenTitle"), Qt::FindDirectChildrenOnly);
+        QVERIFY2(title, qPrintable(name));
+        QCOMPARE(title->property("role").toString(), QStringLiteral("screenBarTitle"));
+        QVERIFY2(bar->findChild<QToolButton *>(QStringLiteral("backButton")), qPrintable(name));
+    }
+    navigator->pushAndRemoveAll(new QWidget);
 }
 
 QTEST_MAIN(TestScreenPictures)

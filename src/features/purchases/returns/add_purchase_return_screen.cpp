@@ -29,8 +29,7 @@ namespace {
 documents::ReturnNoteEditorKind debitNoteKind()
 {
     documents::ReturnNoteEditorKind kind;
-    kind.look
-        = { "purchaseBar", "purchaseContent", "purchaseBottomBar", "purchaseGrandTotal", true, ui::kRed };
+    kind.look = { "purchaseContent", "purchaseBottomBar", "purchaseGrandTotal", ui::kRed };
     kind.screenName = QStringLiteral("AddPurchaseReturnScreen");
     kind.newTitle = QStringLiteral("Purchase Return");
     kind.editTitle = QStringLiteral("Edit Purchase Return");

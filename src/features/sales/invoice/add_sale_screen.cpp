@@ -39,7 +39,7 @@ const QString kCustomerRole = QStringLiteral("Customer");
 documents::InvoiceEditorKind invoiceKind()
 {
     documents::InvoiceEditorKind kind;
-    kind.look = { "salesBar", "salesContent", "salesBottomBar", "saleGrandTotal", false, ui::kRed };
+    kind.look = { "salesContent", "salesBottomBar", "saleGrandTotal", ui::kRed };
     kind.screenName = QStringLiteral("addSaleScreen");
     kind.permissionArea = QStringLiteral("sales");
     kind.newTitle = QStringLiteral("New Sale Invoice");

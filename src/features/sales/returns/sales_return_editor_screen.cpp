@@ -39,7 +39,7 @@ QCoro::Task<documents::SavedDocument> saveCreditNote(SalesReturnDraft draft, std
 documents::ReturnNoteEditorKind creditNoteKind()
 {
     documents::ReturnNoteEditorKind kind;
-    kind.look = { "salesBar", "salesContent", "salesBottomBar", "creditNoteAmount", false, ui::kRed };
+    kind.look = { "salesContent", "salesBottomBar", "creditNoteAmount", ui::kRed };
     kind.screenName = QStringLiteral("AddSalesReturnScreen");
     kind.screenRole = "addSalesReturnScreen";
     kind.newTitle = QStringLiteral("Sales Return");

@@ -6,6 +6,7 @@
 #include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/editor_header.h"
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroSignal>
@@ -66,38 +66,8 @@ DocumentEditorFrame::DocumentEditorFrame(const DocumentEditorLook &look, QWidget
 
 QWidget *DocumentEditorFrame::buildBar(const QString &title, QWidget *action, const QString &caption)
 {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QString::fromLatin1(m_look.barRole));
-    theme::setRole(bar, m_look.barRole);
-    auto *layout = new QHBoxLayout(bar);
-    auto *back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
-    layout->addWidget(back);
-    auto *label = new QLabel(title, bar);
-    label->setObjectName(QStringLiteral("screenTitle"));
-    if (m_look.centredTitle)
-        label->setAlignment(Qt::AlignCenter);
-    theme::setRole(label, "sectionTitle");
-    if (caption.isEmpty()) {
-        layout->addWidget(label, 1);
-    } else {
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(label);
-        auto *under = new QLabel(caption, bar);
-        under->setObjectName(QStringLiteral("subtitleText"));
-        if (m_look.centredTitle)
-            under->setAlignment(Qt::AlignCenter);
-        theme::setRole(under, "mutedCaption");
-        texts->addWidget(under);
-        layout->addLayout(texts, 1);
-    }
-    if (action)
-        layout->addWidget(action);
-    return bar;
+    return ui::makeEditorHeader(
+        this, title, caption, action ? QList<QWidget *> { action } : QList<QWidget *> {});
 }
 
 void DocumentEditorFrame::buildDenied(QWidget *bar, const QString &reason)

@@ -25,11 +25,9 @@ namespace sorvik::documents {
 // part's object name) and the colour of what the totals take off.
 struct DocumentEditorLook
 {
-    const char *barRole; // the title bar
     const char *contentRole; // the scrolled cards
     const char *bottomBarRole; // the save bar
     const char *grandTotalRole; // the totals card's grand total
-    bool centredTitle = false;
     QColor reductionColour;
 };
 
@@ -64,8 +62,8 @@ Q_SIGNALS:
 protected:
     DocumentEditorFrame(const DocumentEditorLook &look, QWidget *parent);
 
-    // The title bar; `action` (if any) sits at its right, `caption` (if
-    // any) under the title.
+    // The kit's editor header; `action` (if any) sits at its right,
+    // `caption` (if any) under the title.
     QWidget *buildBar(const QString &title, QWidget *action = nullptr, const QString &caption = QString());
     void buildDenied(QWidget *bar, const QString &reason);
     void buildBody(QWidget *bar, const QList<QWidget *> &cards, QWidget *saveBar);
