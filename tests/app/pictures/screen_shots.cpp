@@ -96,6 +96,8 @@ using Scene = std::function<void(Stage &)>;
 const QList<std::pair<QString, Scene>> &scenes()
 {
     static const QList<std::pair<QString, Scene>> all {
+        { "record-payment", [](Stage &s) { showRoute(s, routes::kRecordPayment); } },
+        { "payment-history", [](Stage &s) { show(s, new PaymentsListScreen(false)); } },
         { "payment-options-sheet", [](Stage &s) { clickFirstRow(show(s, new PaymentsListScreen(false))); } },
         { "invoice-options-sheet", [](Stage &s) { clickFirstRow(showRoute(s, routes::kSalesList)); } },
         { "invoice-editor", [](Stage &s) { show(s, new sales::AddSaleScreen); } },
@@ -122,6 +124,14 @@ const QList<std::pair<QString, Scene>> &scenes()
                 settle();
             } },
         { "owner-password", [](Stage &s) { click(show(s, new PinLoginScreen(true)), "ownerBypassButton"); } },
+        { "product-details",
+            [](Stage &s) {
+                show(s, new EditItemScreen(s.company->row(QStringLiteral("items"), s.seeded.item)));
+            } },
+        { "report-party-wise-profit-loss",
+            [](Stage &s) {
+                showRoute(s, routes::kReportViewer, QStringLiteral("Party Wise Profit & Loss"));
+            } },
         { "product-details-out-of-stock",
             [](Stage &s) {
                 const QString item = s.company->addItem(QStringLiteral("Cough Syrup 100 ml"), 0);
