@@ -57,6 +57,24 @@ QStringList buttonsOutside(QWidget *window)
     return outside;
 }
 
+// A 1366x768 window with the program's routes, over the pictures' company.
+struct PictureWindow
+{
+    test::SalesFixture company;
+    test::PictureCompany seeded = test::seedPictureCompany(company);
+    QWidget main;
+    Navigator *navigator = nullptr;
+
+    PictureWindow()
+    {
+        main.resize(1366, 768);
+        navigator = new Navigator(&main);
+        routes::registerScreenRoutes(navigator->routes());
+        navigator->pushAndRemoveAll(new QWidget);
+        main.show();
+    }
+};
+
 } // namespace
 
 class TestScreenPictures : public QObject
@@ -77,17 +95,12 @@ private slots:
 
 void TestScreenPictures::longValuesKeepButtonsInside()
 {
-    test::SalesFixture company;
-    const test::PictureCompany seeded = test::seedPictureCompany(company);
-    const QString &item = seeded.item;
-
-    QWidget main;
-    main.resize(1366, 768);
-    auto *navigator = new Navigator(&main);
-    routes::registerScreenRoutes(navigator->routes());
-    navigator->pushAndRemoveAll(new QWidget);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    PictureWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    test::SalesFixture &company = window.company;
+    const QString &item = window.seeded.item;
+    QWidget &main = window.main;
+    Navigator *navigator = window.navigator;
 
     QStringList faults;
     const auto look = [&](const QString &name) {
@@ -142,15 +155,11 @@ void TestScreenPictures::longValuesKeepButtonsInside()
 // screen, ← and the title in the kit's look, whatever the editor.
 void TestScreenPictures::everyEditorStandsUnderTheOneHeader()
 {
-    test::SalesFixture company;
-    const test::PictureCompany seeded = test::seedPictureCompany(company);
-    QWidget main;
-    main.resize(1366, 768);
-    auto *navigator = new Navigator(&main);
-    routes::registerScreenRoutes(navigator->routes());
-    navigator->pushAndRemoveAll(new QWidget);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    PictureWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    test::SalesFixture &company = window.company;
+    const test::PictureCompany &seeded = window.seeded;
+    Navigator *navigator = window.navigator;
 
     const auto route = [navigator](const QString &name) {
         return [navigator, name] { return navigator->routes().build(name, {}); };
