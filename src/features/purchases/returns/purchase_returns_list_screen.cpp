@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace sorvik::purchases {

@@ -26,6 +26,7 @@
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>

@@ -6,7 +6,10 @@
 #include "shared/desktop/shown_as_written.h"
 #include "shared/desktop/summary_card.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace sorvik::ui {
 
