@@ -31,6 +31,7 @@
 #include "core/documents/sales_kinds.h"
 #include "core/documents/tax_shares.h"
 #include "core/expenses/expense_writes.h"
+#include "core/funds/fund_entry_removal.h"
 #include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
 #include "core/items/batch_writes.h"
@@ -39,7 +40,6 @@
 #include "core/payments/payment_writes.h"
 #include "core/preferences.h"
 #include "core/stock_value.h"
-#include "features/finance/fund_entry_delete.h"
 #include "features/parties/ledger_payment_save.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/reports/cash_reports.h"
@@ -830,7 +830,7 @@ private:
                                                     .select()
                                                     .eq(fund_keys::kSourceId, gone.id)
                                                     .single());
-            await(finance::deleteFundEntry(m_env.companyId(), FundEntry::fromRecord(entry)));
+            await(deleteFundEntry(m_env.companyId(), FundEntry::fromRecord(entry)));
             return;
         }
         switch (gone.kind) {
@@ -841,7 +841,7 @@ private:
             await(expenses::deleteExpense(gone.id));
             break;
         case MoneyKind::Entry:
-            await(finance::deleteFundEntry(m_env.companyId(), gone.entry));
+            await(deleteFundEntry(m_env.companyId(), gone.entry));
             break;
         }
     }

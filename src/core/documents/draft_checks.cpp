@@ -1,5 +1,6 @@
 #include "core/documents/draft_checks.h"
 
+#include "core/date_bounds.h"
 #include "core/documents/document_number_fields.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
@@ -42,6 +43,20 @@ QString lineProblem(const DocumentKind &kind, const DocumentLine &line)
 
 std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraft &draft)
 {
+    const QDate today = QDate::currentDate();
+    const QString dateRefusal = draft.date.isValid()
+        ? dateProblem(QStringLiteral("Date"), draft.date.date(), storedDateBounds(today))
+        : QString();
+    if (!dateRefusal.isEmpty())
+        return dateRefusal;
+    for (const ReceivedBatch &batch : draft.received) {
+        if (!batch.expiryDate)
+            continue;
+        const QString problem
+            = storedDateProblem(QStringLiteral("Expiry Date"), *batch.expiryDate, storedExpiryBounds(today));
+        if (!problem.isEmpty())
+            return problem;
+    }
     for (const DocumentLine &line : draft.lines) {
         const QString problem = lineProblem(kind, line);
         if (!problem.isEmpty())

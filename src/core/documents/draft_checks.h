@@ -7,7 +7,8 @@
 #include <optional>
 
 // What the one save refuses before it writes anything, whoever built the
-// draft: a line against the line rules (quantities and price not below 0,
+// draft: a date or a received batch's expiry outside the days a picker
+// offers (date_bounds.h), a line against the line rules (quantities and price not below 0,
 // something to bill), any typed figure outside its field's range, a discount
 // above the subtotal it applies to, and any
 // amount the save would store beyond kMaxAmount (₹100 crore), which keeps

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/column_fallback.h"
+#include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/permission_check.h"
 
@@ -120,6 +121,12 @@ QCoro::Task<Expense> saveExpense(Expense expense)
     requireAccess(QStringLiteral("expenses"), action, noPermissionTo(action + QStringLiteral(" expenses")));
     if (expense.amount <= Money() || expense.amount > kMaxExpenseAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
+    const QString dateRefusal = expense.expenseDate.isEmpty()
+        ? QString()
+        : storedDateProblem(
+            QStringLiteral("Expense date"), expense.expenseDate, storedDateBounds(QDate::currentDate()));
+    if (!dateRefusal.isEmpty())
+        throw backend::BackendError(dateRefusal, QStringLiteral("22008"));
     const std::function<QCoro::Task<WrittenExpense>()> attempt = [expense] { return saveOnce(expense); };
     const WrittenExpense written = co_await backend::retryOnConflict(attempt);
     written.mirror.apply();
@@ -139,6 +146,8 @@ QCoro::Task<Expense> deleteExpense(QString expenseId)
 
 QCoro::Task<void> deleteExpenseWithEntry(QString companyId, QString expenseId)
 {
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
+        noPermissionTo(QStringLiteral("delete fund entries")));
     const std::function<QCoro::Task<WrittenExpense>()> attempt
         = [expenseId, companyId] { return deleteOnce(expenseId, companyId); };
     const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);

@@ -27,7 +27,8 @@ QCoro::Task<Expense> saveExpense(Expense expense);
 QCoro::Task<Expense> deleteExpense(QString expenseId);
 
 // What the funds screen's delete of an expense's entry does: the expense
-// (when it is still there) and the company's entries of it go together.
+// (when it is still there) and the company's entries of it go together,
+// with the funds screen's right ("cash_in_hand" delete).
 QCoro::Task<void> deleteExpenseWithEntry(QString companyId, QString expenseId);
 
 } // namespace sorvik::expenses

@@ -1,6 +1,7 @@
 #include "core/funds/funds_service.h"
 
 #include "backend/backend_client.h"
+#include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/funds/fund_amounts.h"
@@ -353,6 +354,12 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
     const QString problem = fundAmountProblem(entry.amount, fundAmountField());
     if (!problem.isEmpty())
         throw BackendError(problem, QStringLiteral("22003"));
+    if (entry.createdAt) {
+        const QString dateRefusal = storedDateProblem(
+            QStringLiteral("Date"), *entry.createdAt, storedDateBounds(QDate::currentDate()));
+        if (!dateRefusal.isEmpty())
+            throw BackendError(dateRefusal, QStringLiteral("22008"));
+    }
     // One row, so its own statement is the whole transaction; a failure
     // reaches the caller and the copy stays as it was.
     const Record row = entryRow(companyId, entry);

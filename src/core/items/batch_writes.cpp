@@ -3,7 +3,9 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/documents/goods_cost.h"
+#include "core/items/inventory_rights.h"
 #include "core/opening_batch.h"
+#include "core/permission_names.h"
 #include "core/stock_movements.h"
 
 #include <functional>
@@ -71,6 +73,9 @@ QCoro::Task<Record> fetchItem(QString itemId)
 
 QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
 {
+    requireInventoryAccess(permission::action::create);
+    refuseBatchRow(batch, QDate::currentDate());
+    batch.insert(QStringLiteral("item_id"), itemId);
     const std::function<QCoro::Task<Record>(Transaction &)> write
         = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {
         co_await stock::keepStockOutsideBatches(tx, itemId);
@@ -81,6 +86,8 @@ QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
 
 QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record changes)
 {
+    requireInventoryAccess(permission::action::edit);
+    refuseBatchRow(changes, QDate::currentDate());
     // What the documents of this batch cost follows its price.
     const bool reprices = changes.contains(kBatchPrice);
     // The documents to lock first, kept from one try to the next.
@@ -129,6 +136,7 @@ QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record change
 
 QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
 {
+    requireInventoryAccess(permission::action::remove);
     const std::function<QCoro::Task<bool>(Transaction &)> write
         = [itemId, batchId](Transaction &tx) -> QCoro::Task<bool> {
         // The one lock order of every writer: the item, then its batches by
@@ -144,6 +152,8 @@ QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
 
 QCoro::Task<Record> saveItemMaster(QString itemId, Record changes)
 {
+    requireInventoryAccess(permission::action::edit);
+    refuseItemRow(changes, false);
     const std::function<QCoro::Task<Record>(Transaction &)> write
         = [itemId, changes](Transaction &tx) -> QCoro::Task<Record> {
         const Records written

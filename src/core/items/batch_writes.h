@@ -8,8 +8,10 @@
 // batch sheet and the add-batch screen). Each runs in one transaction (again
 // whole after a conflict with another machine) and ends with the item
 // holding the sum of its batches, or nothing once its last batch is deleted;
-// any failing step leaves the item and its batches as they were. Failures
-// throw BackendError.
+// any failing step leaves the item and its batches as they were. Each write
+// first asks the staff member's inventory right (adding a batch "create",
+// changing one or the item "edit", deleting "delete") and refuses a row the
+// item fields refuse (inventory_rights.h). Failures throw BackendError.
 namespace sorvik::items {
 
 // The item's batches, newest first.

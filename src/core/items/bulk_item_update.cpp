@@ -2,6 +2,9 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "core/items/inventory_rights.h"
+#include "core/items/item_writes.h"
+#include "core/permission_names.h"
 
 #include <QJsonArray>
 
@@ -28,8 +31,18 @@ QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue
 
 } // namespace
 
+void refuseBulkEdit(const QString &column, const QJsonValue &value)
+{
+    if (!isBulkEditColumn(column))
+        throw backend::BackendError(
+            QStringLiteral("The column %1 is not set in bulk.").arg(column), QStringLiteral("42501"));
+    requireInventoryAccess(permission::action::edit);
+    refuseItemRow({ { column, value } }, false);
+}
+
 QCoro::Task<void> setOnItems(QStringList itemIds, QString column, QJsonValue value)
 {
+    refuseBulkEdit(column, value);
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
     if (itemIds.isEmpty())

@@ -4,6 +4,8 @@
 #include "backend/conflict_retry.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/items/inventory_rights.h"
+#include "core/permission_names.h"
 #include "core/records/record_fields.h"
 
 #include <QHash>
@@ -120,6 +122,7 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
 // Runs again whole when another machine's save wins a conflict.
 QCoro::Task<RemovedItem> removeItem(backend::Record loadedItem)
 {
+    requireInventoryAccess(permission::action::remove);
     const std::function<QCoro::Task<RemovedItem>()> attempt
         = [loadedItem] { return removeItemOnce(loadedItem); };
     co_return co_await backend::retryOnConflict(attempt);
@@ -127,6 +130,8 @@ QCoro::Task<RemovedItem> removeItem(backend::Record loadedItem)
 
 QCoro::Task<void> restoreItem(RemovedItem snapshot)
 {
+    // The undo of a delete: it asks the right the delete asked.
+    requireInventoryAccess(permission::action::remove);
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
     co_await tx.from(kRemovalItems).insert(snapshot.item).select(kRemovalId).single();
@@ -137,6 +142,7 @@ QCoro::Task<void> restoreItem(RemovedItem snapshot)
 
 QCoro::Task<ItemsRemoval> removeItems(QStringList itemIds)
 {
+    requireInventoryAccess(permission::action::remove);
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
     const std::function<QCoro::Task<ItemsRemoval>()> attempt = [itemIds] { return removeItemsOnce(itemIds); };

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Deleting products (each with its batches) and putting one back: the one
-// owner of item deletes, each run in one transaction.
+// owner of item deletes, each run in one transaction. Each asks the staff
+// member's inventory delete right first (42501), the undo too.
 namespace sorvik::items {
 
 // Everything needed to put a deleted item back as it was.

@@ -3,6 +3,9 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "backend/schema/party_columns.h"
+#include "core/permission_check.h"
+#include "core/permission_names.h"
+#include "core/staff_permissions.h"
 
 #include <functional>
 
@@ -30,6 +33,13 @@ QCoro::Task<backend::Records> writeWithRetry(std::function<backend::Query(backen
     const std::function<QCoro::Task<backend::Records>()> attempt = [write] { return writeOnce(write); };
     auto running = backend::retryOnConflict(attempt);
     co_return co_await running;
+}
+
+// "create parties", "edit parties", "delete parties".
+void requirePartiesAccess(const QString &action)
+{
+    requireAccess(permission::area::parties, action,
+        noPermissionTo(action + QLatin1Char(' ') + permission::area::parties));
 }
 
 void refuseProblem(const backend::Record &row, bool isNew)
@@ -68,6 +78,7 @@ std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew)
 
 QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record row)
 {
+    requirePartiesAccess(partyId ? permission::action::edit : permission::action::create);
     refuseProblem(row, !partyId);
     // On a shared server a deadlock with another machine's save undoes the
     // write whole; it then runs again.
@@ -87,6 +98,13 @@ QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record r
 
 QCoro::Task<records::Party> addParty(backend::Record row)
 {
+    // The invoice editor offers the quick add to whoever may write the
+    // invoice, as well as to those who may create parties.
+    using namespace permission;
+    if (!StaffPermissions::hasAccess(area::parties, action::create)
+        && !StaffPermissions::hasAccess(area::sales, action::create)
+        && !StaffPermissions::hasAccess(area::sales, action::edit))
+        requirePartiesAccess(action::create);
     refuseProblem(row, true);
     auto writing = writeWithRetry([row](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
@@ -101,6 +119,7 @@ QCoro::Task<records::Party> addParty(backend::Record row)
 
 QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details)
 {
+    requirePartiesAccess(permission::action::edit);
     const PartyDetails stored = details.trimmed();
     const backend::Record row = stored.toRecord();
     refuseProblem(row, false);
@@ -117,6 +136,7 @@ QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails detai
 
 QCoro::Task<void> deleteParty(QString partyId)
 {
+    requirePartiesAccess(permission::action::remove);
     auto writing = writeWithRetry([partyId](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         query.remove().eq(Parties::id, partyId);
@@ -127,6 +147,8 @@ QCoro::Task<void> deleteParty(QString partyId)
 
 QCoro::Task<void> restoreParty(backend::Record loadedRow)
 {
+    // The undo of a delete: it asks the right the delete asked.
+    requirePartiesAccess(permission::action::remove);
     auto writing = writeWithRetry([loadedRow](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         query.insert(loadedRow);

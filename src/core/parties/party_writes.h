@@ -11,7 +11,9 @@
 // The owner of writes to `parties`: the party form, the ledger's edit sheet,
 // the delete and its undo. Each runs in one transaction (again whole after a
 // conflict with another machine) and throws backend::BackendError with
-// nothing written when it fails or refuses.
+// nothing written when it fails or refuses. Each first asks the staff
+// member's parties right for its action (42501): "create" for a new party,
+// "edit" for a change, "delete" for the delete and its undo.
 namespace sorvik::parties {
 
 // The ledger's edit sheet: the four contact details, each trimmed, an
@@ -37,7 +39,8 @@ std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew);
 QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record row);
 
 // Inserts a new party and gives it as stored, for a screen that selects it
-// at once (the invoice's quick add).
+// at once (the invoice's quick add): allowed with parties "create" or with
+// sales "create" or "edit", the rights of the invoice editor that offers it.
 QCoro::Task<records::Party> addParty(backend::Record row);
 
 // Writes the trimmed details; gives them as stored. A party deleted

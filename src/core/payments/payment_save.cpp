@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/column_fallback.h"
+#include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
 #include "core/payments/receipt_numbers.h"
@@ -228,6 +229,11 @@ QCoro::Task<SavedPayment> savePayment(
         throw BackendError(noPermissionTo(QStringLiteral("record payments")), QStringLiteral("42501"));
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
+    const QString dateRefusal = draft.paymentDate.isValid() ? dateProblem(QStringLiteral("Payment date"),
+                                    draft.paymentDate.date(), storedDateBounds(QDate::currentDate()))
+                                                            : QString();
+    if (!dateRefusal.isEmpty())
+        throw BackendError(dateRefusal, QStringLiteral("22008"));
     const std::function<QCoro::Task<PaymentWrite>()> attempt
         = [draft, partyName, paymentId] { return saveOnce(draft, partyName, paymentId); };
     // Another machine may take a proposed number between the claim and the

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/column_fallback.h"
+#include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
 #include "core/permission_check.h"
@@ -119,6 +120,12 @@ QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optio
         QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
     if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
+    const QString dateRefusal = payment.paymentDate.isEmpty()
+        ? QString()
+        : storedDateProblem(
+            QStringLiteral("Payment date"), payment.paymentDate, storedDateBounds(QDate::currentDate()));
+    if (!dateRefusal.isEmpty())
+        throw backend::BackendError(dateRefusal, QStringLiteral("22008"));
     const std::function<QCoro::Task<Written>()> attempt
         = [payment, partyName] { return recordOnce(payment, partyName); };
     const Written written = co_await backend::retryOnConflict(attempt);

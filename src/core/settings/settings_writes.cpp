@@ -5,6 +5,8 @@
 #include "backend/schema/company_columns.h"
 #include "core/bill_settings_service.h"
 #include "core/column_fallback.h"
+#include "core/permission_check.h"
+#include "core/permission_names.h"
 #include "core/settings/settings_failure.h"
 
 #include <memory>
@@ -37,9 +39,16 @@ QCoro::Task<void> upsertSettingsRow(backend::Transaction &tx, QString table, bac
 
 } // namespace
 
+void requireSettingsAccess()
+{
+    requireAccess(permission::area::settings, permission::action::edit,
+        noPermissionTo(QStringLiteral("edit settings")));
+}
+
 QCoro::Task<void> saveCompanySettings(
     QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
 {
+    requireSettingsAccess();
     // The transaction rolls back in its destructor when a step throws.
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Transaction *writer = tx.get();
@@ -64,6 +73,7 @@ QCoro::Task<void> saveCompanySettings(
 
 QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
 {
+    requireSettingsAccess();
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     auto writing = updateCompanyRow(*tx, { { Companies::logo, address } }, companyId);
     co_await writing;

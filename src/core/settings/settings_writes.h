@@ -12,8 +12,14 @@
 // database older than the program drops the columns it does not know yet
 // (column_fallback.h) up to a limit per row; beyond it the row was not
 // written and the whole save fails with ColumnFallbackExhausted. A company
-// that is gone is a SettingsFailure.
+// that is gone is a SettingsFailure. The company's own writes (profile,
+// settings rows, logo, reset) ask the staff member's settings "edit" right
+// first and refuse without it (42501).
 namespace sorvik::settings {
+
+// Throws "You don't have permission to edit settings." (42501) unless the
+// staff member may edit settings.
+void requireSettingsAccess();
 
 // How many refused columns a write may drop: the company row 12, a settings
 // row 8.

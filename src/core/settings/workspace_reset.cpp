@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
+#include "core/settings/settings_writes.h"
 
 #include <QJsonArray>
 
@@ -105,6 +106,7 @@ const QStringList &resetTables()
 
 QCoro::Task<void> resetWorkspace(QString companyId)
 {
+    requireSettingsAccess();
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
     for (const LineTable &table : lineTables()) {
         QCoro::Task<void> removing = deleteLinesOf(*tx, table, companyId);

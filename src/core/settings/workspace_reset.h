@@ -16,7 +16,8 @@ const QStringList &resetTables();
 
 // Deletes every business row of the company in one transaction: any failed
 // step rolls the whole reset back and is thrown (BackendError). After the
-// commit the company's funds copy on this machine is dropped too.
+// commit the company's funds copy on this machine is dropped too. Refused
+// first (42501) without the settings "edit" right.
 QCoro::Task<void> resetWorkspace(QString companyId);
 
 } // namespace sorvik::settings

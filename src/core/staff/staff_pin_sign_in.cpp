@@ -36,14 +36,15 @@ QCoro::Task<PinSignIn> checkedHere(QString companyId, QString staffId, QString p
     const std::optional<backend::Record> row = co_await reading;
     if (!row)
         co_return PinSignIn {};
-    const QJsonValue stored = row->value(Users::pin);
-    auto comparing = comparedOffThread(pin, stored.isString() ? stored.toString() : QString());
+    const QJsonValue storedValue = row->value(Users::pin);
+    const QString stored = storedValue.isString() ? storedValue.toString() : QString();
+    auto comparing = comparedOffThread(pin, stored);
     const pin::PinCheck check = co_await comparing;
     if (!check.matches)
         co_return PinSignIn {};
     if (check.needsRehash) {
         try {
-            auto storing = storeStaffPin(staffId, companyId, pin);
+            auto storing = rehashLegacyPin(staffId, companyId, pin, stored);
             co_await storing;
         } catch (const std::exception &error) {
             // The sign-in stands; the next one tries again.

@@ -4,6 +4,8 @@
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
 #include "backend/staff_pins.h"
+#include "core/permission_check.h"
+#include "core/permission_names.h"
 #include "core/pin/pin_hasher.h"
 
 #include <QCoro/QCoroFuture>
@@ -31,11 +33,41 @@ bool isFourDigits(const QString &text)
     return true;
 }
 
+// The staff editor's right: adding, changing and removing members, PINs
+// included.
+void requireStaffAccess()
+{
+    requireAccess(
+        permission::area::settings, permission::action::edit, noPermissionTo(QStringLiteral("manage staff")));
+}
+
 // Hashing is slow on purpose; the UI stays responsive meanwhile.
 QCoro::Task<QString> hashedOffThread(QString pin)
 {
     QFuture<QString> hashing = QtConcurrent::run(&hashOnePin, pin);
     co_return co_await hashing;
+}
+
+// Writes `pin` hashed to the member of the company, while the row still
+// holds `whilePin` when one is given.
+QCoro::Task<void> writeHashedPin(
+    QString staffId, QString companyId, QString pin, std::optional<QString> whilePin)
+{
+    auto hashing = hashedOffThread(pin);
+    const QString hashed = co_await hashing;
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Users::table);
+    query.update({ { Users::pin, hashed } })
+        .eq(Users::id, staffId)
+        .eq(Users::companyId, companyId)
+        .select(Users::id);
+    if (whilePin)
+        query.eq(Users::pin, *whilePin);
+    auto writing = query.execute();
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw StaffNotStored("The staff member no longer exists.");
+    co_await tx->commit();
 }
 
 } // namespace
@@ -54,6 +86,7 @@ std::optional<QString> staffMemberProblem(const backend::Record &details, const 
 QCoro::Task<QString> saveStaffMember(
     std::optional<QString> staffId, QString companyId, backend::Record details, QString pin)
 {
+    requireStaffAccess();
     if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
     // A backend that keeps PINs itself stores it after the row, in the same
@@ -94,6 +127,7 @@ QCoro::Task<QString> saveStaffMember(
 
 QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
 {
+    requireStaffAccess();
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Users::table);
     query.remove().eq(Users::id, staffId).eq(Users::companyId, companyId);
@@ -104,6 +138,7 @@ QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
 
 QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin)
 {
+    requireStaffAccess();
     if (!isFourDigits(pin))
         throw backend::BackendError(QStringLiteral("A PIN is four digits."), QStringLiteral("23514"));
     if (backend::StaffPins *pins = backend::backend().staffPins()) {
@@ -113,19 +148,18 @@ QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin)
             throw StaffNotStored("The staff member no longer exists.");
         co_return;
     }
-    auto hashing = hashedOffThread(pin);
-    const QString hashed = co_await hashing;
-    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
-    backend::Query query = tx->from(Users::table);
-    query.update({ { Users::pin, hashed } })
-        .eq(Users::id, staffId)
-        .eq(Users::companyId, companyId)
-        .select(Users::id);
-    auto writing = query.execute();
-    const backend::Records written = co_await writing;
-    if (written.isEmpty())
-        throw StaffNotStored("The staff member no longer exists.");
-    co_await tx->commit();
+    auto writing = writeHashedPin(staffId, companyId, pin, std::nullopt);
+    co_await writing;
+}
+
+QCoro::Task<void> rehashLegacyPin(QString staffId, QString companyId, QString pin, QString legacy)
+{
+    // The PIN itself is the proof: only the digits the row holds are
+    // rewritten, and only while the row still holds them.
+    if (!pin::isLegacyPin(legacy) || !pin::verifyPin(pin, legacy).matches)
+        throw backend::BackendError(QStringLiteral("The PIN does not match."), QStringLiteral("42501"));
+    auto writing = writeHashedPin(staffId, companyId, pin, legacy);
+    co_await writing;
 }
 
 } // namespace sorvik::staff

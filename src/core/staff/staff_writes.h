@@ -14,6 +14,8 @@
 // pin::hashPin() gives them, hashed off the UI thread. Each write is one
 // transaction; a backend refusal throws backend::BackendError, a write that
 // stored no row StaffNotStored, and either leaves the rows as they were.
+// Every write but the sign-in's rehash asks the staff editor's right
+// (settings "edit") first and refuses without it (42501).
 namespace sorvik::staff {
 
 class StaffNotStored : public std::runtime_error
@@ -37,8 +39,13 @@ QCoro::Task<QString> saveStaffMember(
 // Removes the member of the company; one already gone is no error.
 QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId);
 
-// Stores `pin` hashed for the member of the company: a PIN kept from before
-// hashing is rewritten at its next match.
+// Stores `pin` hashed for the member of the company, replacing the PIN it
+// held.
 QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin);
+
+// The sign-in's rewrite of a PIN kept from before hashing (`legacy`, the
+// digits the row holds), which `pin` must match: it needs no right, the PIN
+// being the proof, and writes only while the row still holds `legacy`.
+QCoro::Task<void> rehashLegacyPin(QString staffId, QString companyId, QString pin, QString legacy);
 
 } // namespace sorvik::staff

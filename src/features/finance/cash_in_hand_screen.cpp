@@ -1,12 +1,12 @@
 #include "features/finance/cash_in_hand_screen.h"
 
 #include "core/app_globals.h"
+#include "core/funds/fund_entry_removal.h"
 #include "core/funds/funds_service.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/finance/fund_dialogs.h"
 #include "features/finance/fund_entries_model.h"
-#include "features/finance/fund_entry_delete.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/busy_page.h"
 #include "shared/desktop/confirm_dialog.h"
@@ -273,7 +273,7 @@ QCoro::Task<bool> CashInHandScreen::deleteEntry(FundEntry entry)
     setLoading(true);
     const StepFailure failure { .logContext = u"Error deleting fund entry: "_s,
         .snackPrefix = finance::isAutomatic(entry) ? u"Error deleting original record: "_s : u"Error: "_s };
-    auto deleting = finance::deleteFundEntry(m_companyId, entry);
+    auto deleting = deleteFundEntry(m_companyId, entry);
     auto step = doneIfShown(this, std::move(deleting), failure);
     const bool done = co_await step;
     if (!stillShown(self))

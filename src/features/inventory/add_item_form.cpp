@@ -3,11 +3,15 @@
 #include "backend/schema/item_columns.h"
 #include "core/business_category.h"
 #include "core/documents/received_goods.h"
+#include "core/items/item_fields.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
 
 #include <QDateTime>
 #include <QJsonValue>
+
+#include <cstdint>
+#include <limits>
 
 namespace sorvik::inventory {
 
@@ -43,36 +47,31 @@ int readWholeNumber(const QString &text)
     return r.ok() ? int(r.value->units() / Decimal::kScale) : 0;
 }
 
-double readDecimal(const QString &text)
+QJsonValue typedFigure(const QString &text)
 {
     NumberField any;
-    any.minimum = Decimal::fromInt(-1000000000);
+    any.minimum = Decimal::fromUnits(std::numeric_limits<std::int64_t>::min());
+    any.maximum = Decimal::fromUnits(std::numeric_limits<std::int64_t>::max());
     any.whenEmpty = Decimal();
-    return readNumber(text, any).value.value_or(Decimal()).toStored();
+    const NumberReading reading = readNumber(text, any);
+    return reading.ok() ? QJsonValue(reading.value->toStored()) : QJsonValue(text);
 }
 
 namespace {
 
-NumberField formField(const char *name, bool whole = false, int maximum = 1000000000)
+// Prices, weights and stock as the item owner keeps them (items::), empty
+// as 0; the discount is a percent of the MRP and is not stored.
+NumberField priceField(const char *name)
 {
-    NumberField f;
-    f.name = QString::fromUtf8(name);
-    f.maximum = Decimal::fromInt(maximum);
-    f.whenEmpty = Decimal();
-    // Prices and weights keep three decimals at most.
-    f.maxDecimals = whole ? 0 : 3;
-    return f;
+    return items::emptyAsZero(items::unitPriceField(QString::fromUtf8(name)));
 }
-
 NumberField mrpField()
 {
-    return formField("MRP");
+    return priceField("MRP");
 }
 NumberField lowStockField()
 {
-    NumberField f = formField("Low Stock Alert", false, 1000000); // a stock quantity: up to 10 lakh
-    f.maxDecimals = 3;
-    return f;
+    return items::emptyAsZero(items::stockQuantityField(QStringLiteral("Low Stock Alert")));
 }
 // The low-stock field is on the form only for a tracked item without sizes.
 bool hasLowStockField(const AddItemForm &form, const CategoryTraits &traits)
@@ -81,7 +80,9 @@ bool hasLowStockField(const AddItemForm &form, const CategoryTraits &traits)
 }
 NumberField discountPercentField()
 {
-    return formField("Discount", false, 100);
+    NumberField f = priceField("Discount");
+    f.maximum = Decimal::fromInt(100);
+    return f;
 }
 
 } // namespace
@@ -102,21 +103,27 @@ std::optional<QString> validateAddItemForm(const AddItemForm &form, const QStrin
         return QStringLiteral("Name and Sale Price are required");
     const CategoryTraits traits = categoryTraits(businessCategory);
     QList<std::pair<const QString *, NumberField>> numbers {
-        { &form.costPrice, formField("Cost Price") },
+        { &form.costPrice, priceField("Cost Price") },
         { &form.mrp, mrpField() },
         { &form.discount, discountPercentField() },
-        { &form.salePrice, formField("Sale Price") },
+        { &form.salePrice, priceField("Sale Price") },
     };
     if (traits.weightAndUnit)
-        numbers.append({ &form.weight, formField("Weight") });
+        numbers.append(
+            { &form.weight, items::emptyAsZero(items::stockQuantityField(QStringLiteral("Weight"))) });
     if (form.trackInventory && !traits.sizeVariations)
-        numbers.append({ &form.openingStock, formField("Opening Stock", true, 999999) });
+        numbers.append({ &form.openingStock, items::openingStockField() });
     if (hasLowStockField(form, traits))
         numbers.append({ &form.lowStockAlert, lowStockField() });
     for (const auto &[text, field] : numbers) {
         if (const NumberReading r = readNumber(*text, field); !r.ok())
             return r.error;
     }
+    const std::optional<Decimal> gst = Decimal::tryFromStored(form.gstRate);
+    const QString gstProblem
+        = gst ? rangeProblem(*gst, items::taxRateField(QStringLiteral("GST Rate"))) : QString();
+    if (!gst || !gstProblem.isEmpty())
+        return gst ? gstProblem : QStringLiteral("GST Rate must be a number");
     if (form.trackInventory && !traits.sizeVariations && form.batchNumber.isEmpty())
         return QStringLiteral("Batch Number is required when tracking inventory");
     if (form.trackInventory && traits.sizeVariations && form.variations.isEmpty())
@@ -138,14 +145,14 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
     row.insert(Items::hsnCode, form.hsnCode.trimmed());
     row.insert(Items::gstRate, form.gstRate);
     row.insert(Items::taxIncluded, form.taxIncluded);
-    row.insert(Items::defaultMrp, readDecimal(form.mrp));
-    row.insert(Items::salePrice, readDecimal(form.salePrice));
+    row.insert(Items::defaultMrp, typedFigure(form.mrp));
+    row.insert(Items::salePrice, typedFigure(form.salePrice));
     // The typed cost is the item's purchase price too: stock outside batches
     // is valued at it.
-    row.insert(Items::purchasePrice, readDecimal(form.costPrice));
+    row.insert(Items::purchasePrice, typedFigure(form.costPrice));
     // Kept apart too: the price comes back to it when the purchases that
     // replaced it are deleted.
-    row.insert(documents::kOwnPurchasePriceColumn, readDecimal(form.costPrice));
+    row.insert(documents::kOwnPurchasePriceColumn, typedFigure(form.costPrice));
     row.insert(Items::trackInventory, form.trackInventory);
     // Stored as typed; an empty field stores nothing rather than 0.
     const NumberReading lowStock = readNumber(form.lowStockAlert, lowStockField());
@@ -156,7 +163,7 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
     row.insert(Items::sku,
         traits.sizeVariations ? textOrNull(form.masterSku.trimmed()) : QJsonValue(QJsonValue::Null));
     if (traits.weightAndUnit) {
-        row.insert(Items::weight, readDecimal(form.weight));
+        row.insert(Items::weight, typedFigure(form.weight));
         row.insert(Items::unit, form.unit);
     } else {
         row.insert(Items::weight, QJsonValue::Null);
@@ -172,14 +179,14 @@ backend::Records newBatchRows(
         return {};
     const CategoryTraits traits = categoryTraits(businessCategory);
 
-    auto batch = [&](const QString &batchNo, int stock) {
+    auto batch = [&](const QString &batchNo, const QJsonValue &stock) {
         backend::Record row;
         row.insert(Batches::companyId, companyId);
         row.insert(Batches::itemId, itemId);
         row.insert(Batches::batchNo, batchNo);
-        row.insert(Batches::mrp, readDecimal(form.mrp));
-        row.insert(Batches::salePrice, readDecimal(form.salePrice));
-        row.insert(Batches::purchasePrice, readDecimal(form.costPrice));
+        row.insert(Batches::mrp, typedFigure(form.mrp));
+        row.insert(Batches::salePrice, typedFigure(form.salePrice));
+        row.insert(Batches::purchasePrice, typedFigure(form.costPrice));
         row.insert(Batches::batchStock, stock);
         return row;
     };
@@ -193,7 +200,7 @@ backend::Records newBatchRows(
             rows.append(row);
         }
     } else {
-        backend::Record row = batch(form.batchNumber.trimmed(), readWholeNumber(form.openingStock));
+        backend::Record row = batch(form.batchNumber.trimmed(), typedFigure(form.openingStock));
         row.insert(Batches::expiryDate,
             form.expiryMonth ? QJsonValue(expiryMonthIso(*form.expiryMonth)) : QJsonValue(QJsonValue::Null));
         rows.append(row);

@@ -3,6 +3,7 @@
 #include "backend/query.h"
 
 #include <QDate>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -27,9 +28,11 @@ QString variationBatchNo(const SizeVariation &variation);
 // A typed stock: a whole number ("1,000" is 1000), else 0 ("2.5", "abc" and
 // "" give 0; validateAddItemForm() refuses them first).
 int readWholeNumber(const QString &text);
-// A typed amount read with the shared reader ("1,500" is 1500); anything the
-// reader refuses gives 0, so validateAddItemForm() must pass first.
-double readDecimal(const QString &text);
+// A typed figure as the row stores it: the shared reader's number ("1,500"
+// is 1500, "" is 0), or the text itself when it is no number ("abc",
+// "1e308"), so the item owner refuses it by its field and nothing typed is
+// stored as 0 in its place. Ranges are the owner's (items/item_fields.h).
+QJsonValue typedFigure(const QString &text);
 
 // The sale price field after a change of MRP or discount: MRP less the
 // discount percent, with exactly two decimals ("" MRP gives "0.00"); none

@@ -8,9 +8,11 @@
 
 namespace sorvik::inventory {
 
-// Writes a new item and its batches in one transaction, then lets the stock
-// owner set the item's stock to the sum of the new batches. Returns the new item's id; a failure
-// throws BackendError and leaves nothing written.
+// Saves Add Product's form as a new item with its batches through the item
+// owner (items::createItem), which writes them in one transaction. A form
+// validateAddItemForm() refuses is refused with its message (23514). Returns
+// the new item's id; a failure throws BackendError and leaves nothing
+// written.
 QCoro::Task<QString> saveNewItem(AddItemForm form, QString businessCategory, std::optional<QString> companyId,
     std::optional<QString> userId);
 

@@ -1,10 +1,15 @@
 #include "features/inventory/item_edit_forms.h"
 
 #include "backend/schema/item_columns.h"
+#include "core/items/item_fields.h"
 #include "features/inventory/add_item_form.h"
-#include "features/inventory/inventory_fields.h"
 
 namespace sorvik::inventory {
+
+using items::emptyAsZero;
+using items::stockQuantityField;
+using items::taxRateField;
+using items::unitPriceField;
 
 using Items = backend::columns::Items;
 using Batches = backend::columns::Batches;

@@ -1,7 +1,5 @@
 #include "features/inventory/item_import_save.h"
 
-#include "backend/backend_client.h"
-#include "backend/conflict_retry.h"
 #include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
 #include "core/items/item_writes.h"
@@ -81,47 +79,9 @@ std::optional<backend::Record> importBatchRow(
 
 namespace {
 
-// The oldest product of the company with this name, compared without case,
-// or "" when it holds none.
-QCoro::Task<QString> heldItemId(backend::Query query, QString name, QString companyId)
-{
-    const backend::Records found = co_await query.select(Items::id)
-                                       .eq(Items::companyId, companyId)
-                                       .ilike(Items::name, backend::exactPattern(name.trimmed()))
-                                       .order(Items::createdAt, true)
-                                       .limit(1)
-                                       .execute();
-    co_return found.isEmpty() ? QString() : found.first().value(Items::id).toString();
-}
-
 QString nameKey(const QString &name)
 {
     return name.trimmed().toCaseFolded();
-}
-
-QCoro::Task<ItemImportResult> importItemOnce(
-    ItemImportRow row, ItemImportOptions options, QString companyId, HeldName held)
-{
-    using Kind = ItemImportResult::Kind;
-    std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
-    backend::Transaction &tx = *transaction;
-    QCoro::Task<QString> checking = heldItemId(tx.from(Items::table), row.name, companyId);
-    const QString heldId = co_await std::move(checking);
-    const std::optional<backend::Record> batch = importBatchRow(row, options, companyId);
-    if (!heldId.isEmpty()) {
-        if (held == HeldName::KeptOut || !batch)
-            co_return ItemImportResult { Kind::KeptOut, {} };
-        co_await items::addBatchToItem(tx, heldId, *batch);
-        co_await tx.commit();
-        co_return ItemImportResult { Kind::StockAdded, heldId };
-    }
-    const backend::Record item = importItemRow(row, options, companyId);
-    backend::Records batches;
-    if (batch)
-        batches.append(*batch);
-    const QString itemId = co_await items::insertItemWithBatches(tx, item, batches);
-    co_await tx.commit();
-    co_return ItemImportResult { Kind::Made, itemId };
 }
 
 } // namespace
@@ -129,11 +89,12 @@ QCoro::Task<ItemImportResult> importItemOnce(
 QCoro::Task<ItemImportResult> importItem(
     ItemImportRow row, ItemImportOptions options, QString companyId, HeldName held)
 {
-    if (companyId.isEmpty())
-        throw backend::BackendError(QStringLiteral("No company selected"));
-    const std::function<QCoro::Task<ItemImportResult>()> attempt
-        = [row, options, companyId, held] { return importItemOnce(row, options, companyId, held); };
-    co_return co_await backend::retryOnConflict(attempt);
+    // Rows are built before the co_await: g++ 12 may destroy a temporary of
+    // a co_await expression twice.
+    const backend::Record item = importItemRow(row, options, companyId);
+    const std::optional<backend::Record> batch = importBatchRow(row, options, companyId);
+    QCoro::Task<ItemImportResult> importing = items::importItem(companyId, item, batch, held);
+    co_return co_await std::move(importing);
 }
 
 QCoro::Task<QStringList> heldNames(QList<ItemImportRow> rows, QString companyId)
@@ -145,8 +106,7 @@ QCoro::Task<QStringList> heldNames(QList<ItemImportRow> rows, QString companyId)
         bool repeated = seen.contains(key);
         seen.insert(key);
         if (!repeated && !companyId.isEmpty()) {
-            QCoro::Task<QString> looking
-                = heldItemId(backend::backend().from(Items::table), row.name, companyId);
+            QCoro::Task<QString> looking = items::heldItemId(row.name, companyId);
             const QString found = co_await std::move(looking);
             repeated = !found.isEmpty();
         }

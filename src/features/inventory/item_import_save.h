@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/items/item_writes.h"
 #include "features/inventory/item_import_rows.h"
 
 #include <QCoro/QCoroTask>
@@ -34,23 +35,12 @@ std::optional<backend::Record> importBatchRow(
 
 // What the import does with a row whose name the company already holds
 // (compared without case), asked once before a run.
-enum class HeldName {
-    KeptOut, // the row is left out and listed
-    StockAdded, // the row's batch is added to the product already held
-};
+using HeldName = items::HeldName;
+using ItemImportResult = items::ImportedItem;
 
-struct ItemImportResult
-{
-    enum class Kind { Made, StockAdded, KeptOut };
-    Kind kind = Kind::KeptOut;
-    QString itemId; // the new or the existing product; "" when kept out
-};
-
-// One product with its batch in one transaction. A name already held makes
-// no second product: the row's batch goes to the product already held (the
-// oldest of that name) when `held` says so and the row brings a batch,
-// else the row is kept out. A failure throws BackendError and leaves
-// nothing of the row.
+// One product with its batch, written by the item owner in one transaction
+// (items::importItem). A failure throws BackendError and leaves nothing of
+// the row.
 QCoro::Task<ItemImportResult> importItem(
     ItemImportRow row, ItemImportOptions options, QString companyId, HeldName held = HeldName::KeptOut);
 

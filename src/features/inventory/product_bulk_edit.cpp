@@ -1,12 +1,16 @@
 #include "features/inventory/product_bulk_edit.h"
 
 #include "backend/schema/item_columns.h"
+#include "core/items/item_fields.h"
 #include "core/number_format.h"
-#include "features/inventory/inventory_fields.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/product_removal.h"
 
 namespace sorvik::inventory {
+
+using items::stockQuantityField;
+using items::taxRateField;
+using items::unitPriceField;
 
 namespace {
 

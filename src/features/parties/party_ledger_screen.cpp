@@ -3,6 +3,7 @@
 #include "backend/schema/party_columns.h"
 
 #include "backend/backend_client.h"
+#include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
 #include "core/error_text.h"
@@ -21,7 +22,6 @@
 #include "features/parties/party_ledger_rows_model.h"
 #include "shared/desktop/busy_page.h"
 #include "shared/desktop/confirm_dialog.h"
-#include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"

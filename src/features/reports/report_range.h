@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/date_bounds.h"
 #include "core/period_presets.h"
 #include "features/reports/report_definition.h"
-#include "shared/desktop/date_bounds.h"
 
 namespace sorvik::reports {
 

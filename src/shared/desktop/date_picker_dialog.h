@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/desktop/date_bounds.h"
+#include "core/date_bounds.h"
 
 #include <QDialog>
 

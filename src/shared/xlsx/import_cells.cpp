@@ -1,5 +1,7 @@
 #include "shared/xlsx/import_cells.h"
 
+#include "core/date_bounds.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -29,7 +31,6 @@ ExpiryReading expiryRefused(const QString &cell, const QString &why)
     return { std::nullopt, QStringLiteral("Expiry %1 %2").arg(quoted(cell), why) };
 }
 
-const QDate kFirstExpiryDay(2000, 1, 1);
 const QDate kSerialDayZero(1899, 12, 30);
 
 } // namespace
@@ -70,18 +71,17 @@ NumberReading readImportGstRate(const QString &cell)
     return rate;
 }
 
-ExpiryReading readImportExpiry(const QString &cell)
+namespace {
+
+ExpiryReading readExpiryText(const QString &text, const QDate &firstExpiryDay)
 {
-    const QString text = cell.trimmed();
-    if (text.isEmpty())
-        return {};
 
     static const QRegularExpression serial(
         QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"));
     if (serial.match(text).hasMatch()) {
         // A spreadsheet serial day is a count of days, read as the file stores it.
         const double days = std::floor(text.toDouble());
-        const qint64 firstAllowed = kSerialDayZero.daysTo(kFirstExpiryDay);
+        const qint64 firstAllowed = kSerialDayZero.daysTo(firstExpiryDay);
         if (!std::isfinite(days) || days < double(firstAllowed))
             return expiryRefused(text, QStringLiteral("is a day before 2000; write the month as MM/YY"));
         if (days > 3000000)
@@ -116,6 +116,27 @@ ExpiryReading readImportExpiry(const QString &cell)
         return { QDate(year, month, 1), QString() };
     }
     return expiryRefused(text, QStringLiteral("is no month; write it as MM/YY"));
+}
+
+} // namespace
+
+ExpiryReading readImportExpiry(const QString &cell)
+{
+    // A cell is a few characters; a longer one is refused before any copy.
+    if (cell.size() > 64)
+        return expiryRefused(cell.left(21), QStringLiteral("is no month; write it as MM/YY"));
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return {};
+    // The months the item owner stores as an expiry.
+    const DateBounds bounds = storedExpiryBounds(QDate::currentDate());
+    ExpiryReading reading = readExpiryText(text, bounds.first);
+    if (reading.month && !bounds.holds(*reading.month))
+        return expiryRefused(text,
+            QStringLiteral("is outside %1 to %2")
+                .arg(bounds.first.toString(QStringLiteral("MM/yyyy")),
+                    bounds.last.toString(QStringLiteral("MM/yyyy"))));
+    return reading;
 }
 
 QString normalizeHsn(const QString &cell)

@@ -34,7 +34,8 @@ struct ExpiryReading
 
 // A serial day (45717), "3/25", "12-2026" or an ISO date ("2025-03-15");
 // two-digit years are 20xx. Serial days before 2000 are refused: a bare
-// year such as 2025 would otherwise read as a day of 1905.
+// year such as 2025 would otherwise read as a day of 1905. A month the item
+// owner would not store (storedExpiryBounds: 9999, 2120) is refused too.
 ExpiryReading readImportExpiry(const QString &cell);
 
 // Drops one trailing ".0" (a code stored as a number: "30.0" is "30").

@@ -4,10 +4,10 @@
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/expenses/expense_writes.h"
+#include "core/funds/fund_entry_removal.h"
 #include "core/funds/funds_service.h"
 #include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
-#include "features/finance/fund_entry_delete.h"
 #include "features/finance/fund_entry_form.h"
 #include "features/inventory/add_item_save.h"
 #include "features/parties/ledger_payment_save.h"
@@ -390,8 +390,8 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
                 manualEntries << awaitOrFail(
                     FundsService::addEntry(f->company, *entry.entry), "manual entry");
             } else {
-                awaitOrFail(finance::deleteFundEntry(
-                                f->company, manualEntries.takeAt(random.below(manualEntries.size()))),
+                awaitOrFail(
+                    deleteFundEntry(f->company, manualEntries.takeAt(random.below(manualEntries.size()))),
                     "manual entry delete");
             }
             continue;
@@ -454,7 +454,7 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     for (const QString &id : expenseIds)
         awaitOrFail(expenses::deleteExpense(id), "expense delete");
     for (const FundEntry &entry : manualEntries)
-        awaitOrFail(finance::deleteFundEntry(f->company, entry), "manual entry delete");
+        awaitOrFail(deleteFundEntry(f->company, entry), "manual entry delete");
     const FundsBalances fundsAtEnd = sorvik::test::await(FundsService::balances(f->company));
     QCOMPARE(fundsAtEnd.cash, fundsAtStart.cash);
     QCOMPARE(fundsAtEnd.bank, fundsAtStart.bank);

@@ -1,6 +1,6 @@
 #include "test_window.h"
 
-#include "shared/desktop/date_bounds.h"
+#include "core/date_bounds.h"
 #include "shared/desktop/expiry_month_picker.h"
 #include "support/await.h"
 

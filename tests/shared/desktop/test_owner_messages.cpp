@@ -1,7 +1,7 @@
 // What an owner reads when a save or a typed figure is refused: the reason
 // in plain words, never a database code or a bare ten-digit bound.
+#include "core/items/item_fields.h"
 #include "core/number_reader.h"
-#include "features/inventory/inventory_fields.h"
 #include "features/payments/record_payment_screen.h"
 #include "screen_test_env.h"
 #include "shared/xlsx/import_cells.h"
@@ -58,7 +58,7 @@ private slots:
             << std::function<QString()>(duplicateReceiptRefusal)
             << "Error: This bill number already exists. Please use a unique bill number.";
         QTest::newRow("product price beyond range") << std::function<QString()>([] {
-            return refusalOf(inventory::unitPriceField("Sale Price"), "1,00,00,00,000.5");
+            return refusalOf(items::unitPriceField("Sale Price"), "1,00,00,00,000.5");
         }) << "Sale Price cannot be above ₹100 crore";
         QTest::newRow("imported price beyond range") << std::function<QString()>([] {
             return refusalOf(xlsx::importPriceField("Purchase Price"), "2000000000");

@@ -1,9 +1,9 @@
 #include "shared/desktop/documents/document_editor_frame.h"
 
+#include "core/date_bounds.h"
 #include "core/number_format.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
-#include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/editor_header.h"

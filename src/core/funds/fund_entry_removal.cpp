@@ -1,16 +1,32 @@
-#include "features/finance/fund_entry_delete.h"
+#include "core/funds/fund_entry_removal.h"
 
 #include "backend/backend_client.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/funds_service.h"
 #include "core/payments/payment_writes.h"
-#include "features/finance/fund_entry_form.h"
+#include "core/permission_check.h"
+#include "core/permission_names.h"
 
-namespace sorvik::finance {
+namespace sorvik {
+
+namespace {
+
+QCoro::Task<void> removeEntryAlone(QString companyId, QString sourceId, QString sourceType)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    auto removing = FundsService::removeSourceEntry(companyId, sourceId, sourceType, tx.get());
+    const FundsMirrorChange change = co_await removing;
+    co_await tx->commit();
+    change.apply();
+}
+
+} // namespace
 
 QCoro::Task<void> deleteFundEntry(QString companyId, FundEntry entry)
 {
-    if (!isAutomatic(entry)) {
+    requireAccess(permission::area::cashInHand, permission::action::remove,
+        noPermissionTo(QStringLiteral("delete fund entries")));
+    if (!entry.sourceType || entry.sourceType->isEmpty()) {
         auto removing = FundsService::removeEntry(companyId, entry);
         co_await removing;
         co_return;
@@ -28,12 +44,9 @@ QCoro::Task<void> deleteFundEntry(QString companyId, FundEntry entry)
         if (deleted)
             co_return; // its entry went in the same transaction
     }
-    // No source record to touch: the entry alone, and a failure is the caller's.
-    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
-    auto removing = FundsService::removeSourceEntry(companyId, sourceId, sourceType, tx.get());
-    const FundsMirrorChange change = co_await removing;
-    co_await tx->commit();
-    change.apply();
+    // No source record to touch: the entry alone.
+    auto removing = removeEntryAlone(companyId, sourceId, sourceType);
+    co_await removing;
 }
 
-} // namespace sorvik::finance
+} // namespace sorvik

@@ -1,0 +1,39 @@
+#include "core/items/inventory_rights.h"
+
+#include "backend/backend_error.h"
+#include "core/items/item_fields.h"
+#include "core/permission_check.h"
+#include "core/permission_names.h"
+
+namespace sorvik::items {
+
+namespace {
+
+// 23514: the database's code for a row its checks refuse.
+void refuse(const std::optional<QString> &problem)
+{
+    if (problem)
+        throw backend::BackendError(*problem, QStringLiteral("23514"));
+}
+
+} // namespace
+
+void requireInventoryAccess(const QString &action)
+{
+    const QString what = action == permission::action::create ? QStringLiteral("add items")
+        : action == permission::action::edit                  ? QStringLiteral("edit items")
+                                                              : QStringLiteral("delete items");
+    requireAccess(permission::area::inventory, action, noPermissionTo(what));
+}
+
+void refuseItemRow(const backend::Record &row, bool isNew)
+{
+    refuse(itemRowProblem(row, isNew));
+}
+
+void refuseBatchRow(const backend::Record &row, const QDate &today)
+{
+    refuse(batchRowProblem(row, today));
+}
+
+} // namespace sorvik::items

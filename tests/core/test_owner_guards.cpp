@@ -1,0 +1,563 @@
+// Every core owner refuses what its screen refuses, whoever calls it, on
+// the backend under test (the embedded one, or a throwaway PostgreSQL
+// database): a staff member without the right, a date no picker offers, a
+// figure outside its field's range, a text far beyond any column. Each
+// refusal leaves every table as it was.
+#include "backend/schema.h"
+#include "backend_fixture.h"
+#include "core/app_globals.h"
+#include "core/documents/document_save.h"
+#include "core/documents/purchase_kinds.h"
+#include "core/documents/sales_kinds.h"
+#include "core/expenses/expense_writes.h"
+#include "core/funds/fund_entry_removal.h"
+#include "core/funds/funds_service.h"
+#include "core/items/batch_writes.h"
+#include "core/items/bulk_item_update.h"
+#include "core/items/item_removal.h"
+#include "core/items/item_writes.h"
+#include "core/parties/party_writes.h"
+#include "core/payments/payment_save.h"
+#include "core/payments/payment_writes.h"
+#include "core/preferences.h"
+#include "core/settings/settings_writes.h"
+#include "core/settings/workspace_reset.h"
+#include "core/staff/staff_writes.h"
+#include "features/inventory/add_item_save.h"
+#include "features/inventory/item_import_save.h"
+
+#include <QJsonDocument>
+#include <QMap>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+
+using namespace sorvik;
+using namespace sorvik::test;
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+using State = QMap<QString, QStringList>;
+
+// The tables the owners write.
+const QStringList kTables { "companies", "items", "batches", "parties", "company_users", "bill_settings",
+    "expenses", "company_fund_entries", "party_payments", "sale_bills", "sale_bill_items", "purchase_bills",
+    "purchase_bill_items" };
+
+// The program's schema on the backend under test, installed as the
+// process-wide client, with one company, a customer, an item with a batch,
+// a staff member, an expense with its fund entry.
+struct GuardEnv
+{
+    QTemporaryDir dir;
+    QTemporaryDir prefs; // the funds keep a copy in the preferences
+    std::shared_ptr<backend::BackendClient> client;
+    QString company;
+    QString customer;
+    QString spare; // a party no document names
+    QString item;
+    QString batch;
+    QString member;
+    QString expense;
+    int numbers = 0;
+
+    GuardEnv()
+        : client(openTestBackend(dir.path(), backend::schemaSteps()))
+    {
+        backend::setBackend(client);
+        Preferences::setInstance(std::make_shared<Preferences>(prefs.filePath("preferences.json")));
+        AppGlobals::clearStaff();
+        company = insert("companies", { { "company_name", "Sharma Traders" } });
+        AppGlobals::currentCompanyId = company;
+        customer = insert("parties",
+            { { "company_id", company }, { "party_name", "Ravi" }, { "party_type", "Customer" },
+                { "balance", 0.0 } });
+        spare = insert("parties",
+            { { "company_id", company }, { "party_name", "Spare" }, { "party_type", "Supplier" },
+                { "balance", 0.0 } });
+        item = insert("items",
+            { { "company_id", company }, { "name", "Soap" }, { "sale_price", 10.0 },
+                { "current_stock", 0.0 } });
+        batch = awaitOrFail(items::addItemBatch(item,
+                                { { "company_id", company }, { "batch_no", "B1" }, { "batch_stock", 5.0 } }),
+            "batch")
+                    .value("id")
+                    .toString();
+        member = insert(
+            "company_users", { { "company_id", company }, { "name", "Asha" }, { "role", "Cashier" } });
+        expenses::Expense e = anExpense();
+        expense = awaitOrFail(expenses::saveExpense(e), "expense").id;
+    }
+    ~GuardEnv()
+    {
+        AppGlobals::clearStaff();
+        AppGlobals::currentCompanyId.reset();
+        backend::setBackend(nullptr);
+        Preferences::setInstance(nullptr);
+    }
+
+    QString insert(const char *table, const Record &row)
+    {
+        return awaitOrFail(client->from(table).insert(row).select("id").single(), "insert")
+            .value("id")
+            .toString();
+    }
+    Record row(const char *table, const QString &id)
+    {
+        return awaitOrFail(client->from(table).select().eq("id", id).single(), "row");
+    }
+
+    // Every row of every table, each as its JSON text, sorted.
+    State state()
+    {
+        State all;
+        for (const QString &table : kTables) {
+            QStringList texts;
+            for (const Record &r : awaitOrFail(client->from(table).select().execute(), table))
+                texts << QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact));
+            texts.sort();
+            all.insert(table, texts);
+        }
+        return all;
+    }
+
+    expenses::Expense anExpense(const QString &date = QStringLiteral("2026-12-14T10:00:00.000"))
+    {
+        expenses::Expense e;
+        e.companyId = company;
+        e.category = "Rent";
+        e.amount = Money::fromRupees(300);
+        e.expenseDate = date;
+        e.paymentMode = "Cash";
+        return e;
+    }
+    documents::DocumentDraft draft(const documents::DocumentKind &kind, const QDate &day)
+    {
+        documents::DocumentDraft d;
+        d.companyId = company;
+        d.partyId = customer;
+        d.number = QStringLiteral("G-%1").arg(++numbers);
+        d.date = QDateTime(day, QTime(9, 30));
+        d.businessCategory = "Pharmacy";
+        documents::DocumentLine line;
+        line.itemId = item;
+        line.quantity = Decimal::fromInt(1);
+        line.unitPrice = Decimal::fromInt(10);
+        line.total = documents::lineTotal(line.quantity, line.unitPrice);
+        d.lines << line;
+        if (kind.linesReceiveGoods) {
+            documents::ReceivedBatch received;
+            received.itemName = QStringLiteral("Soap");
+            received.batchNo = QStringLiteral("P%1").arg(numbers);
+            d.received << received;
+        }
+        return d;
+    }
+    FundEntry entryOf(const QString &sourceType, const QString &sourceId)
+    {
+        const Records rows = awaitOrFail(client->from("company_fund_entries")
+                                             .select()
+                                             .eq("source_type", sourceType)
+                                             .eq("source_id", sourceId)
+                                             .execute(),
+            "entry");
+        return FundEntry::fromRecord(rows.value(0));
+    }
+};
+
+using Op = std::function<QCoro::Task<void>(GuardEnv &)>;
+
+template <typename T> QCoro::Task<void> done(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+Record newItem(const GuardEnv &e, const QString &name = QStringLiteral("Tea"))
+{
+    return { { "company_id", e.company }, { "name", name }, { "sale_price", 12.0 }, { "gst_rate", 5.0 } };
+}
+
+Record newBatch(const GuardEnv &e, const QString &number = QStringLiteral("T1"))
+{
+    return { { "company_id", e.company }, { "batch_no", number }, { "batch_stock", 3.0 } };
+}
+
+// Every owner, the right it asks and its refusal.
+struct RightCase
+{
+    const char *name;
+    QList<std::pair<const char *, const char *>> denied; // area, action
+    const char *refusal;
+    Op op;
+};
+
+QList<RightCase> rightCases()
+{
+    using namespace items;
+    return {
+        { "add product", { { "inventory", "create" } }, "add items",
+            [](GuardEnv &e) { return done(createItem(newItem(e), { newBatch(e) })); } },
+        { "import a product", { { "inventory", "create" } }, "add items",
+            [](GuardEnv &e) {
+                return done(importItem(e.company, newItem(e), newBatch(e), HeldName::KeptOut));
+            } },
+        { "add a batch", { { "inventory", "create" } }, "add items",
+            [](GuardEnv &e) { return done(addItemBatch(e.item, newBatch(e))); } },
+        { "edit a batch", { { "inventory", "edit" } }, "edit items",
+            [](GuardEnv &e) {
+                return done(saveItemBatch(e.item, e.batch, { { "mrp", 20.0 } }));
+            } },
+        { "delete a batch", { { "inventory", "delete" } }, "delete items",
+            [](GuardEnv &e) { return deleteItemBatch(e.item, e.batch); } },
+        { "edit an item", { { "inventory", "edit" } }, "edit items",
+            [](GuardEnv &e) {
+                return done(saveItemMaster(e.item, { { "name", "Soap Bar" } }));
+            } },
+        { "bulk edit", { { "inventory", "edit" } }, "edit items",
+            [](GuardEnv &e) { return done(updateItemsColumn({ e.item }, "sale_price", 99.0)); } },
+        { "bulk set", { { "inventory", "edit" } }, "edit items",
+            [](GuardEnv &e) { return setOnItems({ e.item }, "category", "Soaps"); } },
+        { "delete an item", { { "inventory", "delete" } }, "delete items",
+            [](GuardEnv &e) { return done(removeItem(e.row("items", e.item))); } },
+        { "delete items", { { "inventory", "delete" } }, "delete items",
+            [](GuardEnv &e) { return done(removeItems({ e.item })); } },
+        { "undo an item delete", { { "inventory", "delete" } }, "delete items",
+            [](GuardEnv &e) {
+                return restoreItem(RemovedItem { newItem(e, "Restored"), {} });
+            } },
+        { "new party", { { "parties", "create" } }, "create parties",
+            [](GuardEnv &e) {
+                return done(parties::saveParty(std::nullopt,
+                    { { "company_id", e.company }, { "party_name", "Mohan" },
+                        { "party_type", "Customer" } }));
+            } },
+        { "party balance", { { "parties", "edit" } }, "edit parties",
+            [](GuardEnv &e) {
+                return done(parties::saveParty(e.customer, { { "balance", 5000.0 } }));
+            } },
+        { "quick add", { { "parties", "create" }, { "sales", "create" }, { "sales", "edit" } },
+            "create parties",
+            [](GuardEnv &e) {
+                return done(parties::addParty({ { "company_id", e.company }, { "party_name", "Quick" },
+                    { "party_type", "Customer" } }));
+            } },
+        { "party details", { { "parties", "edit" } }, "edit parties",
+            [](GuardEnv &e) {
+                return done(parties::updatePartyDetails(e.customer, { "Ravi K", "98", "Pune", "" }));
+            } },
+        { "delete party", { { "parties", "delete" } }, "delete parties",
+            [](GuardEnv &e) { return parties::deleteParty(e.spare); } },
+        { "undo a party delete", { { "parties", "delete" } }, "delete parties",
+            [](GuardEnv &e) {
+                return parties::restoreParty(
+                    { { "company_id", e.company }, { "party_name", "Back" }, { "party_type", "Customer" } });
+            } },
+        { "new staff as Owner", { { "settings", "edit" } }, "manage staff",
+            [](GuardEnv &e) {
+                return done(staff::saveStaffMember(
+                    std::nullopt, e.company, { { "name", "Boss" }, { "role", "Owner" } }, "1234"));
+            } },
+        { "own permission map", { { "settings", "edit" } }, "manage staff",
+            [](GuardEnv &e) {
+                return done(staff::saveStaffMember(
+                    e.member, e.company, { { "permissions", QJsonObject { { "settings", "all" } } } }, ""));
+            } },
+        { "delete staff", { { "settings", "edit" } }, "manage staff",
+            [](GuardEnv &e) { return staff::deleteStaffMember(e.member, e.company); } },
+        { "reset a PIN", { { "settings", "edit" } }, "manage staff",
+            [](GuardEnv &e) { return staff::storeStaffPin(e.member, e.company, "9999"); } },
+        { "company settings", { { "settings", "edit" } }, "edit settings",
+            [](GuardEnv &e) {
+                return settings::saveCompanySettings(e.company, { { "company_name", "Verma Traders" } },
+                    { settings::SettingsRowWrite { "bill_settings", { { "company_id", e.company } } } });
+            } },
+        { "logo", { { "settings", "edit" } }, "edit settings",
+            [](GuardEnv &e) { return settings::saveLogoAddress(e.company, "file:///logo.png"); } },
+        { "workspace reset", { { "settings", "edit" } }, "edit settings",
+            [](GuardEnv &e) { return settings::resetWorkspace(e.company); } },
+        { "fund entry with its expense", { { "cash_in_hand", "delete" } }, "delete fund entries",
+            [](GuardEnv &e) { return deleteFundEntry(e.company, e.entryOf(kExpenseSource, e.expense)); } },
+        { "expense with its entry", { { "cash_in_hand", "delete" } }, "delete fund entries",
+            [](GuardEnv &e) { return expenses::deleteExpenseWithEntry(e.company, e.expense); } },
+    };
+}
+
+// Every action of every area, each allowed but the denied ones.
+QJsonObject permissionsWithout(const QList<std::pair<const char *, const char *>> &denied)
+{
+    QJsonObject map;
+    for (const char *area : { "sales", "purchases", "inventory", "parties", "expenses", "dashboard",
+             "cash_in_hand", "payment_logs", "staff_management", "reports", "settings" }) {
+        QJsonObject actions;
+        for (const char *action : { "view", "create", "edit", "delete" }) {
+            const bool refused = std::any_of(denied.begin(), denied.end(),
+                [&](const auto &d) { return qstrcmp(d.first, area) == 0 && qstrcmp(d.second, action) == 0; });
+            actions.insert(QLatin1String(action), !refused);
+        }
+        map.insert(QLatin1String(area), actions);
+    }
+    return map;
+}
+
+void signInStaff(const QJsonObject &permissions)
+{
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    AppGlobals::activeStaffPermissions = permissions;
+}
+
+const QDate kLongAgo(1800, 1, 1);
+const QDate kFarAhead(9999, 12, 31);
+
+QString isoDay(const QDate &day)
+{
+    return day.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000");
+}
+
+// A date or a figure that its form refuses, sent to its saver, and the
+// start of the refusal.
+struct ValueCase
+{
+    QString name;
+    QString refusal;
+    Op op;
+};
+
+QList<ValueCase> dateCases()
+{
+    using namespace documents;
+    QList<ValueCase> cases;
+    for (const QDate &day : { kLongAgo, kFarAhead }) {
+        const QString year = QString::number(day.year());
+        cases << ValueCase { "invoice of " + year, "Date must be from ",
+            [day](GuardEnv &e) { return done(saveDocument(invoiceKind(), e.draft(invoiceKind(), day))); } };
+        cases << ValueCase { "credit note of " + year, "Date must be from ", [day](GuardEnv &e) {
+                                return done(saveDocument(creditNoteKind(), e.draft(creditNoteKind(), day)));
+                            } };
+        cases << ValueCase { "purchase of " + year, "Date must be from ", [day](GuardEnv &e) {
+                                return done(
+                                    saveDocument(purchaseBillKind(), e.draft(purchaseBillKind(), day)));
+                            } };
+        cases << ValueCase { "purchase with an expiry of " + year, "Expiry Date must be from ",
+            [day](GuardEnv &e) {
+                DocumentDraft d = e.draft(purchaseBillKind(), QDate(2026, 12, 14));
+                d.received.first().expiryDate = isoDay(day);
+                return done(saveDocument(purchaseBillKind(), d));
+            } };
+        cases << ValueCase { "payment of " + year, "Payment date must be from ", [day](GuardEnv &e) {
+                                payments::PaymentDraft d;
+                                d.companyId = e.company;
+                                d.partyId = e.customer;
+                                d.amount = Money::fromRupees(50);
+                                d.paymentDate = QDateTime(day, QTime(11, 0));
+                                return done(payments::savePayment(d, QStringLiteral("Ravi")));
+                            } };
+        cases << ValueCase { "ledger payment of " + year, "Payment date must be from ", [day](GuardEnv &e) {
+                                payments::PartyPayment p;
+                                p.companyId = e.company;
+                                p.partyId = e.customer;
+                                p.amount = Money::fromRupees(20);
+                                p.paymentType = payments::kPaymentIn;
+                                p.paymentDate = isoDay(day);
+                                p.paymentMode = QStringLiteral("Cash");
+                                return done(payments::recordPartyPayment(p, QStringLiteral("Ravi")));
+                            } };
+        cases << ValueCase { "expense of " + year, "Expense date must be from ",
+            [day](GuardEnv &e) { return done(expenses::saveExpense(e.anExpense(isoDay(day)))); } };
+        cases << ValueCase { "fund entry of " + year, "Date must be from ", [day](GuardEnv &e) {
+                                FundEntry entry;
+                                entry.type = QStringLiteral("in");
+                                entry.account = QStringLiteral("cash");
+                                entry.amount = Money::fromRupees(5);
+                                entry.createdAt = isoDay(day);
+                                return done(FundsService::addEntry(e.company, entry));
+                            } };
+        cases << ValueCase { "added batch expiring " + year, "Expiry Date must be from ", [day](GuardEnv &e) {
+                                Record batch = newBatch(e);
+                                batch.insert("expiry_date", isoDay(day));
+                                return done(items::addItemBatch(e.item, batch));
+                            } };
+        cases << ValueCase { "batch sheet expiry of " + year, "Expiry Date must be from ",
+            [day](GuardEnv &e) {
+                return done(items::saveItemBatch(e.item, e.batch, { { "expiry_date", isoDay(day) } }));
+            } };
+        cases << ValueCase { "new item's batch expiring " + year, "Expiry Date must be from ",
+            [day](GuardEnv &e) {
+                Record batch = newBatch(e);
+                batch.insert("expiry_date", isoDay(day));
+                return done(items::createItem(newItem(e), { batch }));
+            } };
+        cases << ValueCase { "Add Product expiring " + year, "Expiry Date must be from ", [day](GuardEnv &e) {
+                                inventory::AddItemForm form;
+                                form.name = QStringLiteral("Tea");
+                                form.salePrice = QStringLiteral("12");
+                                form.batchNumber = QStringLiteral("T1");
+                                form.expiryMonth = QDate(day.year(), day.month(), 1);
+                                return done(inventory::saveNewItem(form, "General", e.company, std::nullopt));
+                            } };
+        cases << ValueCase { "imported row expiring " + year, "Expiry Date must be from ",
+            [day](GuardEnv &e) {
+                inventory::ItemImportRow row;
+                row.name = QStringLiteral("Tea");
+                row.currentStock = Decimal::fromInt(4);
+                row.expiryMonth = QDate(day.year(), day.month(), 1);
+                return done(inventory::importItem(row, {}, e.company));
+            } };
+    }
+    return cases;
+}
+
+inventory::AddItemForm addProduct(const std::function<void(inventory::AddItemForm &)> &change)
+{
+    inventory::AddItemForm form;
+    form.name = QStringLiteral("Tea");
+    form.salePrice = QStringLiteral("12");
+    form.batchNumber = QStringLiteral("T1");
+    change(form);
+    return form;
+}
+
+QList<ValueCase> figureCases()
+{
+    using inventory::AddItemForm;
+    const auto item = [](const char *column, QJsonValue value) {
+        return [column, value](GuardEnv &e) {
+            Record row = newItem(e);
+            row.insert(QLatin1String(column), value);
+            return done(items::createItem(row, { newBatch(e) }));
+        };
+    };
+    const auto stock = [](QJsonValue value) {
+        return [value](GuardEnv &e) {
+            Record batch = newBatch(e);
+            batch.insert("batch_stock", value);
+            return done(items::createItem(newItem(e), { batch }));
+        };
+    };
+    const auto form = [](std::function<void(AddItemForm &)> change) {
+        return [change](GuardEnv &e) {
+            return done(inventory::saveNewItem(addProduct(change), "General", e.company, std::nullopt));
+        };
+    };
+    return {
+        { "item GST -5", "GST Rate cannot be negative", item("gst_rate", -5.0) },
+        { "item sale price -10", "Sale Price cannot be negative", item("sale_price", -10.0) },
+        { "item sale price \"abc\"", "Sale Price must be a number", item("sale_price", "abc") },
+        { "item sale price 1e308", "Sale Price must be a number", item("sale_price", 1e308) },
+        { "item without a name", "An item needs a name.", item("name", "") },
+        { "item named with blanks", "An item needs a name.", item("name", "   ") },
+        { "opening stock -50", "Batch Stock cannot be negative", stock(-50.0) },
+        { "opening stock 99,999,999,999", "Batch Stock cannot be above", stock(99999999999.0) },
+        { "form GST -5", "GST Rate cannot be negative", form([](AddItemForm &f) { f.gstRate = -5; }) },
+        { "form sale price -10", "Sale Price cannot be negative",
+            form([](AddItemForm &f) { f.salePrice = "-10"; }) },
+        { "form opening stock -50", "Opening Stock cannot be negative",
+            form([](AddItemForm &f) { f.openingStock = "-50"; }) },
+        { "form opening stock 99,999,999,999", "Opening Stock cannot be above",
+            form([](AddItemForm &f) { f.openingStock = "99,999,999,999"; }) },
+        { "form without a name", "Name and Sale Price are required",
+            form([](AddItemForm &f) { f.name.clear(); }) },
+        { "form sale price \"abc\"", "Sale Price must be a number",
+            form([](AddItemForm &f) { f.salePrice = "abc"; }) },
+        { "form sale price \"1e308\"", "Sale Price must be a number",
+            form([](AddItemForm &f) { f.salePrice = "1e308"; }) },
+        // The form's rows alone, unchecked: a price that is no number goes
+        // as its text, never as 0, and the owner refuses it.
+        { "form rows with price \"abc\"", "Sale Price must be a number",
+            [](GuardEnv &e) {
+                const AddItemForm f = addProduct([](AddItemForm &f) { f.salePrice = "abc"; });
+                return done(items::createItem(inventory::newItemRow(f, "General", e.company, std::nullopt),
+                    inventory::newBatchRows(f, "General", e.company, QString())));
+            } },
+        { "item edit GST -5", "GST Rate cannot be negative",
+            [](GuardEnv &e) {
+                return done(items::saveItemMaster(e.item, { { "gst_rate", -5.0 } }));
+            } },
+        { "batch sheet stock 99,999,999,999", "Batch Stock cannot be above",
+            [](GuardEnv &e) {
+                return done(items::saveItemBatch(e.item, e.batch, { { "batch_stock", 99999999999.0 } }));
+            } },
+        { "bulk sale price -10", "Sale Price cannot be negative",
+            [](GuardEnv &e) { return done(items::updateItemsColumn({ e.item }, "sale_price", -10.0)); } },
+        { "bulk sale price \"abc\"", "Sale Price must be a number",
+            [](GuardEnv &e) { return items::setOnItems({ e.item }, "sale_price", "abc"); } },
+        { "bulk GST 1e308", "GST Rate must be a number",
+            [](GuardEnv &e) { return items::setOnItems({ e.item }, "gst_rate", 1e308); } },
+    };
+}
+
+} // namespace
+
+class TestOwnerGuards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { AppGlobals::clearStaff(); }
+
+    void staffWithoutTheRightIsRefused_data();
+    void staffWithoutTheRightIsRefused();
+    void valuesTheFormsRefuse_data();
+    void valuesTheFormsRefuse();
+};
+
+void TestOwnerGuards::staffWithoutTheRightIsRefused_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<RightCase> cases = rightCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+// Refused without the right, nothing written; the same call with every
+// right goes through, so the refusal is the right's alone.
+void TestOwnerGuards::staffWithoutTheRightIsRefused()
+{
+    QFETCH(int, index);
+    const RightCase c = rightCases().at(index);
+    GuardEnv env;
+    const State before = env.state();
+
+    signInStaff(permissionsWithout(c.denied));
+    const std::optional<backend::BackendError> refused = failureOf(c.op(env));
+    QVERIFY2(refused, "the owner went through");
+    QCOMPARE(refused->message(), QStringLiteral("You don't have permission to %1.").arg(c.refusal));
+    QCOMPARE(refused->code(), QStringLiteral("42501"));
+    QCOMPARE(env.state(), before);
+
+    // A server keeps PINs itself and sets one only for a signed-in machine
+    // of the shop (tests/backend/postgres): those two go no further there.
+    const QByteArray name(c.name);
+    if (onServer() && (name == "reset a PIN" || name == "new staff as Owner"))
+        return;
+    signInStaff(permissionsWithout({}));
+    awaitOrFail(c.op(env), "with every right");
+    QVERIFY(env.state() != before);
+}
+
+void TestOwnerGuards::valuesTheFormsRefuse_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<ValueCase> cases = dateCases() + figureCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(qPrintable(cases[i].name)) << i;
+}
+
+// Refused with the field's message, by the owner as the staff member with
+// every right, and nothing written.
+void TestOwnerGuards::valuesTheFormsRefuse()
+{
+    QFETCH(int, index);
+    const ValueCase c = (dateCases() + figureCases()).at(index);
+    GuardEnv env;
+    const State before = env.state();
+    const std::optional<backend::BackendError> refused = failureOf(c.op(env));
+    QVERIFY2(refused, "the saver went through");
+    QVERIFY2(refused->message().startsWith(c.refusal), qPrintable(refused->message()));
+    QCOMPARE(env.state(), before);
+}
+
+QTEST_GUILESS_MAIN(TestOwnerGuards)
+#include "test_owner_guards.moc"
