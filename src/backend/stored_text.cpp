@@ -18,10 +18,12 @@ class TextCounter final : public QIODevice
 public:
     StoredText measured;
 
-    void restart()
+    void restart(qsizetype limit)
     {
         measured = StoredText {};
         m_headerSeen = false;
+        m_limit = limit;
+        m_bytes = 0;
     }
 
 protected:
@@ -36,6 +38,14 @@ protected:
         if (kept > 0) {
             std::memcpy(measured.startBytes.data() + measured.startSize, data, size_t(kept));
             measured.startSize += kept;
+        }
+        m_bytes += size;
+        // No UTF-16 unit takes more than three UTF-8 bytes.
+        if (measured.beyondLimit || (m_limit >= 0 && m_bytes > 3 * m_limit)) {
+            measured.beyondLimit = true;
+            measured.length = (m_bytes + 2) / 3;
+            measured.surelyValid = false;
+            return size;
         }
         qsizetype units = 0;
         bool plain = true;
@@ -54,6 +64,8 @@ protected:
 
 private:
     bool m_headerSeen = false;
+    qsizetype m_limit = -1;
+    qsizetype m_bytes = 0;
 };
 
 // One counter and writer per thread, kept: every text of every row sent is
@@ -68,10 +80,10 @@ struct Measurer
 
 } // namespace
 
-StoredText measureStoredText(QCborValueConstRef value)
+StoredText measureStoredText(QCborValueConstRef value, qsizetype limit)
 {
     thread_local Measurer measurer;
-    measurer.counter.restart();
+    measurer.counter.restart(limit);
     value.toCbor(measurer.writer);
     return measurer.counter.measured;
 }

@@ -17,6 +17,10 @@ struct StoredText
     static constexpr qsizetype kKeptStartBytes = 100; // 20 characters of up to four bytes, and some over
 
     qsizetype length = 0; // in UTF-16 units, as QString::size() counts
+    // The text's bytes alone showed it longer than the limit asked about:
+    // `length` is then only a bound below the true length (each UTF-16 unit
+    // takes at most three bytes), and no character was read.
+    bool beyondLimit = false;
     // ASCII alone and no "?" (the UTF-8 copy writes a lone surrogate as "?"):
     // valid UTF-16 whatever its length.
     bool surelyValid = true;
@@ -30,7 +34,9 @@ struct StoredText
 
 // `value` is a string value of the row as QCborMap::fromJsonObject gives it
 // (sharing the row's storage), reached by its place in the row: a search
-// by key would compare it with every key before it.
-StoredText measureStoredText(QCborValueConstRef value);
+// by key would compare it with every key before it. With a `limit`, a text
+// whose bytes number more than three times the limit is not read at all
+// (beyondLimit): a plain ASCII text far beyond its column costs nothing.
+StoredText measureStoredText(QCborValueConstRef value, qsizetype limit = -1);
 
 } // namespace sorvik::backend

@@ -1,5 +1,6 @@
 #include "core/date_bounds.h"
 
+#include "backend/backend_error.h"
 #include "core/expiry_month.h"
 
 #include <algorithm>
@@ -67,6 +68,24 @@ QString storedDateProblem(const QString &name, const QString &text, const DateBo
     if (text.size() > 10 && text.at(10) != QLatin1Char('T') && text.at(10) != QLatin1Char(' '))
         return QStringLiteral("%1 is not a date").arg(name);
     return dateProblem(name, day, bounds);
+}
+
+void refuseStoredDate(const QString &name, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QString problem = storedDateProblem(name, text, storedDateBounds(QDate::currentDate()));
+    if (!problem.isEmpty())
+        throw backend::BackendError(problem, QStringLiteral("22008"));
+}
+
+void refuseStoredDate(const QString &name, const QDateTime &when)
+{
+    if (!when.isValid())
+        return;
+    const QString problem = dateProblem(name, when.date(), storedDateBounds(QDate::currentDate()));
+    if (!problem.isEmpty())
+        throw backend::BackendError(problem, QStringLiteral("22008"));
 }
 
 } // namespace sorvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // The days a date may take: the pickers offer them, and the savers refuse a
@@ -41,5 +42,11 @@ QDate clampToBounds(const QDate &date, const DateBounds &bounds);
 // date"; "" when the day lies within the bounds.
 QString storedDateProblem(const QString &name, const QString &text, const DateBounds &bounds);
 QString dateProblem(const QString &name, const QDate &day, const DateBounds &bounds);
+
+// A saver's check of the date it stores against storedDateBounds(today):
+// throws backend::BackendError (22008) with the problem's text. No date
+// given (an empty text, an invalid date-time) is not refused here.
+void refuseStoredDate(const QString &name, const QString &text);
+void refuseStoredDate(const QString &name, const QDateTime &when);
 
 } // namespace sorvik

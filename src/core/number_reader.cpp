@@ -52,10 +52,16 @@ NumberReading refused(const QString &message)
     return NumberReading { std::nullopt, message };
 }
 
+// The longest typed number read at all, blanks around it included: "1,00,00,00,000.000000"
+// is 21 characters. Anything longer is refused before it is trimmed or matched.
+constexpr qsizetype kLongestTypedNumber = 64;
+
 } // namespace
 
 NumberReading readNumber(const QString &text, const NumberField &field)
 {
+    if (text.size() > kLongestTypedNumber)
+        return refused(QStringLiteral("%1 must be a number").arg(field.name));
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         if (field.whenEmpty)

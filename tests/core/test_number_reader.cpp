@@ -92,6 +92,11 @@ void TestNumberReader::reads_data()
                                << "" << notNumber;
     QTest::newRow("rupee sign") << "₹85"
                                 << "" << notNumber;
+    // Read by its length alone: a text far longer than any typed number.
+    QTest::newRow("ten megabytes of digits")
+        << QString(10 * 1024 * 1024, QLatin1Char('5')) << "" << notNumber;
+    QTest::newRow("blanks around it count") << QString(70, QLatin1Char(' ')) + "85"
+                                            << "" << notNumber;
     QTest::newRow("negative") << "-5"
                               << ""
                               << "Unit Price cannot be negative";

@@ -488,6 +488,105 @@ QList<ValueCase> figureCases()
     };
 }
 
+// A text far beyond every column, sent as one field to each saver: refused
+// by its length (22001) before anything reads it. How long that takes is
+// bench_long_text's to measure.
+using TextOp = std::function<QCoro::Task<void>(GuardEnv &, const QString &)>;
+
+QList<std::pair<const char *, TextOp>> hugeTextCases()
+{
+    using namespace documents;
+    return {
+        { "product name",
+            [](GuardEnv &e, const QString &t) { return done(items::createItem(newItem(e, t), {})); } },
+        { "Add Product name",
+            [](GuardEnv &e, const QString &t) {
+                return done(
+                    inventory::saveNewItem(addProduct([&t](inventory::AddItemForm &f) { f.name = t; }),
+                        "General", e.company, std::nullopt));
+            } },
+        { "imported product name",
+            [](GuardEnv &e, const QString &t) {
+                inventory::ItemImportRow row;
+                row.name = t;
+                return done(inventory::importItem(row, {}, e.company));
+            } },
+        { "batch number",
+            [](GuardEnv &e, const QString &t) { return done(items::addItemBatch(e.item, newBatch(e, t))); } },
+        { "party name",
+            [](GuardEnv &e, const QString &t) {
+                return done(parties::saveParty(std::nullopt,
+                    { { "company_id", e.company }, { "party_name", t }, { "party_type", "Customer" } }));
+            } },
+        { "party address",
+            [](GuardEnv &e, const QString &t) {
+                return done(parties::updatePartyDetails(e.customer, { "Ravi", "98", t, "" }));
+            } },
+        { "staff name",
+            [](GuardEnv &e, const QString &t) {
+                return done(staff::saveStaffMember(e.member, e.company, { { "name", t } }, ""));
+            } },
+        { "company name",
+            [](GuardEnv &e, const QString &t) {
+                return settings::saveCompanySettings(e.company, { { "company_name", t } }, {});
+            } },
+        { "expense note",
+            [](GuardEnv &e, const QString &t) {
+                expenses::Expense x = e.anExpense();
+                x.note = t;
+                return done(expenses::saveExpense(x));
+            } },
+        { "payment note",
+            [](GuardEnv &e, const QString &t) {
+                payments::PaymentDraft d;
+                d.companyId = e.company;
+                d.partyId = e.customer;
+                d.amount = Money::fromRupees(5);
+                d.paymentDate = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+                d.note = t;
+                return done(payments::savePayment(d, QStringLiteral("Ravi")));
+            } },
+        { "ledger payment note",
+            [](GuardEnv &e, const QString &t) {
+                payments::PartyPayment p;
+                p.companyId = e.company;
+                p.partyId = e.customer;
+                p.amount = Money::fromRupees(2);
+                p.paymentType = payments::kPaymentIn;
+                p.paymentDate = QStringLiteral("2026-12-01T10:00:00.000");
+                p.paymentMode = QStringLiteral("Cash");
+                p.note = t;
+                return done(payments::recordPartyPayment(p, QStringLiteral("Ravi")));
+            } },
+        { "invoice number",
+            [](GuardEnv &e, const QString &t) {
+                DocumentDraft d = e.draft(invoiceKind(), QDate(2026, 12, 1));
+                d.number = t;
+                return done(saveDocument(invoiceKind(), d));
+            } },
+        { "invoice notes",
+            [](GuardEnv &e, const QString &t) {
+                DocumentDraft d = e.draft(invoiceKind(), QDate(2026, 12, 1));
+                d.notes = t;
+                return done(saveDocument(invoiceKind(), d));
+            } },
+        { "purchase batch number",
+            [](GuardEnv &e, const QString &t) {
+                DocumentDraft d = e.draft(purchaseBillKind(), QDate(2026, 12, 1));
+                d.received.first().batchNo = t;
+                return done(saveDocument(purchaseBillKind(), d));
+            } },
+        { "fund entry note",
+            [](GuardEnv &e, const QString &t) {
+                FundEntry entry;
+                entry.type = QStringLiteral("in");
+                entry.amount = Money::fromRupees(1);
+                entry.note = t;
+                return done(FundsService::addEntry(e.company, entry));
+            } },
+    };
+}
+
 } // namespace
 
 class TestOwnerGuards : public QObject
@@ -501,6 +600,8 @@ private slots:
     void staffWithoutTheRightIsRefused();
     void valuesTheFormsRefuse_data();
     void valuesTheFormsRefuse();
+    void hugeTextsAreRefusedByTheirLength_data();
+    void hugeTextsAreRefusedByTheirLength();
 };
 
 void TestOwnerGuards::staffWithoutTheRightIsRefused_data()
@@ -556,6 +657,32 @@ void TestOwnerGuards::valuesTheFormsRefuse()
     const std::optional<backend::BackendError> refused = failureOf(c.op(env));
     QVERIFY2(refused, "the saver went through");
     QVERIFY2(refused->message().startsWith(c.refusal), qPrintable(refused->message()));
+    QCOMPARE(env.state(), before);
+}
+
+void TestOwnerGuards::hugeTextsAreRefusedByTheirLength_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QChar>("character");
+    const auto cases = hugeTextCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        QTest::addRow("%s, ASCII", cases[i].first) << i << QChar(u'x');
+        QTest::addRow("%s, rupee signs", cases[i].first) << i << QChar(u'\u20B9');
+    }
+}
+
+void TestOwnerGuards::hugeTextsAreRefusedByTheirLength()
+{
+    QFETCH(int, index);
+    QFETCH(QChar, character);
+    const QString huge(10 * 1024 * 1024, character);
+    GuardEnv env;
+    const State before = env.state();
+    const std::optional<backend::BackendError> refused
+        = failureOf(hugeTextCases().at(index).second(env, huge));
+    QVERIFY2(refused, "the saver went through");
+    QCOMPARE(refused->code(), QStringLiteral("22001"));
+    QVERIFY2(refused->message().startsWith("value too long for column"), qPrintable(refused->message()));
     QCOMPARE(env.state(), before);
 }
 

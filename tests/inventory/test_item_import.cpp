@@ -225,6 +225,9 @@ private Q_SLOTS:
         QTest::newRow("month 13") << QVariant(QStringLiteral("13/2025")) << QDate();
         QTest::newRow("month name") << QVariant(QStringLiteral("Mar-25")) << QDate();
         QTest::newRow("bare year") << QVariant(2025.0) << QDate();
+        // A month the item owner would not store.
+        QTest::newRow("year 9999") << QVariant(QStringLiteral("9999-01-01")) << QDate();
+        QTest::newRow("12/9999") << QVariant(QStringLiteral("12/9999")) << QDate();
     }
     void expiryCells()
     {

@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "backend/schema.h"
+#include "backend/schema/text_lengths.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -44,7 +45,7 @@ void requireNotNull(
 // The largest value a write may store, by column kind: enough for any name,
 // address or note and for any amount to the paisa, far below what would slow
 // every list that reads it or lose digits in a double.
-inline constexpr qsizetype kTextMaxLength = 10000;
+inline constexpr qsizetype kTextMaxLength = schema::kTextLength;
 inline constexpr qsizetype kJsonMaxLength = 1000000;
 inline constexpr double kNumberMaxMagnitude = 1e15;
 inline constexpr double kIntegerMaxMagnitude = 9e15;

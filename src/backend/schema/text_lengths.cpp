@@ -59,4 +59,10 @@ qsizetype textLengthOf(const QString &table, const QString &column)
     return textLengthsByColumn().value(table + QLatin1Char('.') + column, 0);
 }
 
+qsizetype textLimitOf(const QString &table, const QString &column)
+{
+    const qsizetype own = textLengthOf(table, column);
+    return own > 0 ? own : kTextLength;
+}
+
 } // namespace sorvik::backend::schema

@@ -442,6 +442,7 @@ QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft 
     const QString action = draft.id ? QStringLiteral("edit") : QStringLiteral("create");
     requireAccess(
         kind.permissionArea, action, noPermissionTo(action + QLatin1Char(' ') + kind.permissionArea));
+    refuseLongDraftTexts(kind, draft);
     if (const std::optional<QString> problem = draftProblem(kind, draft))
         throw BackendError(*problem);
     const DocumentKind *of = &kind;

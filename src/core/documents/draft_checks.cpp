@@ -1,5 +1,7 @@
 #include "core/documents/draft_checks.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/text_length_check.h"
 #include "core/date_bounds.h"
 #include "core/documents/document_number_fields.h"
 #include "core/number_format.h"
@@ -40,6 +42,33 @@ QString lineProblem(const DocumentKind &kind, const DocumentLine &line)
 }
 
 } // namespace
+
+void refuseLongHeaderTexts(const DocumentKind &kind, QStringView number, QStringView notes)
+{
+    backend::refuseLongTexts(kind.headerTable,
+        { { kind.numberColumn.isEmpty() ? QStringLiteral("number") : kind.numberColumn, number },
+            { QStringLiteral("notes"), notes } });
+}
+
+void refuseLongDraftTexts(const DocumentKind &kind, const DocumentDraft &draft)
+{
+    using Items = backend::columns::Items;
+    using Batches = backend::columns::Batches;
+    refuseLongHeaderTexts(kind, draft.number, draft.notes);
+    backend::refuseLongTexts(kind.headerTable, { { QStringLiteral("party_id"), draft.partyId } });
+    for (const DocumentLine &line : draft.lines)
+        backend::refuseLongTexts(kind.lineTable,
+            { { QStringLiteral("item_id"), line.itemId },
+                { QStringLiteral("batch_id"), line.batchId.value_or(QString()) } });
+    // What a received line brings is stored on a product and its batch.
+    for (const ReceivedBatch &batch : draft.received) {
+        backend::refuseLongTexts(Items::table,
+            { { Items::name, batch.itemName }, { Items::sku, batch.sku }, { Items::hsnCode, batch.hsn } });
+        backend::refuseLongTexts(Batches::table,
+            { { Batches::batchNo, batch.batchNo.value_or(QString()) }, { Batches::size, batch.size },
+                { Batches::expiryDate, batch.expiryDate.value_or(QString()) } });
+    }
+}
 
 std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraft &draft)
 {

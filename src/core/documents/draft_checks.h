@@ -17,4 +17,11 @@ namespace sorvik::documents {
 
 std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraft &draft);
 
+// Throws BackendError (22001) for a text of the draft longer than the
+// column it is written to, by its length alone: the first check of a save,
+// before anything reads or copies the text. The header's number and notes
+// alone for an editor's draft before it becomes a DocumentDraft.
+void refuseLongDraftTexts(const DocumentKind &kind, const DocumentDraft &draft);
+void refuseLongHeaderTexts(const DocumentKind &kind, QStringView number, QStringView notes);
+
 } // namespace sorvik::documents

@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
+#include "core/documents/draft_checks.h"
 #include "core/documents/stock_shortfalls.h"
 
 #include <QDateTime>
@@ -93,8 +94,17 @@ template <class Draft, class Outcome, const DraftSaving<Draft, Outcome> &(*descr
 public:
     DraftSaver() = delete;
 
-    // The message that stops the save, or nothing when it can run.
-    static std::optional<QString> validate(const Draft &draft) { return describe().problem(draft); }
+    // The message that stops the save, or nothing when it can run. A text
+    // beyond its column is refused first, by its length alone.
+    static std::optional<QString> validate(const Draft &draft)
+    {
+        try {
+            refuseLongHeaderTexts(describe().kind(), draft.*describe().header.number, draft.notes);
+        } catch (const backend::BackendError &error) {
+            return error.message();
+        }
+        return describe().problem(draft);
+    }
 
     static DocumentDraft document(const Draft &draft)
     {
@@ -117,6 +127,7 @@ public:
     static QCoro::Task<Outcome> save(Draft draft)
     {
         const DraftSaving<Draft, Outcome> &saving = describe();
+        refuseLongHeaderTexts(saving.kind(), draft.*saving.header.number, draft.notes);
         if (const std::optional<QString> problem = saving.problem(draft))
             throw backend::BackendError(*problem);
         auto saveTask = saveDocument(saving.kind(), document(draft));

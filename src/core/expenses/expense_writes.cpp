@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/text_length_check.h"
 #include "core/column_fallback.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
@@ -119,14 +120,13 @@ QCoro::Task<Expense> saveExpense(Expense expense)
 {
     const QString action = expense.id.isEmpty() ? QStringLiteral("create") : QStringLiteral("edit");
     requireAccess(QStringLiteral("expenses"), action, noPermissionTo(action + QStringLiteral(" expenses")));
+    backend::refuseLongTexts(kExpensesTable,
+        { { QStringLiteral("category"), expense.category }, { QStringLiteral("note"), expense.note },
+            { QStringLiteral("payment_mode"), expense.paymentMode },
+            { QStringLiteral("expense_date"), expense.expenseDate } });
     if (expense.amount <= Money() || expense.amount > kMaxExpenseAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
-    const QString dateRefusal = expense.expenseDate.isEmpty()
-        ? QString()
-        : storedDateProblem(
-            QStringLiteral("Expense date"), expense.expenseDate, storedDateBounds(QDate::currentDate()));
-    if (!dateRefusal.isEmpty())
-        throw backend::BackendError(dateRefusal, QStringLiteral("22008"));
+    refuseStoredDate(QStringLiteral("Expense date"), expense.expenseDate);
     const std::function<QCoro::Task<WrittenExpense>()> attempt = [expense] { return saveOnce(expense); };
     const WrittenExpense written = co_await backend::retryOnConflict(attempt);
     written.mirror.apply();

@@ -1,6 +1,7 @@
 #include "core/funds/funds_service.h"
 
 #include "backend/backend_client.h"
+#include "backend/text_length_check.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
@@ -351,15 +352,20 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
 {
     requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("create"),
         noPermissionTo(QStringLiteral("add fund entries")));
+    const QString none;
+    backend::refuseLongTexts(kEntriesTable,
+        { { fund_keys::kType, entry.type.value_or(none) },
+            { fund_keys::kAccount, entry.account.value_or(none) },
+            { fund_keys::kSource, entry.source.value_or(none) },
+            { fund_keys::kNote, entry.note.value_or(none) },
+            { fund_keys::kPaymentMode, entry.paymentMode.value_or(none) },
+            { fund_keys::kPaymentStatus, entry.paymentStatus.value_or(none) },
+            { fund_keys::kCategory, entry.category.value_or(none) },
+            { fund_keys::kCreatedAt, entry.createdAt.value_or(none) } });
     const QString problem = fundAmountProblem(entry.amount, fundAmountField());
     if (!problem.isEmpty())
         throw BackendError(problem, QStringLiteral("22003"));
-    if (entry.createdAt) {
-        const QString dateRefusal = storedDateProblem(
-            QStringLiteral("Date"), *entry.createdAt, storedDateBounds(QDate::currentDate()));
-        if (!dateRefusal.isEmpty())
-            throw BackendError(dateRefusal, QStringLiteral("22008"));
-    }
+    refuseStoredDate(QStringLiteral("Date"), entry.createdAt.value_or(QString()));
     // One row, so its own statement is the whole transaction; a failure
     // reaches the caller and the copy stays as it was.
     const Record row = entryRow(companyId, entry);

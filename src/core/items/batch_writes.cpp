@@ -3,7 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/documents/goods_cost.h"
-#include "core/items/inventory_rights.h"
+#include "core/items/item_guards.h"
 #include "core/opening_batch.h"
 #include "core/permission_names.h"
 #include "core/stock_movements.h"

@@ -11,7 +11,7 @@
 // any failing step leaves the item and its batches as they were. Each write
 // first asks the staff member's inventory right (adding a batch "create",
 // changing one or the item "edit", deleting "delete") and refuses a row the
-// item fields refuse (inventory_rights.h). Failures throw BackendError.
+// item fields refuse (item_guards.h). Failures throw BackendError.
 namespace sorvik::items {
 
 // The item's batches, newest first.

@@ -2,7 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
-#include "core/items/inventory_rights.h"
+#include "core/items/item_guards.h"
 #include "core/items/item_writes.h"
 #include "core/permission_names.h"
 

@@ -4,7 +4,7 @@
 #include "backend/conflict_retry.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
-#include "core/items/inventory_rights.h"
+#include "core/items/item_guards.h"
 #include "core/permission_names.h"
 #include "core/records/record_fields.h"
 

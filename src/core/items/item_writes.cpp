@@ -1,11 +1,12 @@
 #include "core/items/item_writes.h"
 
 #include "core/items/bulk_item_update.h"
-#include "core/items/inventory_rights.h"
+#include "core/items/item_guards.h"
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "backend/schema/item_columns.h"
+#include "backend/schema/text_lengths.h"
 #include "core/opening_batch.h"
 #include "core/permission_names.h"
 #include "core/stock_movements.h"
@@ -121,6 +122,9 @@ QCoro::Task<ImportedItem> importItem(
 
 QCoro::Task<QString> heldItemId(QString name, QString companyId)
 {
+    // A name longer than any stored one is held by no product.
+    if (QStringView(name).trimmed().size() > backend::schema::textLimitOf(Items::table, Items::name))
+        co_return QString();
     // No temporaries inside the co_await: g++ 12 may destroy them twice.
     QCoro::Task<QString> looking = heldItemIn(backend::backend().from(Items::table), name, companyId);
     co_return co_await std::move(looking);

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "backend/schema/party_columns.h"
+#include "backend/text_length_check.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
 #include "core/staff_permissions.h"
@@ -44,6 +45,7 @@ void requirePartiesAccess(const QString &action)
 
 void refuseProblem(const backend::Record &row, bool isNew)
 {
+    backend::refuseLongTexts(Parties::table, row);
     if (const std::optional<QString> problem = partyRowProblem(row, isNew))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
 }
@@ -120,6 +122,9 @@ QCoro::Task<records::Party> addParty(backend::Record row)
 QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details)
 {
     requirePartiesAccess(permission::action::edit);
+    backend::refuseLongTexts(Parties::table,
+        { { Parties::partyName, details.partyName }, { Parties::phoneNumber, details.phoneNumber },
+            { Parties::address, details.address }, { Parties::gstin, details.gstin } });
     const PartyDetails stored = details.trimmed();
     const backend::Record row = stored.toRecord();
     refuseProblem(row, false);

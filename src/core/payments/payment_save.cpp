@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/text_length_check.h"
 #include "core/column_fallback.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
@@ -227,13 +228,14 @@ QCoro::Task<SavedPayment> savePayment(
     // 42501: the hosted service's code for a refused privilege.
     if (!mayRecordPayment(!paymentId))
         throw BackendError(noPermissionTo(QStringLiteral("record payments")), QStringLiteral("42501"));
+    backend::refuseLongTexts(kPayments,
+        { { QStringLiteral("note"), draft.note }, { QStringLiteral("receipt_number"), draft.receiptNumber },
+            { QStringLiteral("payment_mode"), draft.mode },
+            { QStringLiteral("payment_status"), draft.status }, { QStringLiteral("party_id"), draft.partyId },
+            { QStringLiteral("party_name"), partyName.value_or(QString()) } });
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
-    const QString dateRefusal = draft.paymentDate.isValid() ? dateProblem(QStringLiteral("Payment date"),
-                                    draft.paymentDate.date(), storedDateBounds(QDate::currentDate()))
-                                                            : QString();
-    if (!dateRefusal.isEmpty())
-        throw BackendError(dateRefusal, QStringLiteral("22008"));
+    refuseStoredDate(QStringLiteral("Payment date"), draft.paymentDate);
     const std::function<QCoro::Task<PaymentWrite>()> attempt
         = [draft, partyName, paymentId] { return saveOnce(draft, partyName, paymentId); };
     // Another machine may take a proposed number between the claim and the

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/text_length_check.h"
 #include "core/column_fallback.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
@@ -118,14 +119,16 @@ QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optio
 {
     requireAccess(
         QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
+    backend::refuseLongTexts(QStringLiteral("party_payments"),
+        { { QStringLiteral("note"), payment.note.value_or(QString()) },
+            { QStringLiteral("receipt_number"), payment.receiptNumber.value_or(QString()) },
+            { QStringLiteral("payment_mode"), payment.paymentMode },
+            { QStringLiteral("payment_date"), payment.paymentDate },
+            { QStringLiteral("party_id"), payment.partyId },
+            { QStringLiteral("party_name"), partyName.value_or(QString()) } });
     if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
-    const QString dateRefusal = payment.paymentDate.isEmpty()
-        ? QString()
-        : storedDateProblem(
-            QStringLiteral("Payment date"), payment.paymentDate, storedDateBounds(QDate::currentDate()));
-    if (!dateRefusal.isEmpty())
-        throw backend::BackendError(dateRefusal, QStringLiteral("22008"));
+    refuseStoredDate(QStringLiteral("Payment date"), payment.paymentDate);
     const std::function<QCoro::Task<Written>()> attempt
         = [payment, partyName] { return recordOnce(payment, partyName); };
     const Written written = co_await backend::retryOnConflict(attempt);

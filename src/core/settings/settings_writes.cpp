@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
+#include "backend/text_length_check.h"
 #include "core/bill_settings_service.h"
 #include "core/column_fallback.h"
 #include "core/permission_check.h"
@@ -49,6 +50,9 @@ QCoro::Task<void> saveCompanySettings(
     QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
 {
     requireSettingsAccess();
+    backend::refuseLongTexts(Companies::table, profile);
+    for (const SettingsRowWrite &row : std::as_const(rows))
+        backend::refuseLongTexts(row.table, row.values);
     // The transaction rolls back in its destructor when a step throws.
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Transaction *writer = tx.get();
@@ -74,6 +78,7 @@ QCoro::Task<void> saveCompanySettings(
 QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
 {
     requireSettingsAccess();
+    backend::refuseLongTexts(Companies::table, { { Companies::logo, address } });
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     auto writing = updateCompanyRow(*tx, { { Companies::logo, address } }, companyId);
     co_await writing;
@@ -82,6 +87,8 @@ QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
 
 QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QString category)
 {
+    backend::refuseLongTexts(
+        Companies::table, { { Companies::companyName, name }, { Companies::businessCategory, category } });
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         co_return false;
@@ -101,6 +108,7 @@ QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QSt
 
 QCoro::Task<void> renameCompany(QString companyId, QString newName)
 {
+    backend::refuseLongTexts(Companies::table, { { Companies::companyName, newName } });
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Companies::table);
     query.update({ { Companies::companyName, newName } }).eq(Companies::id, companyId).select(Companies::id);

@@ -4,6 +4,7 @@
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
 #include "backend/staff_pins.h"
+#include "backend/text_length_check.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
 #include "core/pin/pin_hasher.h"
@@ -87,6 +88,7 @@ QCoro::Task<QString> saveStaffMember(
     std::optional<QString> staffId, QString companyId, backend::Record details, QString pin)
 {
     requireStaffAccess();
+    backend::refuseLongTexts(Users::table, details);
     if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
     // A backend that keeps PINs itself stores it after the row, in the same

@@ -1,6 +1,8 @@
 #include "features/inventory/add_item_save.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/item_columns.h"
+#include "backend/text_length_check.h"
 #include "core/items/item_writes.h"
 
 namespace sorvik::inventory {
@@ -10,6 +12,13 @@ QCoro::Task<QString> saveNewItem(AddItemForm form, QString businessCategory, std
 {
     if (!companyId || companyId->isEmpty())
         throw backend::BackendError(QStringLiteral("No company selected"));
+    // A text beyond its column is refused before anything reads or copies it.
+    using Items = backend::columns::Items;
+    backend::refuseLongTexts(Items::table,
+        { { Items::name, form.name }, { Items::category, form.category }, { Items::hsnCode, form.hsnCode },
+            { Items::sku, form.masterSku }, { Items::unit, form.unit } });
+    backend::refuseLongTexts(
+        backend::columns::Batches::table, { { backend::columns::Batches::batchNo, form.batchNumber } });
     // The form's own refusal first, in its words; the owner checks the rows
     // again against the same fields.
     if (const std::optional<QString> problem = validateAddItemForm(form, businessCategory))

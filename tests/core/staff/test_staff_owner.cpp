@@ -126,6 +126,36 @@ private Q_SLOTS:
         QVERIFY(pin::verifyPin("4321", stored).matches);
         QVERIFY(test::failureOf(storeStaffPin(id, f.companyId(), "43")));
     }
+
+    // The sign-in's rewrite needs no right, the PIN being the proof: it
+    // writes only the digits the row still holds, with the PIN that matches
+    // them.
+    void signInRewritesOnlyTheDigitsItMatched()
+    {
+        test::CompanyFixture f;
+        const QString id = f.insert(
+            Users::table, { { "company_id", f.companyId() }, { "name", "Old" }, { "pin", "4321" } });
+        const auto refused = [&](const QString &pin, const QString &legacy) {
+            try {
+                test::await(rehashLegacyPin(id, f.companyId(), pin, legacy));
+            } catch (const backend::BackendError &) {
+                return true;
+            } catch (const StaffNotStored &) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(refused("9999", "4321")); // not the PIN of those digits
+        QVERIFY(refused("9999", "9999")); // not the digits the row holds
+        QCOMPARE(f.row(Users::table, id).value(Users::pin).toString(), QStringLiteral("4321"));
+
+        QVERIFY(!refused("4321", "4321"));
+        const QString stored = f.row(Users::table, id).value(Users::pin).toString();
+        QVERIFY(pin::verifyPin("4321", stored).matches);
+        // Once rewritten, the old digits move nothing.
+        QVERIFY(refused("4321", "4321"));
+        QCOMPARE(f.row(Users::table, id).value(Users::pin).toString(), stored);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStaffOwner)

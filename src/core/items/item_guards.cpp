@@ -1,6 +1,8 @@
-#include "core/items/inventory_rights.h"
+#include "core/items/item_guards.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/item_columns.h"
+#include "backend/text_length_check.h"
 #include "core/items/item_fields.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
@@ -28,11 +30,13 @@ void requireInventoryAccess(const QString &action)
 
 void refuseItemRow(const backend::Record &row, bool isNew)
 {
+    backend::refuseLongTexts(backend::columns::Items::table, row);
     refuse(itemRowProblem(row, isNew));
 }
 
 void refuseBatchRow(const backend::Record &row, const QDate &today)
 {
+    backend::refuseLongTexts(backend::columns::Batches::table, row);
     refuse(batchRowProblem(row, today));
 }
 

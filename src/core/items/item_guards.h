@@ -16,7 +16,8 @@ namespace sorvik::items {
 // undo that puts one back).
 void requireInventoryAccess(const QString &action);
 
-// Throws the refusal of itemRowProblem / batchRowProblem, if any.
+// Throws the refusal of a text beyond its column (22001, by its length
+// before anything else), then of itemRowProblem / batchRowProblem, if any.
 void refuseItemRow(const backend::Record &row, bool isNew);
 void refuseBatchRow(const backend::Record &row, const QDate &today);
 
