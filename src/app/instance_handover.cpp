@@ -66,4 +66,13 @@ QCoro::Task<> showLinkOutcome(QWidget &window, QCoro::Task<bool> accepted)
         showRefusedLink(*shown);
 }
 
+QCoro::Task<> showStaffLinkOutcome(QWidget &window, QCoro::Task<StaffLinkAnswer> answer)
+{
+    QPointer<QWidget> shown(&window);
+    const StaffLinkAnswer answered = co_await answer;
+    if (shown)
+        showSnackBar(shown, answered.text, answered.accepted ? SnackKind::Success : SnackKind::Error,
+            kRefusedLinkShownMs);
+}
+
 } // namespace sorvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/startup_session.h"
+
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
@@ -27,5 +29,7 @@ void bringForward(QWidget &window);
 void showRefusedLink(QWidget &window);
 // Waits for a handed-over link's outcome and shows a refusal.
 QCoro::Task<> showLinkOutcome(QWidget &window, QCoro::Task<bool> accepted);
+// Waits for a staff link's outcome and shows it, accepted or refused.
+QCoro::Task<> showStaffLinkOutcome(QWidget &window, QCoro::Task<StaffLinkAnswer> answer);
 
 } // namespace sorvik

@@ -16,6 +16,7 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/embedded_auth/reset_link.h"
 #include "backend/owner_only_files.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
@@ -118,26 +119,39 @@ int main(int argc, char *argv[])
     }
     backend::setBackend(opened.client);
     backend::AuthClient &auth = backend::backend().auth();
-    const RecoveryLinkOutcome linkOutcome = QCoro::waitFor(prepareSession(auth, link));
+    // A staff entry's link is for the account signed in: it is opened once
+    // the window shows, the session restored.
+    const std::optional<QUrl> staffLink = link && backend::isStaffLink(*link) ? link : std::optional<QUrl>();
+    const RecoveryLinkOutcome linkOutcome
+        = QCoro::waitFor(prepareSession(auth, staffLink ? std::optional<QUrl>() : link));
 
     // 4. The root application: exit code 0 after a normal close, 1 when its
     // window cannot be created.
-    return runMainWindow([&relay, &auth, linkOutcome, &openingWindow,
+    return runMainWindow([&relay, &auth, linkOutcome, staffLink, &openingWindow,
                              &linkWhileOpening]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<MainWindow>();
         openingWindow.reset();
         MainWindow *shown = window.get();
         QObject::connect(&relay, &DeepLinkRelay::linkReceived, shown, [shown, &auth](const QUrl &received) {
             bringForward(*shown);
-            showLinkOutcome(*shown, openRecoveryLink(auth, received));
+            if (backend::isStaffLink(received))
+                showStaffLinkOutcome(*shown, openStaffLink(auth, received));
+            else
+                showLinkOutcome(*shown, openRecoveryLink(auth, received));
         });
+        if (staffLink)
+            QTimer::singleShot(0, shown,
+                [shown, &auth, staffLink] { showStaffLinkOutcome(*shown, openStaffLink(auth, *staffLink)); });
         QObject::connect(&relay, &DeepLinkRelay::showRequested, shown, [shown] { bringForward(*shown); });
         QObject::connect(&relay, &DeepLinkRelay::linkRefused, shown, [shown] { showRefusedLink(*shown); });
         if (linkOutcome == RecoveryLinkOutcome::Refused)
             QTimer::singleShot(0, shown, [shown] { showRefusedLink(*shown); });
         if (linkWhileOpening) {
             QTimer::singleShot(0, shown, [shown, &auth, held = *linkWhileOpening] {
-                showLinkOutcome(*shown, openRecoveryLink(auth, held));
+                if (backend::isStaffLink(held))
+                    showStaffLinkOutcome(*shown, openStaffLink(auth, held));
+                else
+                    showLinkOutcome(*shown, openRecoveryLink(auth, held));
             });
         }
         return window;

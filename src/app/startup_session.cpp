@@ -1,6 +1,7 @@
 #include "app/startup_session.h"
 
 #include "backend/auth_client.h"
+#include "backend/backend_error.h"
 #include "core/debug_log.h"
 
 #include <exception>
@@ -22,6 +23,20 @@ QCoro::Task<bool> openRecoveryLink(backend::AuthClient &auth, QUrl link)
         logError(QStringLiteral("Password reset link not accepted: "), QString::fromUtf8(e.what()));
     }
     co_return false;
+}
+
+QCoro::Task<StaffLinkAnswer> openStaffLink(backend::AuthClient &auth, QUrl link)
+{
+    try {
+        auto task = auth.useStaffLink(link);
+        co_await task;
+        co_return StaffLinkAnswer { true,
+            QStringLiteral("Your account now uses the company that added you to its staff. Open it under "
+                           "\"Shared With Me\".") };
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Staff link not accepted: "), e.toString());
+        co_return StaffLinkAnswer { false, e.message() };
+    }
 }
 
 QCoro::Task<RecoveryLinkOutcome> prepareSession(backend::AuthClient &auth, std::optional<QUrl> link)

@@ -28,4 +28,15 @@ QCoro::Task<RecoveryLinkOutcome> prepareSession(backend::AuthClient &auth, std::
 // link was refused.
 QCoro::Task<bool> openRecoveryLink(backend::AuthClient &auth, QUrl link);
 
+// What became of a staff entry's link, in the words the window shows.
+struct StaffLinkAnswer
+{
+    bool accepted = false;
+    QString text;
+};
+
+// A staff entry's link, given at start or handed over by a second start:
+// the signed-in account starts using the company that sent it. Never throws.
+QCoro::Task<StaffLinkAnswer> openStaffLink(backend::AuthClient &auth, QUrl link);
+
 } // namespace sorvik

@@ -27,4 +27,16 @@ QCoro::Task<void> AuthClient::confirmPassword(QString password)
     co_await proving;
 }
 
+QCoro::Task<bool> AuthClient::sendStaffLink(QString, QString)
+{
+    co_return false;
+}
+
+QCoro::Task<QString> AuthClient::useStaffLink(QUrl)
+{
+    throw BackendError(QStringLiteral("Staff members use their company by their address here"),
+        QStringLiteral("not_supported"));
+    co_return QString();
+}
+
 } // namespace sorvik::backend

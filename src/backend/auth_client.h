@@ -58,6 +58,17 @@ public:
     // password; the session stays as it is. Throws "Invalid login
     // credentials" for a wrong one. This default signs in again.
     virtual QCoro::Task<void> confirmPassword(QString password);
+    // The company's owner mails a staff entry that no account is bound to
+    // yet a one-time link (written to resetLinkFolder()): the account that
+    // opens it while carrying the entry's address uses the company from
+    // then on. False when there is nothing to send: the service lets
+    // accounts in by their address alone (this default), or the entry is
+    // bound already or has no address.
+    virtual QCoro::Task<bool> sendStaffLink(QString companyId, QString staffId);
+    // Opens such a link for the signed-in account; gives the company's id.
+    // Throws when the link is unknown, used or expired, or is for another
+    // address than the account's.
+    virtual QCoro::Task<QString> useStaffLink(QUrl link);
     virtual QCoro::Task<void> signOut() = 0;
     virtual QCoro::Task<void> restoreSession() = 0;
     virtual QCoro::Task<AuthSession> refreshSession() = 0;

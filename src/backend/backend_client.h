@@ -6,6 +6,7 @@
 #include "backend/storage.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 
 #include <memory>
 
@@ -23,6 +24,11 @@ public:
     virtual Query from(const QString &table) = 0;
     virtual QCoro::Task<void> commit() = 0;
     virtual QCoro::Task<void> rollback() = 0;
+    // When the backend gives up waiting for this transaction: one deadline
+    // for all of it (the shared server), never for a backend that waits on
+    // no network. A step of the same save that needs a transaction of its
+    // own after this one hands it to BackendClient::beginWithin().
+    virtual QDeadlineTimer deadline() const { return QDeadlineTimer(QDeadlineTimer::Forever); }
     // The backend's PIN store inside this transaction; null when the program
     // keeps PINs itself (see BackendClient::staffPins()).
     virtual StaffPins *staffPins() { return nullptr; }
@@ -53,6 +59,14 @@ public:
     // transaction must make all its calls through it: a call through the
     // client would wait for the transaction that the coroutine holds.
     virtual QCoro::Task<std::unique_ptr<Transaction>> begin() = 0;
+    // The same, for a later step of a save whose wait ends at `deadline`
+    // (Transaction::deadline() of its first transaction), so that the save
+    // as a whole never waits longer than one transaction may.
+    virtual QCoro::Task<std::unique_ptr<Transaction>> beginWithin(QDeadlineTimer deadline)
+    {
+        Q_UNUSED(deadline);
+        return begin();
+    }
 };
 
 // The process-wide client, created at start-up (tests install their own).

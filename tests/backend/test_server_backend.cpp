@@ -186,9 +186,15 @@ private Q_SLOTS:
                            "'new', to_jsonb(NEW), 'old', to_jsonb(OLD))::text); RETURN NULL; END $fn$"));
         const auto upgraded = client();
         QStringList payloads;
+        // The company's channel, as the server names it (this schema has
+        // no boundary, so to any session).
+        postgres::PgConnection asking(cluster->uri(database));
+        const QString channel
+            = await(asking.run(QStringLiteral("SELECT sorvik_company_channel($1)"), { company.toUtf8() }))
+                  .text(0, 0);
+        QVERIFY(channel.startsWith("sorvik_changes_"));
         postgres::PgConnection listener(cluster->uri(database));
-        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes; LISTEN %1;")
-                                    .arg(postgres::companyChangeChannel(company));
+        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes; LISTEN %1;").arg(channel);
         listener.onNotification = [&](const QString &, const QString &payload) { payloads << payload; };
         await(listener.open());
         const QString elsewhere = insert(*second, "companies", { { "name", "Elsewhere" } });

@@ -40,6 +40,34 @@ QCoro::Task<bool> AccountStore::setPassword(QString, QString, QDateTime)
     co_return false;
 }
 
+QCoro::Task<AddressChange> AccountStore::changeEmailWithPassword(QString, QString, QString, QDateTime)
+{
+    throw passwordsCheckedByTheProgram();
+    co_return AddressChange {};
+}
+
+QCoro::Task<std::optional<StoredUser>> AccountStore::addResetLink(
+    QString tokenHash, QString email, QDateTime expiresAt, QDateTime now)
+{
+    const auto user = co_await userByEmail(email);
+    if (!user)
+        co_return std::nullopt;
+    co_await insertResetToken(tokenHash, user->id, expiresAt, now);
+    co_return StoredUser { user->id, user->email, {} };
+}
+
+QCoro::Task<std::optional<QString>> AccountStore::addStaffLink(QString, QString, QString, QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<StaffLinkUse> AccountStore::useStaffLink(QString, QString)
+{
+    throw BackendError(QStringLiteral("Staff members use their company by their address here"),
+        QStringLiteral("not_supported"));
+    co_return StaffLinkUse {};
+}
+
 QCoro::Task<ResetLinkUse> AccountStore::useResetLink(
     QString tokenHash, QString email, StoredSession session, QDateTime now)
 {

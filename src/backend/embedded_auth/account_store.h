@@ -29,6 +29,10 @@ struct StoredSession
     // shared server matches a connection's token with; the embedded store
     // needs none.
     QString serverTokenDigest = {};
+    // The account's address as the store read it with the session (the
+    // shared server, whose machines read no account table); empty when the
+    // store leaves it to userById().
+    QString userEmail = {};
 };
 
 struct StoredResetToken
@@ -56,6 +60,23 @@ struct ResetLinkUse
     enum class Outcome { Passed, Unknown, Used, Expired, OtherAccount };
     Outcome outcome = Outcome::Unknown;
     StoredUser user = {}; // Passed: the account, without its hash
+};
+
+// What a change of address checked on the store came to.
+struct AddressChange
+{
+    enum class Outcome { Changed, Taken, WrongPassword, Locked, NoSession };
+    Outcome outcome = Outcome::NoSession;
+    int waitSeconds = 0; // Locked
+};
+
+// What opening a staff entry's link came to: Passed binds the session's
+// account to the entry of `companyId`.
+struct StaffLinkUse
+{
+    enum class Outcome { Passed, Unknown, Used, Expired, OtherAccount, NoSession };
+    Outcome outcome = Outcome::Unknown;
+    QString companyId = {};
 };
 
 // Where the accounts, their sessions and their reset links are kept: the
@@ -96,6 +117,21 @@ public:
     // default reads, marks and inserts through the calls above.
     virtual QCoro::Task<ResetLinkUse> useResetLink(
         QString tokenHash, QString email, StoredSession session, QDateTime now);
+    // Keeps a reset link for the account of `email` and gives that account
+    // (its address as stored, for the mail); nullopt for an unknown
+    // address. This default looks the account up and stores the token.
+    virtual QCoro::Task<std::optional<StoredUser>> addResetLink(
+        QString tokenHash, QString email, QDateTime expiresAt, QDateTime now);
+
+    // Staff entries bound to accounts (the shared server): the owner's
+    // session keeps a one-time link for an entry no account is bound to
+    // yet, and gets the entry's address to mail it to; nullopt when the
+    // store lets accounts in by address alone (this default), or the
+    // entry is bound, has no address, or the session is not the owner's.
+    virtual QCoro::Task<std::optional<QString>> addStaffLink(
+        QString accessToken, QString companyId, QString staffId, QString tokenHash);
+    // Binds the account of the session to the link's entry.
+    virtual QCoro::Task<StaffLinkUse> useStaffLink(QString accessToken, QString tokenHash);
 
     // True when the store checks passwords itself and never gives a hash
     // back but a legacy one (the shared server): then the calls below
@@ -117,6 +153,10 @@ public:
     // The account of the session holding `accessToken` takes the password;
     // false when it is the current one already.
     virtual QCoro::Task<bool> setPassword(QString accessToken, QString password, QDateTime now);
+    // The account of the session holding `accessToken` takes the address,
+    // after the store checked its password: the only way its address changes.
+    virtual QCoro::Task<AddressChange> changeEmailWithPassword(
+        QString accessToken, QString password, QString email, QDateTime now);
 
     // The store could not be reached or read: that says nothing about the
     // account or session asked about (unlike "no such session").

@@ -62,6 +62,13 @@ BackendError invalidCredentials()
     return BackendError(QStringLiteral("Invalid login credentials"), QStringLiteral("invalid_credentials"));
 }
 
+BackendError tooManyAttempts(int waitSeconds)
+{
+    return BackendError(
+        QStringLiteral("Too many sign-in attempts. Try again in %1 seconds.").arg(waitSeconds),
+        QStringLiteral("over_request_rate_limit"));
+}
+
 BackendError sessionMissing()
 {
     return BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_not_found"));
@@ -95,10 +102,43 @@ constexpr int kRetryAfterFailedReadMs = 60 * 1000;
     throw invalidLink();
 }
 
+constexpr int kStaffLinkDays = 7;
+
 std::unique_ptr<AccountStore> openLocalAccounts(const QString &dataDir)
 {
     makeOwnerOnlyFolder(dataDir);
     return std::make_unique<SqliteAccountStore>(QDir(dataDir).filePath(QStringLiteral("sorvik.db")));
+}
+
+} // namespace
+
+// A mail the outbox folder holds for its address.
+struct MailText
+{
+    QString fileName; // before the time in the file's name
+    QString subject;
+    QString lead; // the line before the link
+    QString close; // the line after it
+    QString failure; // the error when it cannot be written
+};
+
+namespace {
+
+MailText resetMailText()
+{
+    return { QStringLiteral("reset-password"), QStringLiteral("Reset Your Password"),
+        QStringLiteral("Follow this link to reset the password for your user:"),
+        QStringLiteral("The link works once and expires in one hour."),
+        QStringLiteral("Error sending recovery email") };
+}
+
+MailText staffMailText()
+{
+    return { QStringLiteral("staff-link"), QStringLiteral("Your staff account"),
+        QStringLiteral("Sign in to Sorvik ERP with this address, then open this link to use the company "
+                       "that added you to its staff:"),
+        QStringLiteral("The link works once and expires in %1 days.").arg(kStaffLinkDays),
+        QStringLiteral("Error sending the staff link") };
 }
 
 } // namespace
@@ -241,9 +281,7 @@ QCoro::Task<std::optional<AuthUser>> EmbeddedAuth::checkOnStore(
         case PasswordCheck::Outcome::Refused:
             co_return std::nullopt;
         case PasswordCheck::Outcome::Locked:
-            throw BackendError(
-                QStringLiteral("Too many sign-in attempts. Try again in %1 seconds.").arg(check.waitSeconds),
-                QStringLiteral("over_request_rate_limit"));
+            throw tooManyAttempts(check.waitSeconds);
         case PasswordCheck::Outcome::Legacy:
             break;
         }
@@ -260,13 +298,35 @@ QCoro::Task<std::optional<AuthUser>> EmbeddedAuth::checkOnStore(
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<StoredUser>> EmbeddedAuth::accountOf(StoredSession row)
+{
+    if (!row.userEmail.isEmpty())
+        co_return StoredUser { row.userId, row.userEmail, {} };
+    co_return co_await m_store->userById(row.userId);
+}
+
+QCoro::Task<std::pair<StoredSession, StoredUser>> EmbeddedAuth::currentAccount()
+{
+    if (!m_session)
+        throw sessionMissing();
+    const QString digest = auth_crypto::tokenDigest(m_session->refreshToken);
+    const QString userId = m_session->user.id;
+    const auto row = co_await m_store->sessionByRefreshHash(digest);
+    if (!row || row->userId != userId)
+        throw sessionMissing();
+    const auto user = co_await accountOf(*row);
+    if (!user)
+        throw userNotFound();
+    co_return std::pair<StoredSession, StoredUser> { *row, *user };
+}
+
 QCoro::Task<AuthSession> EmbeddedAuth::rotate(QString refreshToken, bool recovery)
 {
     const QString digest = auth_crypto::tokenDigest(refreshToken);
     auto row = co_await m_store->sessionByRefreshHash(digest);
     if (!row)
         throw refreshTokenNotFound();
-    const auto user = co_await m_store->userById(row->userId);
+    const auto user = co_await accountOf(*row);
     if (!user)
         throw userNotFound();
 
@@ -300,11 +360,8 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
     const auto alreadyRegistered = [] {
         return BackendError(QStringLiteral("User already registered"), QStringLiteral("user_already_exists"));
     };
-    const auto existing = co_await m_store->userByEmail(address);
-    if (existing)
-        throw alreadyRegistered();
-
     if (m_store->checksPasswords()) {
+        // The store refuses a taken address itself and lists no accounts.
         const StoredUser user { QUuid::createUuid().toString(QUuid::WithoutBraces), address, {} };
         StoredSession row;
         const AuthSession session = newSession(AuthUser { user.id, user.email }, false, row);
@@ -318,6 +375,9 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
         co_return session;
     }
 
+    const auto existing = co_await m_store->userByEmail(address);
+    if (existing)
+        throw alreadyRegistered();
     const QByteArray hash = co_await hashInBackground(secret, m_options.hashCost);
     if (hash.isEmpty())
         throw BackendError(
@@ -407,46 +467,41 @@ QCoro::Task<void> EmbeddedAuth::resetPasswordForEmail(const QString &email, cons
 
     // An unknown address is not an error and leaves no trace, so the answer
     // does not reveal which addresses have accounts.
-    const auto user = co_await m_store->userByEmail(address);
-    if (!user)
-        co_return;
-
     const QString token = auth_crypto::randomToken();
     const QString digest = auth_crypto::tokenDigest(token);
     const QDateTime at = now();
     const QDateTime expiresAt = at.addSecs(kResetLinkSeconds);
-    co_await m_store->insertResetToken(digest, user->id, expiresAt, at);
+    const auto user = co_await m_store->addResetLink(digest, address, expiresAt, at);
+    if (!user)
+        co_return;
     const QString path
-        = writeResetMail(user->email, buildResetLink(redirect, ResetLink { token, user->email }));
+        = writeMail(user->email, resetMailText(), buildResetLink(redirect, ResetLink { token, user->email }));
     qInfo().noquote()
         << QStringLiteral("Password reset e-mail written to %1").arg(QDir::toNativeSeparators(path));
 }
 
-QString EmbeddedAuth::writeResetMail(const QString &email, const QUrl &link)
+QString EmbeddedAuth::writeMail(const QString &email, const MailText &text, const QUrl &link)
 {
     QDir outbox(outboxDir());
     if (!outbox.exists()) {
         makeOwnerOnlyFolder(outbox.path());
     }
-    const QString name = QStringLiteral("reset-password-%1-%2.txt")
-                             .arg(now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")),
+    const QString name = QStringLiteral("%1-%2-%3.txt")
+                             .arg(text.fileName, now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")),
                                  QUuid::createUuid().toString(QUuid::Id128).left(8));
     const QString path = outbox.filePath(name);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw BackendError(QStringLiteral("Error sending recovery email"),
-            QStringLiteral("unexpected_failure"), file.errorString());
+        throw BackendError(text.failure, QStringLiteral("unexpected_failure"), file.errorString());
     // The link is a key to the account until it is used or expires.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString body = QStringLiteral("To: %1\nSubject: Reset Your Password\n\n"
-                                        "Follow this link to reset the password for your user:\n%2\n\n"
-                                        "The link works once and expires in one hour.\n")
-                             .arg(email, link.toString(QUrl::FullyEncoded));
+    const QString body
+        = QStringLiteral("To: %1\nSubject: %2\n\n%3\n%4\n\n%5\n")
+              .arg(email, text.subject, text.lead, link.toString(QUrl::FullyEncoded), text.close);
     file.write(body.toUtf8());
     if (!file.commit())
-        throw BackendError(QStringLiteral("Error sending recovery email"),
-            QStringLiteral("unexpected_failure"), file.errorString());
+        throw BackendError(text.failure, QStringLiteral("unexpected_failure"), file.errorString());
     return path;
 }
 
@@ -484,6 +539,59 @@ QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
     co_return session;
 }
 
+QCoro::Task<bool> EmbeddedAuth::sendStaffLink(QString companyId, QString staffId)
+{
+    co_await nextTurn();
+    if (!m_session)
+        co_return false;
+    const QString token = auth_crypto::randomToken();
+    const QString digest = auth_crypto::tokenDigest(token);
+    const QString accessToken = m_session->accessToken;
+    const auto address = co_await m_store->addStaffLink(accessToken, companyId, staffId, digest);
+    if (!address)
+        co_return false;
+    const QString path = writeMail(*address, staffMailText(),
+        buildResetLink(QString::fromLatin1(kStaffLinkAddress), ResetLink { token, *address }));
+    qInfo().noquote() << QStringLiteral("Staff link written to %1").arg(QDir::toNativeSeparators(path));
+    co_return true;
+}
+
+QCoro::Task<QString> EmbeddedAuth::useStaffLink(QUrl link)
+{
+    const QUrl url = link;
+    co_await nextTurn();
+    const auto parsed = parseStaffLink(url);
+    if (!parsed)
+        throw BackendError(
+            QStringLiteral("This is not a complete staff link."), QStringLiteral("otp_expired"));
+    const auto signInFirst = [&parsed] {
+        return BackendError(
+            QStringLiteral("This link is for %1: sign in with that address, then open the link again.")
+                .arg(parsed->email.trimmed()),
+            QStringLiteral("other_account"));
+    };
+    if (!m_session)
+        throw signInFirst();
+    const QString accessToken = m_session->accessToken;
+    const StaffLinkUse use
+        = co_await m_store->useStaffLink(accessToken, auth_crypto::tokenDigest(parsed->token));
+    switch (use.outcome) {
+    case StaffLinkUse::Outcome::Passed:
+        break;
+    case StaffLinkUse::Outcome::Unknown:
+    case StaffLinkUse::Outcome::Used:
+    case StaffLinkUse::Outcome::Expired:
+        throw BackendError(QStringLiteral("This staff link has expired or was already used. Ask the owner to "
+                                          "save the staff member again for a new one."),
+            QStringLiteral("otp_expired"));
+    case StaffLinkUse::Outcome::OtherAccount:
+    case StaffLinkUse::Outcome::NoSession:
+        throw signInFirst();
+    }
+    qInfo().noquote() << QStringLiteral("Staff link used: the account now uses its company");
+    co_return use.companyId;
+}
+
 QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
     const std::optional<QString> &email, const std::optional<QString> &password)
 {
@@ -491,16 +599,14 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
     const std::optional<QString> newPassword = password;
     co_await nextTurn();
 
-    if (!m_session)
-        throw sessionMissing();
-    const QString sessionDigest = auth_crypto::tokenDigest(m_session->refreshToken);
-    const QString userId = m_session->user.id;
-    const auto currentRow = co_await m_store->sessionByRefreshHash(sessionDigest);
-    if (!currentRow)
-        throw sessionMissing();
-    const auto user = co_await m_store->userById(userId);
-    if (!user)
-        throw userNotFound();
+    // An address changes only with the password (changeEmail) where the
+    // store checks passwords: it is what lets a staff member in.
+    if (newEmail && m_store->checksPasswords())
+        throw BackendError(QStringLiteral("Changing the sign-in address needs the current password."),
+            QStringLiteral("reauthentication_needed"));
+    const auto account = co_await currentAccount();
+    const StoredSession &currentRow = account.first;
+    const StoredUser &user = account.second;
 
     if (newEmail)
         requireValidEmail(*newEmail);
@@ -510,7 +616,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
             throw weakPassword();
     }
     if (newPassword && !m_store->checksPasswords()) {
-        const QByteArray currentHash = user->passwordHash;
+        const QByteArray currentHash = user.passwordHash;
         const QString candidate = *newPassword;
         const bool unchanged = co_await verifyInBackground(currentHash, candidate);
         if (unchanged)
@@ -535,7 +641,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
 
     if (newEmail) {
         const QDateTime at = now();
-        const bool changed = co_await m_store->updateEmail(user->id, *newEmail, at);
+        const bool changed = co_await m_store->updateEmail(user.id, *newEmail, at);
         if (!changed)
             throw BackendError(QStringLiteral("A user with this email address has already been registered"),
                 QStringLiteral("email_exists"));
@@ -543,13 +649,15 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
     if (newPassword) {
         const QDateTime at = now();
         if (!m_store->checksPasswords())
-            co_await m_store->updatePasswordHash(user->id, newHash, at);
-        co_await m_store->invalidateResetTokensOf(user->id, at);
+            co_await m_store->updatePasswordHash(user.id, newHash, at);
+        co_await m_store->invalidateResetTokensOf(user.id, at);
         // Whoever held the old password may hold a session too.
-        co_await m_store->deleteSessionsOfUserExcept(user->id, currentRow->id);
+        co_await m_store->deleteSessionsOfUserExcept(user.id, currentRow.id);
     }
 
-    const auto updated = co_await m_store->userById(user->id);
+    std::optional<StoredUser> updated = user;
+    if (newEmail)
+        updated = co_await m_store->userById(user.id);
     if (!updated)
         throw userNotFound();
     const AuthUser result { updated->id, updated->email };
@@ -588,7 +696,7 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
             const auto row = co_await m_store->sessionByRefreshHash(digest);
             if (!row)
                 throw BackendError(QStringLiteral("the stored session has ended"));
-            const auto user = co_await m_store->userById(row->userId);
+            const auto user = co_await accountOf(*row);
             if (!user)
                 throw BackendError(QStringLiteral("the account no longer exists"));
             const bool accessStillValid = row->accessTokenHash == auth_crypto::tokenDigest(saved->accessToken)
@@ -647,29 +755,53 @@ QCoro::Task<AuthSession> EmbeddedAuth::refreshSession()
 }
 
 // The password is checked against the stored hash, so the session in use
-// stays the same one; the address rules are updateUser's.
+// stays the same one; the address rules are updateUser's. A store that
+// checks passwords changes the address in the same check, and nothing else
+// changes it there.
 QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString currentPassword)
 {
     co_await nextTurn();
-    if (!m_session)
-        throw sessionMissing();
-    const QString sessionDigest = auth_crypto::tokenDigest(m_session->refreshToken);
-    const QString userId = m_session->user.id;
-    const auto row = co_await m_store->sessionByRefreshHash(sessionDigest);
-    if (!row)
-        throw sessionMissing();
-    const auto user = co_await m_store->userById(userId);
-    if (!user)
-        throw userNotFound();
-    const bool ok = co_await passwordMatches(*user, currentPassword);
+    const auto account = co_await currentAccount();
+    const StoredUser user = account.second;
+    const bool ok = co_await passwordMatches(user, currentPassword);
     if (!ok)
         throw BackendError(
             QStringLiteral("Current password is incorrect"), QStringLiteral("invalid_credentials"));
-    const std::optional<QString> email = newEmail;
-    const std::optional<QString> noPassword;
-    QCoro::Task<AuthUser> updating = updateUser(email, noPassword);
-    const AuthUser updated = co_await updating;
-    co_return updated;
+    if (!m_store->checksPasswords()) {
+        const std::optional<QString> email = newEmail;
+        const std::optional<QString> noPassword;
+        QCoro::Task<AuthUser> updating = updateUser(email, noPassword);
+        const AuthUser updated = co_await updating;
+        co_return updated;
+    }
+    const QString address = newEmail.trimmed();
+    requireValidEmail(address);
+    const QString accessToken = m_session ? m_session->accessToken : QString();
+    const QDateTime at = now();
+    const AddressChange change
+        = co_await m_store->changeEmailWithPassword(accessToken, currentPassword, address, at);
+    switch (change.outcome) {
+    case AddressChange::Outcome::Changed:
+        break;
+    case AddressChange::Outcome::Taken:
+        throw BackendError(QStringLiteral("A user with this email address has already been registered"),
+            QStringLiteral("email_exists"));
+    case AddressChange::Outcome::WrongPassword:
+        throw BackendError(
+            QStringLiteral("Current password is incorrect"), QStringLiteral("invalid_credentials"));
+    case AddressChange::Outcome::Locked:
+        throw tooManyAttempts(change.waitSeconds);
+    case AddressChange::Outcome::NoSession:
+        throw sessionMissing();
+    }
+    const AuthUser result { user.id, address };
+    if (m_session && m_session->user.id == result.id) {
+        AuthSession session = *m_session;
+        session.user = result;
+        setSession(session);
+    }
+    emitEvent(AuthEvent::UserUpdated);
+    co_return result;
 }
 
 QCoro::Task<void> EmbeddedAuth::confirmPassword(QString password)
@@ -677,8 +809,15 @@ QCoro::Task<void> EmbeddedAuth::confirmPassword(QString password)
     co_await nextTurn();
     if (!m_session)
         throw sessionMissing();
-    const QString userId = m_session->user.id;
-    const auto user = co_await m_store->userById(userId);
+    std::optional<StoredUser> user;
+    if (m_store->checksPasswords()) {
+        // Read with the session: that store lists no accounts.
+        const auto account = co_await currentAccount();
+        user = account.second;
+    } else {
+        const QString userId = m_session->user.id;
+        user = co_await m_store->userById(userId);
+    }
     if (!user)
         throw userNotFound();
     const bool ok = co_await passwordMatches(*user, password);

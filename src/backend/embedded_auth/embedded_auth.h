@@ -9,11 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace sorvik::backend {
 
 class AccountStore;
 class SessionStore;
+struct MailText;
 struct StoredSession;
 struct StoredUser;
 
@@ -58,6 +61,8 @@ public:
         const std::optional<QString> &email, const std::optional<QString> &password) override;
     QCoro::Task<AuthUser> changeEmail(QString newEmail, QString currentPassword) override;
     QCoro::Task<void> confirmPassword(QString password) override;
+    QCoro::Task<bool> sendStaffLink(QString companyId, QString staffId) override;
+    QCoro::Task<QString> useStaffLink(QUrl link) override;
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> restoreSession() override;
     QCoro::Task<AuthSession> refreshSession() override;
@@ -78,12 +83,17 @@ private:
     QCoro::Task<std::optional<AuthUser>> checkOnStore(
         QString email, QString password, std::optional<StoredSession> session);
     QCoro::Task<bool> passwordMatches(StoredUser user, QString password);
+    // The account of a stored session: read with it when the store did.
+    QCoro::Task<std::optional<StoredUser>> accountOf(StoredSession row);
+    // The signed-in session's stored row and its account; throws when either is gone.
+    QCoro::Task<std::pair<StoredSession, StoredUser>> currentAccount();
     QCoro::Task<AuthSession> rotate(QString refreshToken, bool recovery);
     void setSession(std::optional<AuthSession> session);
     // Ends the stored row of the session being replaced or signed out.
     QCoro::Task<void> endCurrentSessionRow();
     void emitEvent(AuthEvent event);
-    QString writeResetMail(const QString &email, const QUrl &link);
+    // Writes a mail with `link` for `email` into the outbox; gives its path.
+    QString writeMail(const QString &email, const MailText &text, const QUrl &link);
     void scheduleRefresh();
     QCoro::Task<> refreshQuietly();
 

@@ -15,22 +15,48 @@ QUrl buildResetLink(const QString &redirect, const ResetLink &link)
     return QUrl(text, QUrl::StrictMode);
 }
 
-bool isResetLink(const QUrl &url)
+namespace {
+
+bool isLinkTo(const QUrl &url, QLatin1String host)
 {
     return url.isValid() && url.scheme().compare(QLatin1String(kAppUrlScheme), Qt::CaseInsensitive) == 0
-        && url.host().compare(QLatin1String("reset-password"), Qt::CaseInsensitive) == 0;
+        && url.host().compare(host, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<ResetLink> parseResetLink(const QUrl &url)
+std::optional<ResetLink> tokenAndAddress(const QUrl &url)
 {
-    if (!isResetLink(url))
-        return std::nullopt;
     const QUrlQuery query(url);
     ResetLink link { query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded),
         query.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded) };
     if (link.token.isEmpty() || link.email.trimmed().isEmpty())
         return std::nullopt;
     return link;
+}
+
+} // namespace
+
+bool isResetLink(const QUrl &url)
+{
+    return isLinkTo(url, QLatin1String("reset-password"));
+}
+
+std::optional<ResetLink> parseResetLink(const QUrl &url)
+{
+    if (!isResetLink(url))
+        return std::nullopt;
+    return tokenAndAddress(url);
+}
+
+bool isStaffLink(const QUrl &url)
+{
+    return isLinkTo(url, QLatin1String("join-company"));
+}
+
+std::optional<ResetLink> parseStaffLink(const QUrl &url)
+{
+    if (!isStaffLink(url))
+        return std::nullopt;
+    return tokenAndAddress(url);
 }
 
 } // namespace sorvik::backend

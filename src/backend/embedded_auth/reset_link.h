@@ -10,6 +10,8 @@ namespace sorvik::backend {
 // The program's URL scheme and the one redirect the password-reset mail may use.
 inline constexpr auto kAppUrlScheme = "mavrelbilling";
 inline constexpr auto kResetPasswordRedirect = "mavrelbilling://reset-password";
+// Where a staff entry's link points (the same token and address as a reset link).
+inline constexpr auto kStaffLinkAddress = "mavrelbilling://join-company";
 
 struct ResetLink
 {
@@ -26,5 +28,9 @@ std::optional<ResetLink> parseResetLink(const QUrl &url);
 
 // True for "mavrelbilling://reset-password..." (any letter case in the scheme).
 bool isResetLink(const QUrl &url);
+
+// The same for a staff entry's link, "mavrelbilling://join-company?...".
+std::optional<ResetLink> parseStaffLink(const QUrl &url);
+bool isStaffLink(const QUrl &url);
 
 } // namespace sorvik::backend

@@ -59,6 +59,29 @@ $fn$)"),
     };
 }
 
+// Times the machines ask for are kept within the server's own clock: a
+// session's access token lasts an hour at most, a reset link too.
+QString cappedTimeSql()
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_capped_time(p_asked text, p_longest interval)
+RETURNS text LANGUAGE sql STABLE SET search_path FROM CURRENT AS $fn$
+SELECT to_char(least(p_asked::timestamptz, clock_timestamp() + p_longest) AT TIME ZONE 'UTC',
+               'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"')
+$fn$)");
+}
+
+// The account of an access token whose session has not expired; null for
+// any other token.
+QString accountOfTokenSql()
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_account_of_token(p_access_token text)
+RETURNS text LANGUAGE sql STABLE SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+SELECT user_id FROM auth_sessions
+WHERE access_token_sha256 = encode(sha256(convert_to(p_access_token, 'UTF8')), 'hex')
+  AND access_expires_at::timestamptz > now()
+$fn$)");
+}
+
 // A new session row, the same columns the program writes after a check.
 const char *insertSessionSql()
 {
@@ -66,7 +89,8 @@ const char *insertSessionSql()
     IF p_session_id IS NOT NULL THEN
         INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at, refresh_token_hash,
                                    created_at, access_token_sha256)
-        VALUES (p_session_id, u.id, p_access_hash, p_expires_at, p_refresh_hash, p_now, p_access_sha256);
+        VALUES (p_session_id, u.id, p_access_hash, sorvik_capped_time(p_expires_at, interval '1 hour'),
+                p_refresh_hash, p_now, p_access_sha256);
     END IF;)";
 }
 
@@ -182,9 +206,7 @@ RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $
 DECLARE
     u auth_users%ROWTYPE;
 BEGIN
-    SELECT a.* INTO u FROM auth_users a JOIN auth_sessions s ON s.user_id = a.id
-    WHERE s.access_token_sha256 = encode(sha256(convert_to(p_access_token, 'UTF8')), 'hex')
-    FOR UPDATE OF a;
+    SELECT * INTO u FROM auth_users WHERE id = sorvik_account_of_token(p_access_token) FOR UPDATE;
     IF NOT FOUND THEN
         RETURN 'no_session';
     END IF;
@@ -201,6 +223,149 @@ END
 $fn$)");
 }
 
+// The account of the session whose access token is given takes a new
+// address, after its password: 'changed', 'taken' (another account's),
+// 'refused' (a wrong password, counted), 'locked' (wait_seconds) or
+// 'no_session'. Nobody else changes an address: the staff entries bound to
+// the account stay bound, and an address it takes binds nothing by itself.
+// A reset link mailed to the old address no longer opens the account.
+QString changeEmailSql()
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_change_email(p_access_token text,
+    p_password text, p_email text, p_email_key text, p_now text)
+RETURNS TABLE (outcome text, wait_seconds integer)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    u auth_users%ROWTYPE;
+    locked_for integer;
+BEGIN
+    SELECT * INTO u FROM auth_users WHERE id = sorvik_account_of_token(p_access_token) FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN QUERY SELECT 'no_session'::text, 0;
+        RETURN;
+    END IF;
+    locked_for := sorvik_attempt_wait('password', u.id);
+    IF locked_for > 0 THEN
+        RETURN QUERY SELECT 'locked'::text, locked_for;
+        RETURN;
+    END IF;
+    IF left(u.password_hash, 4) <> '$2a$' OR crypt(p_password, u.password_hash) <> u.password_hash THEN
+        PERFORM sorvik_attempt_failed('password', u.id);
+        RETURN QUERY SELECT 'refused'::text, 0;
+        RETURN;
+    END IF;
+    PERFORM sorvik_attempt_passed('password', u.id);
+    IF nullif(btrim(p_email), '') IS NULL OR nullif(p_email_key, '') IS NULL THEN
+        RAISE EXCEPTION 'An address is needed.' USING ERRCODE = '23514';
+    END IF;
+    BEGIN
+        UPDATE auth_users SET email = btrim(p_email), email_key = p_email_key, updated_at = p_now
+        WHERE id = u.id;
+    EXCEPTION WHEN unique_violation THEN
+        RETURN QUERY SELECT 'taken'::text, 0;
+        RETURN;
+    END;
+    UPDATE auth_reset_tokens SET used_at = p_now WHERE user_id = u.id AND used_at IS NULL;
+    RETURN QUERY SELECT 'changed'::text, 0;
+END
+$fn$)");
+}
+
+// A staff entry's one-time link, made by the company's owner for an entry
+// that no account is bound to yet, and lasting seven days at most: the
+// account that opens it while carrying the entry's address is bound to the
+// entry. Only the link's digest is kept; a new link ends the entry's
+// earlier ones, and so does a change of the entry's address.
+QStringList staffLinksSql()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_staff_links (token_hash text PRIMARY KEY, "
+                       "company_id text NOT NULL, staff_id text NOT NULL, email_key text NOT NULL, "
+                       "expires_at timestamptz NOT NULL, used_at timestamptz, "
+                       "created_at timestamptz NOT NULL DEFAULT clock_timestamp())"),
+        // The entry's address, or none: not the owner's session, or the
+        // entry is bound already or has no address.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_add_staff_link(p_access_token text,
+    p_company_id text, p_staff_id text, p_token_hash text)
+RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    owner text;
+    address text;
+BEGIN
+    owner := sorvik_account_of_token(p_access_token);
+    IF owner IS NULL OR NOT EXISTS (SELECT 1 FROM sorvik_company_access
+                                    WHERE company_id = p_company_id AND source = 'owner' AND account_id = owner) THEN
+        RETURN NULL;
+    END IF;
+    SELECT email_key INTO address FROM sorvik_company_access
+    WHERE company_id = p_company_id AND source = p_staff_id AND account_id IS NULL AND email_key IS NOT NULL;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    UPDATE sorvik_staff_links SET used_at = clock_timestamp() WHERE staff_id = p_staff_id AND used_at IS NULL;
+    INSERT INTO sorvik_staff_links (token_hash, company_id, staff_id, email_key, expires_at)
+    VALUES (p_token_hash, p_company_id, p_staff_id, address, clock_timestamp() + interval '7 days');
+    RETURN address;
+END
+$fn$)"),
+        // outcome: 'passed' (the session's account is bound to the entry
+        // of company_id), 'unknown' (no such link, or its entry is gone or
+        // has another address now), 'used', 'expired', 'other_account' (the
+        // session's account carries another address; the link stays
+        // usable) or 'no_session'.
+        QStringLiteral(
+            R"(CREATE OR REPLACE FUNCTION sorvik_use_staff_link(p_access_token text, p_token_hash text)
+RETURNS TABLE (outcome text, company_id text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    account text;
+    address text;
+    l sorvik_staff_links%ROWTYPE;
+    entry_key text;
+    entry_account text;
+BEGIN
+    account := sorvik_account_of_token(p_access_token);
+    IF account IS NULL THEN
+        RETURN QUERY SELECT 'no_session'::text, NULL::text;
+        RETURN;
+    END IF;
+    SELECT * INTO l FROM sorvik_staff_links WHERE token_hash = p_token_hash FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN QUERY SELECT 'unknown'::text, NULL::text;
+        RETURN;
+    END IF;
+    IF l.used_at IS NOT NULL THEN
+        RETURN QUERY SELECT 'used'::text, NULL::text;
+        RETURN;
+    END IF;
+    IF l.expires_at <= clock_timestamp() THEN
+        RETURN QUERY SELECT 'expired'::text, NULL::text;
+        RETURN;
+    END IF;
+    SELECT a.email_key, a.account_id INTO entry_key, entry_account FROM sorvik_company_access a
+    WHERE a.company_id = l.company_id AND a.source = l.staff_id FOR UPDATE;
+    IF NOT FOUND OR entry_key IS DISTINCT FROM l.email_key THEN
+        RETURN QUERY SELECT 'unknown'::text, NULL::text;
+        RETURN;
+    END IF;
+    IF entry_account IS NOT NULL AND entry_account <> account THEN
+        RETURN QUERY SELECT 'used'::text, NULL::text;
+        RETURN;
+    END IF;
+    SELECT u.email_key INTO address FROM auth_users u WHERE u.id = account;
+    IF address IS DISTINCT FROM l.email_key THEN
+        RETURN QUERY SELECT 'other_account'::text, NULL::text;
+        RETURN;
+    END IF;
+    UPDATE sorvik_company_access a SET account_id = account
+    WHERE a.company_id = l.company_id AND a.source = l.staff_id;
+    UPDATE sorvik_staff_links SET used_at = clock_timestamp() WHERE token_hash = p_token_hash;
+    RETURN QUERY SELECT 'passed'::text, l.company_id;
+END
+$fn$)"),
+    };
+}
+
 // Sessions are started by the functions that check a secret; these keep
 // them for the holder of their tokens: a row is found by its refresh
 // token's digest, and its id (a random one no machine can read otherwise)
@@ -208,18 +373,21 @@ $fn$)");
 QStringList sessionFunctionsSql()
 {
     return {
-        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_session_by_refresh(p_refresh_hash text)
+        // With its account's address: the machines read no account table.
+        QStringLiteral("DROP FUNCTION IF EXISTS sorvik_session_by_refresh(text)"),
+        QStringLiteral(R"(CREATE FUNCTION sorvik_session_by_refresh(p_refresh_hash text)
 RETURNS TABLE (id text, user_id text, access_token_hash text, access_expires_at text,
-    refresh_token_hash text)
+    refresh_token_hash text, email text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
-SELECT s.id, s.user_id, s.access_token_hash, s.access_expires_at, s.refresh_token_hash
-FROM auth_sessions s WHERE s.refresh_token_hash = p_refresh_hash
+SELECT s.id, s.user_id, s.access_token_hash, s.access_expires_at, s.refresh_token_hash, u.email
+FROM auth_sessions s JOIN auth_users u ON u.id = s.user_id WHERE s.refresh_token_hash = p_refresh_hash
 $fn$)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_rotate_session(p_id text, p_access_hash text,
     p_access_sha256 text, p_expires_at text, p_refresh_hash text)
 RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
 BEGIN
-    UPDATE auth_sessions SET access_token_hash = p_access_hash, access_expires_at = p_expires_at,
+    UPDATE auth_sessions SET access_token_hash = p_access_hash,
+        access_expires_at = sorvik_capped_time(p_expires_at, interval '1 hour'),
         refresh_token_hash = p_refresh_hash, access_token_sha256 = p_access_sha256
     WHERE id = p_id;
     RETURN FOUND;
@@ -248,8 +416,7 @@ BEGIN
         RETURN;
     END IF;
     INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)
-    VALUES (p_token_hash, u.id, to_char(least(p_expires_at::timestamptz, clock_timestamp() + interval '1 hour')
-        AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'), p_now);
+    VALUES (p_token_hash, u.id, sorvik_capped_time(p_expires_at, interval '1 hour'), p_now);
     RETURN QUERY SELECT u.id, u.email;
 END
 $fn$)");
@@ -316,10 +483,11 @@ QStringList machinesMayCallSql(const QString &signature)
 QString accountFunctionsPresentSql()
 {
     return QStringLiteral(
-        "SELECT count(DISTINCT proname) = 9 FROM pg_proc WHERE proname IN "
+        "SELECT count(DISTINCT proname) = 12 FROM pg_proc WHERE proname IN "
         "('sorvik_sign_up', 'sorvik_sign_in', 'sorvik_move_password', 'sorvik_set_password', "
         "'sorvik_session_by_refresh', 'sorvik_rotate_session', 'sorvik_end_session', "
-        "'sorvik_add_reset_link', 'sorvik_use_reset_link') "
+        "'sorvik_add_reset_link', 'sorvik_use_reset_link', 'sorvik_change_email', "
+        "'sorvik_add_staff_link', 'sorvik_use_staff_link') "
         "AND pronamespace = current_schema()::regnamespace");
 }
 
@@ -328,13 +496,17 @@ QStringList accountFunctionsSql()
     QStringList statements { QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto"),
         pinnedSearchPathSql() };
     statements += attemptsSql();
-    statements << signUpSql() << signInSql() << movePasswordSql() << setPasswordSql();
+    statements << cappedTimeSql() << accountOfTokenSql();
+    statements << signUpSql() << signInSql() << movePasswordSql() << setPasswordSql() << changeEmailSql();
     statements += sessionFunctionsSql();
     statements << addResetLinkSql() << useResetLinkSql();
+    statements += staffLinksSql();
     const QString session = QStringLiteral("text, text, text, text, text, text");
     for (const QString &helper : { QStringLiteral("sorvik_attempt_wait(text, text)"),
              QStringLiteral("sorvik_attempt_failed(text, text)"),
-             QStringLiteral("sorvik_attempt_passed(text, text)") })
+             QStringLiteral("sorvik_attempt_passed(text, text)"),
+             QStringLiteral("sorvik_capped_time(text, interval)"),
+             QStringLiteral("sorvik_account_of_token(text)") })
         statements += grantFunctionSql(helper, false);
     statements
         += grantFunctionSql(QStringLiteral("sorvik_sign_up(text, text, text, text, %1)").arg(session), true);
@@ -342,7 +514,10 @@ QStringList accountFunctionsSql()
     statements
         += grantFunctionSql(QStringLiteral("sorvik_move_password(text, text, text, %1)").arg(session), true);
     statements += grantFunctionSql(QStringLiteral("sorvik_set_password(text, text, text)"), true);
+    statements += grantFunctionSql(QStringLiteral("sorvik_change_email(text, text, text, text, text)"), true);
     for (const QString &signature : { QStringLiteral("sorvik_session_by_refresh(text)"),
+             QStringLiteral("sorvik_add_staff_link(text, text, text, text)"),
+             QStringLiteral("sorvik_use_staff_link(text, text)"),
              QStringLiteral("sorvik_rotate_session(text, text, text, text, text)"),
              QStringLiteral("sorvik_end_session(text)"),
              QStringLiteral("sorvik_add_reset_link(text, text, text, text)"),
@@ -354,10 +529,13 @@ QStringList accountFunctionsSql()
 QStringList machinesGrantsSql()
 {
     // The machines get every table of the schema, then lose what only the
-    // definer functions use: the password hashes, the sessions and reset
-    // links, the attempt counts, the members table, the schema's version
-    // and the staff PINs.
+    // definer functions use: the accounts (addresses and password hashes),
+    // the sessions and reset links, the attempt counts, who may use which
+    // company, the staff links, the companies' channels, the schema's
+    // version and the staff PINs.
     return { QStringLiteral(R"(DO $do$
+DECLARE
+    t text;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN
         RETURN;
@@ -367,11 +545,12 @@ BEGIN
     EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %1', current_schema());
     REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts FROM %1;
     REVOKE INSERT, UPDATE, DELETE ON sorvik_schema_version FROM %1;
-    IF to_regclass('sorvik_company_members') IS NOT NULL THEN
-        REVOKE ALL ON sorvik_company_members FROM %1;
-    END IF;
-    GRANT SELECT (id, email, email_key, created_at, updated_at), UPDATE (email, email_key, updated_at)
-        ON auth_users TO %1;
+    FOREACH t IN ARRAY ARRAY['sorvik_company_members', 'sorvik_company_access', 'sorvik_staff_links',
+                             'sorvik_company_channels'] LOOP
+        IF to_regclass(t) IS NOT NULL THEN
+            EXECUTE format('REVOKE ALL ON %I FROM %1', t);
+        END IF;
+    END LOOP;
     IF to_regclass('company_users') IS NOT NULL THEN
         REVOKE SELECT, INSERT, UPDATE, REFERENCES ON company_users FROM %1;
         EXECUTE (SELECT format('GRANT SELECT (%s), INSERT (%s), UPDATE (%s) ON company_users TO %1', c, c, c)
@@ -383,8 +562,8 @@ BEGIN
 END
 $do$)")
                  .arg(QLatin1String(kMachinesRole)),
-        QStringLiteral("REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts "
-                       "FROM PUBLIC") };
+        QStringLiteral("REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts, "
+                       "sorvik_staff_links FROM PUBLIC") };
 }
 
 } // namespace sorvik::backend::postgres

@@ -44,6 +44,12 @@ PgParams withSession(PgParams params, const std::optional<StoredSession> &sessio
     return params;
 }
 
+BackendError accountsReadThroughFunctions()
+{
+    return BackendError(QStringLiteral("The server's accounts are read and changed through its functions"),
+        QStringLiteral("not_supported"));
+}
+
 BackendError sessionsStartOnTheServer()
 {
     return BackendError(QStringLiteral("Sessions and reset links are kept by the server's functions"),
@@ -128,24 +134,18 @@ QCoro::Task<PgResult> PgAccountStore::run(QString sql, PgParams params)
     co_return result;
 }
 
-QCoro::Task<std::optional<StoredUser>> PgAccountStore::userByEmail(QString email)
+// No machine reads the accounts' table: an account is read with its
+// session (sessionByRefreshHash) or from the function that checked it.
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::userByEmail(QString)
 {
-    const QString sql = QStringLiteral("SELECT id, email FROM auth_users WHERE email_key = $1");
-    PgParams params { text(emailKey(email)) };
-    const PgResult result = co_await run(sql, params);
-    if (result.rows() == 0)
-        co_return std::nullopt;
-    co_return readUser(result);
+    throw accountsReadThroughFunctions();
+    co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<StoredUser>> PgAccountStore::userById(QString id)
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::userById(QString)
 {
-    const QString sql = QStringLiteral("SELECT id, email FROM auth_users WHERE id = $1");
-    PgParams params { text(id) };
-    const PgResult result = co_await run(sql, params);
-    if (result.rows() == 0)
-        co_return std::nullopt;
-    co_return readUser(result);
+    throw accountsReadThroughFunctions();
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> PgAccountStore::insertUser(StoredUser user, QDateTime now)
@@ -175,23 +175,34 @@ QCoro::Task<void> PgAccountStore::updatePasswordHash(QString userId, QByteArray 
         throw userNotFound();
 }
 
-QCoro::Task<bool> PgAccountStore::updateEmail(QString userId, QString email, QDateTime now)
+// An address changes only through sorvik_change_email, with the session
+// and the password (changeEmailWithPassword).
+QCoro::Task<bool> PgAccountStore::updateEmail(QString, QString, QDateTime)
+{
+    throw accountsReadThroughFunctions();
+    co_return false;
+}
+
+QCoro::Task<AddressChange> PgAccountStore::changeEmailWithPassword(
+    QString accessToken, QString password, QString email, QDateTime now)
 {
     const QString sql
-        = QStringLiteral("UPDATE auth_users SET email = $2, email_key = $3, updated_at = $4 WHERE id = $1");
-    PgParams params { text(userId), text(email.trimmed()), text(emailKey(email)), text(isoUtc(now)) };
-    int changed = 0;
-    try {
-        const PgResult result = co_await run(sql, params);
-        changed = affectedRows(result);
-    } catch (const BackendError &error) {
-        if (!isUniqueViolation(error))
-            throw;
-        co_return false;
-    }
-    if (changed != 1)
-        throw userNotFound();
-    co_return true;
+        = QStringLiteral("SELECT outcome, wait_seconds FROM sorvik_change_email($1, $2, $3, $4, $5)");
+    PgParams params { text(accessToken), text(password), text(email.trimmed()), text(emailKey(email)),
+        text(isoUtc(now)) };
+    const PgResult result = co_await run(sql, params);
+    const QString outcome = result.text(0, 0);
+    AddressChange change;
+    if (outcome == QLatin1String("changed"))
+        change.outcome = AddressChange::Outcome::Changed;
+    else if (outcome == QLatin1String("taken"))
+        change.outcome = AddressChange::Outcome::Taken;
+    else if (outcome == QLatin1String("refused"))
+        change.outcome = AddressChange::Outcome::WrongPassword;
+    else if (outcome == QLatin1String("locked"))
+        change.outcome = AddressChange::Outcome::Locked;
+    change.waitSeconds = result.text(0, 1).toInt();
+    co_return change;
 }
 
 QCoro::Task<bool> PgAccountStore::insertUserWithPassword(
@@ -258,13 +269,15 @@ QCoro::Task<void> PgAccountStore::insertSession(StoredSession, QDateTime)
 QCoro::Task<std::optional<StoredSession>> PgAccountStore::sessionByRefreshHash(QString refreshHash)
 {
     const QString sql = QStringLiteral("SELECT id, user_id, access_token_hash, access_expires_at,"
-                                       " refresh_token_hash FROM sorvik_session_by_refresh($1)");
+                                       " refresh_token_hash, email FROM sorvik_session_by_refresh($1)");
     PgParams params { text(refreshHash) };
     const PgResult result = co_await run(sql, params);
     if (result.rows() == 0)
         co_return std::nullopt;
-    co_return StoredSession { result.text(0, 0), result.text(0, 1), result.text(0, 2),
+    StoredSession session { result.text(0, 0), result.text(0, 1), result.text(0, 2),
         fromIsoUtc(result.text(0, 3)), result.text(0, 4) };
+    session.userEmail = result.text(0, 5);
+    co_return session;
 }
 
 QCoro::Task<void> PgAccountStore::rotateSession(StoredSession session)
@@ -290,18 +303,52 @@ QCoro::Task<void> PgAccountStore::deleteSessionsOfUserExcept(QString, QString)
     co_return;
 }
 
-QCoro::Task<void> PgAccountStore::insertResetToken(
-    QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
+QCoro::Task<void> PgAccountStore::insertResetToken(QString, QString, QDateTime, QDateTime)
 {
-    const auto user = co_await userById(userId);
-    if (!user)
-        throw userNotFound();
-    const QString sql = QStringLiteral("SELECT user_id FROM sorvik_add_reset_link($1, $2, $3, $4)");
-    PgParams params { text(tokenHash), text(emailKey(user->email)), text(isoUtc(expiresAt)),
-        text(isoUtc(now)) };
+    throw sessionsStartOnTheServer();
+    co_return;
+}
+
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::addResetLink(
+    QString tokenHash, QString email, QDateTime expiresAt, QDateTime now)
+{
+    const QString sql = QStringLiteral("SELECT user_id, email FROM sorvik_add_reset_link($1, $2, $3, $4)");
+    PgParams params { text(tokenHash), text(emailKey(email)), text(isoUtc(expiresAt)), text(isoUtc(now)) };
     const PgResult result = co_await run(sql, params);
-    if (result.rows() == 0 || result.text(0, 0) != userId)
-        throw userNotFound();
+    if (result.rows() == 0)
+        co_return std::nullopt;
+    co_return readUser(result);
+}
+
+QCoro::Task<std::optional<QString>> PgAccountStore::addStaffLink(
+    QString accessToken, QString companyId, QString staffId, QString tokenHash)
+{
+    const QString sql = QStringLiteral("SELECT sorvik_add_staff_link($1, $2, $3, $4)");
+    PgParams params { text(accessToken), text(companyId), text(staffId), text(tokenHash) };
+    const PgResult result = co_await run(sql, params);
+    if (result.rows() == 0 || result.isNull(0, 0))
+        co_return std::nullopt;
+    co_return result.text(0, 0);
+}
+
+QCoro::Task<StaffLinkUse> PgAccountStore::useStaffLink(QString accessToken, QString tokenHash)
+{
+    const QString sql = QStringLiteral("SELECT outcome, company_id FROM sorvik_use_staff_link($1, $2)");
+    PgParams params { text(accessToken), text(tokenHash) };
+    const PgResult result = co_await run(sql, params);
+    const QString outcome = result.text(0, 0);
+    StaffLinkUse use;
+    if (outcome == QLatin1String("passed"))
+        use = StaffLinkUse { StaffLinkUse::Outcome::Passed, result.text(0, 1) };
+    else if (outcome == QLatin1String("used"))
+        use.outcome = StaffLinkUse::Outcome::Used;
+    else if (outcome == QLatin1String("expired"))
+        use.outcome = StaffLinkUse::Outcome::Expired;
+    else if (outcome == QLatin1String("other_account"))
+        use.outcome = StaffLinkUse::Outcome::OtherAccount;
+    else if (outcome == QLatin1String("no_session"))
+        use.outcome = StaffLinkUse::Outcome::NoSession;
+    co_return use;
 }
 
 QCoro::Task<std::optional<StoredResetToken>> PgAccountStore::resetToken(QString)

@@ -31,6 +31,8 @@ public:
     QCoro::Task<std::optional<StoredUser>> moveLegacyPassword(QString email, QByteArray legacyHash,
         QString password, std::optional<StoredSession> session, QDateTime now) override;
     QCoro::Task<bool> setPassword(QString accessToken, QString password, QDateTime now) override;
+    QCoro::Task<AddressChange> changeEmailWithPassword(
+        QString accessToken, QString password, QString email, QDateTime now) override;
 
     QCoro::Task<void> insertSession(StoredSession session, QDateTime now) override;
     QCoro::Task<std::optional<StoredSession>> sessionByRefreshHash(QString refreshHash) override;
@@ -45,6 +47,11 @@ public:
     QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) override;
     QCoro::Task<ResetLinkUse> useResetLink(
         QString tokenHash, QString email, StoredSession session, QDateTime now) override;
+    QCoro::Task<std::optional<StoredUser>> addResetLink(
+        QString tokenHash, QString email, QDateTime expiresAt, QDateTime now) override;
+    QCoro::Task<std::optional<QString>> addStaffLink(
+        QString accessToken, QString companyId, QString staffId, QString tokenHash) override;
+    QCoro::Task<StaffLinkUse> useStaffLink(QString accessToken, QString tokenHash) override;
 
     // Whatever the server or the connection reported (a SQLSTATE code).
     bool isStoreFailure(const BackendError &error) const override;

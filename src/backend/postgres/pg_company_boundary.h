@@ -11,10 +11,12 @@ namespace sorvik::backend::postgres {
 
 // The boundary between the companies of one server: every table holding a
 // company's rows is under row-level security, forced for the owner role
-// too, and a row is seen and written only by a connection whose session
-// token (the setting `sorvik.session`) belongs to a signed-in account that
-// owns the company or is on its staff. A connection without one sees no
-// company's rows. See src/backend/README.md, "The company boundary".
+// too, and a row is seen and written only by a connection whose unexpired
+// session token (the setting `sorvik.session`) belongs to the company's
+// owner or to an account bound to one of its staff entries. Only the owner
+// changes the company's owner and its staff; a connection without a
+// session sees no company's rows. See src/backend/README.md, "The company
+// boundary".
 
 // The accounts' column the server finds a token's session by (its SHA-256).
 QString serverSessionColumnSql();
@@ -24,12 +26,35 @@ QString serverSessionColumnSql();
 // the same transaction.
 QString liftBoundaryForUpgradeSql();
 
-// The members table, the functions the policies call and one policy per
-// company table of `registry` (none when it has no companies and staff
-// tables); every statement may run again.
+// The access table, the functions the policies call, the owner's guards and
+// the policies of every company table of `registry` and of the stored
+// files (none when it has no companies and staff tables); every statement
+// may run again. Runs after the account tables and functions exist.
 QStringList companyBoundarySql(const embedded::SchemaRegistry &registry);
+
+// The secret channel of each company's change notices, made when first
+// needed; created when missing, beside the schema's version table.
+QString companyChannelsTableSql();
+
+// Statements for a plpgsql body that set its variable `heard_on` to the
+// channel of its variable `p_company_id`, made when the company has none.
+const char *channelOfCompanySql();
+
+// `sorvik_company_channel(company)`: the channel of a company the session
+// may use (`boundary`), or of any company (a schema without one).
+QString companyChannelFunctionSql(bool boundary);
+
+// The version of the boundary and the account functions: one row, the
+// version's text, empty when a database has none (made before it).
+QString boundaryVersionReadSql();
+QString boundaryVersionFunctionSql();
+bool isCurrentBoundaryVersion(const QString &stored);
 
 // Sets the connection's session token: its one value, bound.
 QString sessionTokenSql();
+
+// The company's channel as this session may hear it (one value, null when
+// the session may not use the company).
+QString companyChannelOfSql();
 
 } // namespace sorvik::backend::postgres

@@ -295,6 +295,13 @@ QCoro::Task<void> PgConnection::waitReply(bool forWrite, const QDeadlineTimer &d
     }
 }
 
+QDeadlineTimer PgConnection::flightDeadline() const
+{
+    if (m_deadline)
+        return *m_deadline;
+    return replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(replyTimeoutMs);
+}
+
 QCoro::Task<void> PgConnection::acquire()
 {
     while (m_busy) {
@@ -355,7 +362,9 @@ QCoro::Task<void> PgConnection::connectNow()
         closeBroken();
         throw failure;
     }
-    const QDeadlineTimer deadline(qint64(parts.connectTimeout) * 1000);
+    QDeadlineTimer deadline(qint64(parts.connectTimeout) * 1000);
+    if (m_deadline && *m_deadline < deadline)
+        deadline = *m_deadline;
     int socket = PQsocket(m_conn);
     resetNotifiers();
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
@@ -372,7 +381,8 @@ QCoro::Task<void> PgConnection::connectNow()
         bool late = deadline.hasExpired();
         if (!late) {
             try {
-                co_await waitSocket(status == PGRES_POLLING_WRITING, int(deadline.remainingTime()));
+                co_await waitSocket(
+                    status == PGRES_POLLING_WRITING, int(std::max<qint64>(deadline.remainingTime(), 0)));
             } catch (const BackendError &) {
                 late = true;
             }
@@ -424,8 +434,7 @@ QCoro::Task<void> PgConnection::flushOut(const QDeadlineTimer &deadline)
 QCoro::Task<PgResult> PgConnection::collect()
 {
     ++m_roundTrips;
-    const QDeadlineTimer deadline
-        = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(replyTimeoutMs);
+    const QDeadlineTimer deadline = flightDeadline();
     co_await flushOut(deadline);
     PGresult *kept = nullptr;
     bool failed = false;
@@ -644,8 +653,7 @@ QCoro::Task<PgResult> PgConnection::runPipeline(QString sql, PgParams params, QS
 QCoro::Task<PgResult> PgConnection::collectPipeline(QList<Sent> sent, qsizetype keptIndex)
 {
     ++m_roundTrips;
-    const QDeadlineTimer deadline
-        = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(replyTimeoutMs);
+    const QDeadlineTimer deadline = flightDeadline();
     co_await flushOut(deadline);
     const QString lost = QStringLiteral("Lost the connection to the database server at");
     qsizetype index = 0;

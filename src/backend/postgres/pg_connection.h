@@ -95,6 +95,10 @@ public:
     // (PgWaitLimits::replyTimeoutMs); below 0 waits as long as it takes
     // (the schema steps, which may run long on a large history).
     int replyTimeoutMs = -1;
+    // Until cleared, every wait of this connection (a new session's
+    // included) ends at `deadline` instead of replyTimeoutMs after each
+    // flight: one deadline for a whole transaction.
+    void setDeadline(std::optional<QDeadlineTimer> deadline) { m_deadline = deadline; }
 
 private:
     struct Wake;
@@ -108,6 +112,8 @@ private:
     // A wait for the server within the reply deadline that began with the
     // flight; past it the connection is closed and a BackendError thrown.
     QCoro::Task<void> waitReply(bool forWrite, const QDeadlineTimer &deadline);
+    // When the answers to a flight sent now must have come.
+    QDeadlineTimer flightDeadline() const;
     QCoro::Task<void> acquire();
     void release();
     void closeBroken();
@@ -132,6 +138,7 @@ private:
     QList<QPair<QString, PgParams>> m_deferred;
     std::optional<QByteArray> m_sessionToken; // none before the backend was told of a session
     quint64 m_tokenSession = 0; // the session the server holds the token for
+    std::optional<QDeadlineTimer> m_deadline;
     quint64 m_roundTrips = 0;
     quint64 m_statements = 0;
 };

@@ -10,7 +10,6 @@
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
 
-#include <QCryptographicHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -341,7 +340,10 @@ namespace {
 // Sent at commit, in order, on the company's own channel (a company's row
 // on its id's), heard by the machines showing that company: the keys alone
 // (table, kind, row id, company), never the row. A client reads the row
-// through its own reads. The clock keeps two equal changes of one
+// through its own reads. The channel's name is the company's secret
+// (sorvik_company_channels, which only this definer function and the
+// server's own read), so a connection hears a company only when a session
+// of it was handed the name. The clock keeps two equal changes of one
 // transaction apart. The kept totals and the number counters move with the
 // rows that are announced anyway, and no list watches them: they send
 // nothing.
@@ -350,7 +352,8 @@ const QString &changeNotifierBody()
     static const QString body = QStringLiteral(R"(
 DECLARE
     changed jsonb;
-    company text;
+    p_company_id text;
+    heard_on text;
 BEGIN
     IF TG_TABLE_NAME LIKE '%\_totals' OR TG_TABLE_NAME = 'document_number_counters' THEN
         RETURN NULL;
@@ -360,29 +363,34 @@ BEGIN
     ELSE
         changed := to_jsonb(NEW);
     END IF;
-    company := coalesce(changed ->> 'company_id', CASE WHEN TG_TABLE_NAME = 'companies' THEN changed ->> 'id' END);
-    PERFORM pg_notify(CASE WHEN company IS NULL THEN 'sorvik_changes' ELSE 'sorvik_changes_' || md5(company) END,
-        jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
+    p_company_id := coalesce(changed ->> 'company_id',
+                             CASE WHEN TG_TABLE_NAME = 'companies' THEN changed ->> 'id' END);
+    IF p_company_id IS NULL THEN
+        heard_on := 'sorvik_changes';
+    ELSE%1
+    END IF;
+    PERFORM pg_notify(heard_on, jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
         'id', changed ->> 'id', 'company_id', changed ->> 'company_id', 'at', clock_timestamp())::text);
     RETURN NULL;
 END
-)");
+)")
+                                    .arg(QLatin1String(channelOfCompanySql()));
     return body;
 }
 
 } // namespace
 
-QString companyChangeChannel(const QString &companyId)
+QStringList changeNotifierFunctionSql()
 {
-    return kChangeChannel + QLatin1Char('_')
-        + QString::fromLatin1(QCryptographicHash::hash(companyId.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
-QString changeNotifierFunctionSql()
-{
-    return QStringLiteral(
-               "CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$")
-        + changeNotifierBody() + QStringLiteral("$fn$");
+    return { QStringLiteral(
+                 "CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql "
+                 "SECURITY DEFINER AS $fn$")
+            + changeNotifierBody() + QStringLiteral("$fn$"),
+        // The schema, then temporary objects last: a session's own table
+        // never stands in for the channels.
+        QStringLiteral(
+            "DO $do$ BEGIN EXECUTE format('ALTER FUNCTION sorvik_notify_change() SET search_path = "
+            "%I, pg_temp', current_schema()); END $do$") };
 }
 
 QList<PgStatement> renderSchemaStep(const SchemaStep &step)
@@ -403,6 +411,22 @@ QString createdWhenMissing(const QString &table, const QString &ddl)
         .arg(table, ddl); // names and statements of our own
 }
 
+namespace {
+
+// A role that may not make or change the schema met a database that needs
+// it: the first start with the owner's role does it.
+BackendError notUpgradedFor(const PgConnection &connection, const BackendError &refusal)
+{
+    return BackendError(QStringLiteral("The database on the server at %1 is not ready for this version of "
+                                       "Sorvik ERP, and this machine's database role may not prepare it. "
+                                       "Start Sorvik ERP once with the role that owns the database (the one "
+                                       "that made it), then start this machine again.")
+                            .arg(connection.describeServer()),
+        refusal.code(), refusal.message());
+}
+
+} // namespace
+
 QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> steps)
 {
     // One number for the whole program: any two machines migrating wait for each other.
@@ -419,10 +443,13 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
             QStringLiteral("CREATE TABLE sorvik_schema_version (version integer NOT NULL);"));
         co_await connection.exec(versionTable);
         // Made here too, under the lock: machines starting together on a
-        // new database would otherwise race to create it.
+        // new database would otherwise race to create them.
         const QString storageTable
             = createdWhenMissing(QStringLiteral("sorvik_storage_objects"), PgStorage::tableSql() + u';');
         co_await connection.exec(storageTable);
+        const QString channelsTable
+            = createdWhenMissing(QStringLiteral("sorvik_company_channels"), companyChannelsTableSql() + u';');
+        co_await connection.exec(channelsTable);
         const QString readVersion
             = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
         const PgResult current = co_await connection.exec(readVersion);
@@ -430,10 +457,14 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         // even when no step is pending; replaced only when it differs, so a
         // machine whose role does not own it connects as before.
         const QString readNotifier
-            = QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'sorvik_notify_change'");
+            = QStringLiteral("SELECT prosrc, prosecdef FROM pg_proc WHERE proname = 'sorvik_notify_change' "
+                             "AND pronamespace = current_schema()::regnamespace");
         const PgResult notifier = co_await connection.exec(readNotifier);
-        if (notifier.rows() != 1 || notifier.text(0, 0) != changeNotifierBody())
-            co_await connection.exec(changeNotifierFunctionSql());
+        if (notifier.rows() != 1 || notifier.text(0, 0) != changeNotifierBody()
+            || notifier.text(0, 1) != QLatin1String("t")) {
+            for (const QString &statement : changeNotifierFunctionSql())
+                co_await connection.exec(statement);
+        }
         const int applied = current.text(0, 0).toInt();
         int last = applied;
         QList<PgStatement> pending;
@@ -450,11 +481,11 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         const QStringList boundary = companyBoundarySql(embedded::SchemaRegistry(steps));
         const auto policies = std::count_if(boundary.begin(), boundary.end(),
             [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE POLICY")); });
-        // ...and whenever the account functions are missing (made before them).
         const QString readPolicies
-            = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname = 'sorvik_company' "
+            = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname LIKE 'sorvik\\_%' "
                              "AND schemaname = current_schema()");
         const PgResult present = co_await connection.exec(readPolicies);
+        // ...and whenever the account functions are missing (made before them).
         const QString readFunctions = accountFunctionsPresentSql();
         const PgResult functions = co_await connection.exec(readFunctions);
         // ...and the staff PIN functions, where there is a boundary.
@@ -464,8 +495,18 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
             const PgResult pinFunctions = co_await connection.exec(readPinFunctions);
             pinFunctionsMissing = pinFunctions.text(0, 0) != QLatin1String("t");
         }
+        // ...and whenever those functions or the boundary changed since.
+        const QString readBoundary = boundaryVersionReadSql();
+        const PgResult boundaryVersion = co_await connection.exec(readBoundary);
+        // ...and when the machines' role came after the last upgrade (this
+        // role may not read the schema's tables yet).
+        const QString readGranted
+            = QStringLiteral("SELECT has_table_privilege('sorvik_schema_version', 'SELECT')");
+        const PgResult granted = co_await connection.exec(readGranted);
         if (last > applied || present.text(0, 0).toLongLong() != policies
-            || functions.text(0, 0) != QLatin1String("t") || pinFunctionsMissing) {
+            || functions.text(0, 0) != QLatin1String("t") || pinFunctionsMissing
+            || !isCurrentBoundaryVersion(boundaryVersion.text(0, 0))
+            || granted.text(0, 0) != QLatin1String("t")) {
             const QString begin = QStringLiteral("BEGIN");
             co_await connection.exec(begin);
             try {
@@ -486,8 +527,12 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 // The account functions first: they pin the search path
                 // the boundary's functions keep too.
                 QStringList statements = accountFunctionsSql() + boundary;
-                if (!boundary.isEmpty())
+                if (boundary.isEmpty())
+                    statements << companyChannelFunctionSql(false);
+                else
                     statements += staffPinFunctionsSql();
+                statements += machinesMayCallSql(QStringLiteral("sorvik_company_channel(text)"));
+                statements << boundaryVersionFunctionSql();
                 statements += machinesGrantsSql();
                 for (const QString &statement : statements)
                     co_await connection.exec(statement);
@@ -517,8 +562,15 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         // starts with the limits.
     }
     connection.replyTimeoutMs = replyTimeout;
-    if (failure)
+    if (!failure)
+        co_return;
+    try {
         std::rethrow_exception(failure);
+    } catch (const BackendError &error) {
+        if (error.code() == QLatin1String("42501"))
+            throw notUpgradedFor(connection, error);
+        throw;
+    }
 }
 
 } // namespace sorvik::backend::postgres

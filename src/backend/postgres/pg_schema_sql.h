@@ -14,11 +14,10 @@ struct PgStatement
     PgParams params;
 };
 
-// The channel a row without a company is announced on.
+// The channel a row without a company is announced on; a company's rows go
+// out on a channel of its own whose name the server hands only to sessions
+// that may use the company (sorvik_company_channel).
 inline const QString kChangeChannel = QStringLiteral("sorvik_changes");
-// The channel a company's changes are announced on: the MD5 of its id, so
-// any id gives a plain name within the server's 63 bytes.
-QString companyChangeChannel(const QString &companyId);
 
 // The PostgreSQL form of one schema step: the same tables, columns, keys and
 // indexes the embedded database gets from the same step, each table with a
@@ -27,8 +26,8 @@ QString companyChangeChannel(const QString &companyId);
 QList<PgStatement> renderSchemaStep(const SchemaStep &step);
 
 // The trigger function the tables' triggers call (keys only); made again at
-// every start, before any step.
-QString changeNotifierFunctionSql();
+// every start, before any step, when it differs.
+QStringList changeNotifierFunctionSql();
 
 // Runs `ddl` (statements ending in ";") only when `table` is missing: a
 // machine whose role may not create tables passes over tables that exist.

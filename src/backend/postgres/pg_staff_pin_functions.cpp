@@ -84,6 +84,7 @@ END
 $fn$)");
 }
 
+// Only the company's owner sets a member's PIN.
 QString setPinSql()
 {
     return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_set_staff_pin(p_company_id text,
@@ -95,7 +96,7 @@ BEGIN
     END IF;
     UPDATE company_users SET pin = crypt(p_pin, gen_salt('bf', 10))
     WHERE id = p_staff_id AND company_id = p_company_id
-      AND company_id IN (SELECT sorvik_session_companies());
+      AND company_id IN (SELECT sorvik_session_owned_companies());
     RETURN FOUND;
 END
 $fn$)");

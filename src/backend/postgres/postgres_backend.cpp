@@ -6,6 +6,7 @@
 #include "backend/embedded/realtime_hub.h"
 #include "backend/embedded/schema_registry.h"
 #include "backend/postgres/pg_account_store.h"
+#include "backend/postgres/pg_company_boundary.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_query_engine.h"
 #include "backend/postgres/pg_schema_sql.h"
@@ -13,8 +14,10 @@
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace sorvik::backend::postgres {
@@ -34,12 +37,15 @@ struct PgCore : std::enable_shared_from_this<PgCore>
         , lock(&context)
         , storage(connection)
     {
-        connection.sessionSetup = QStringLiteral("LISTEN %1;").arg(kChangeChannel);
+        connection.sessionSetup = generalListen();
         connection.onNotification = [this](const QString &channel, const QString &payload) {
-            if (channel == kChangeChannel || listened.contains(channel))
+            if (channel == kChangeChannel || heard.contains(channel))
                 deliver(payload);
         };
-        connection.onReconnected = [this] { hub.announceReconnect(); };
+        connection.onReconnected = [this] {
+            askForMissingChannels();
+            hub.announceReconnect();
+        };
         // Each company a screen follows is heard on its own channel; no
         // other company's changes reach this machine.
         hub.onBinding = [this](const QString &column, const QString &value) {
@@ -48,39 +54,100 @@ struct PgCore : std::enable_shared_from_this<PgCore>
         };
     }
 
+    static QString generalListen() { return QStringLiteral("LISTEN %1;").arg(kChangeChannel); }
+
+    // Asked again at each new subscription and each new session while the
+    // server named none (a company the account may use only since, or an
+    // answer the lost session took with it).
     void listenFor(const QString &company)
     {
-        const QString channel = companyChangeChannel(company);
-        if (listened.contains(channel))
+        wanted.insert(company);
+        if (channels.contains(company) || asking.contains(company))
             return;
-        listened.insert(channel);
-        // A plain name (hex digits): a new session listens again by itself.
-        const QString listen = QStringLiteral("LISTEN %1;").arg(channel);
-        connection.sessionSetup += listen;
-        listenNow(shared_from_this(), listen);
+        asking.insert(company);
+        askForChannel(shared_from_this(), company, account);
     }
 
-    // Outside any transaction (a LISTEN rolled back with one is lost), so it
-    // holds the transaction lock for its one statement.
-    static QCoro::Task<void> listenNow(std::shared_ptr<PgCore> core, QString listen)
+    void askForMissingChannels()
+    {
+        const QSet<QString> all = wanted;
+        for (const QString &company : all)
+            listenFor(company);
+    }
+
+    // The server names a company's channel only to a session that may use
+    // the company: asked with the session's token, and asked again for
+    // every company wanted when another account signs in.
+    static QCoro::Task<void> askForChannel(std::shared_ptr<PgCore> core, QString company, QString asker)
+    {
+        co_await NextTurn { &core->context };
+        while (core->lock.isHeld())
+            co_await core->lock.released();
+        // Outside any transaction (a LISTEN rolled back with one is lost),
+        // so it holds the transaction lock for its statements.
+        core->lock.acquire(++core->lastToken);
+        try {
+            if (asker == core->account && !core->channels.contains(company)) {
+                PgParams params { company.toUtf8() };
+                const PgResult result = co_await core->connection.run(companyChannelOfSql(), params);
+                const QString channel = result.rows() == 1 ? result.text(0, 0) : QString();
+                if (asker == core->account && isPlainName(channel)) {
+                    core->channels.insert(company, channel);
+                    core->heard.insert(channel);
+                    const QString listen = QStringLiteral("LISTEN %1;").arg(channel);
+                    // A new session listens again by itself.
+                    core->connection.sessionSetup += listen;
+                    co_await core->connection.exec(listen);
+                }
+            }
+        } catch (const BackendError &) {
+            // A lost session listens again from its setup when it comes back;
+            // a company not named is asked for again at its next subscription.
+        }
+        core->asking.remove(company);
+        core->lock.release();
+    }
+
+    // Another account (or none) now uses the machine: it hears no channel
+    // the last one was given, and is given its own.
+    static QCoro::Task<void> forgetChannels(std::shared_ptr<PgCore> core)
     {
         co_await NextTurn { &core->context };
         while (core->lock.isHeld())
             co_await core->lock.released();
         core->lock.acquire(++core->lastToken);
         try {
-            co_await core->connection.exec(listen);
+            const QString listenAgain = QStringLiteral("UNLISTEN *; ") + generalListen();
+            if (core->connection.isOpen())
+                co_await core->connection.exec(listenAgain);
         } catch (const BackendError &) {
-            // A lost session listens again from its setup when it comes back.
+            // A lost session comes back with the general channel alone.
         }
         core->lock.release();
     }
 
+    static bool isPlainName(const QString &channel)
+    {
+        static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]{1,63}$"));
+        return plain.match(channel).hasMatch();
+    }
+
     // Both connections name the signed-in session to the server.
-    void setSessionToken(const QString &token)
+    void setSession(const QString &token, const QString &accountId)
     {
         connection.setSessionToken(token);
         reads.setSessionToken(token);
+        if (accountId == account)
+            return;
+        account = accountId;
+        channels.clear();
+        heard.clear();
+        connection.sessionSetup = generalListen();
+        forgetChannels(shared_from_this());
+        for (const QString &company : std::as_const(wanted)) {
+            asking.insert(company);
+            askForChannel(shared_from_this(), company, account);
+        }
     }
 
     void deliver(const QString &payload)
@@ -122,7 +189,11 @@ struct PgCore : std::enable_shared_from_this<PgCore>
     embedded::TransactionLock lock;
     PgStorage storage;
     quint64 lastToken = 0;
-    QSet<QString> listened; // the companies' channels
+    QString account; // the signed-in account the channels were asked for
+    QSet<QString> wanted; // the companies the screens follow
+    QSet<QString> asking; // companies whose channel is being asked for
+    QHash<QString, QString> channels; // company -> the channel the server named
+    QSet<QString> heard; // those channels
 };
 
 namespace {
@@ -131,7 +202,20 @@ struct TransactionState
 {
     bool open = true;
     quint64 session = 0;
+    // Every wait of the transaction ends here; `spanMs` is how long it was
+    // given in all (below 0: no end).
+    QDeadlineTimer deadline { QDeadlineTimer::Forever };
+    qint64 spanMs = -1;
 };
+
+// The COMMIT gives up a third of the span before the deadline, which is
+// left for looking up what became of it.
+QDeadlineTimer commitDeadline(const TransactionState &state)
+{
+    if (state.spanMs < 0 || state.deadline.isForever())
+        return state.deadline;
+    return QDeadlineTimer(std::max<qint64>(0, state.deadline.remainingTime() - state.spanMs / 3));
+}
 
 BackendError transactionEnded()
 {
@@ -165,6 +249,7 @@ void letGo(PgCore &core, TransactionState &state)
     if (!state.open)
         return;
     state.open = false;
+    core.connection.setDeadline(std::nullopt);
     core.lock.release();
 }
 
@@ -298,6 +383,7 @@ public:
         return discardRows(m_executor, std::move(spec));
     }
     QCoro::Task<void> commit() override { return commitOn(m_core, m_state); }
+    QDeadlineTimer deadline() const override { return m_state->deadline; }
     QCoro::Task<void> rollback() override { return finishRollback(m_core, m_state); }
     StaffPins *staffPins() override { return &m_pins; }
 
@@ -319,6 +405,7 @@ private:
         }
         const QString commit = QStringLiteral("COMMIT");
         std::optional<BackendError> failure;
+        core->connection.setDeadline(commitDeadline(*state));
         try {
             // The writes still deferred go in the same flight.
             const PgResult result = co_await core->connection.run(commit, PgParams());
@@ -358,13 +445,21 @@ private:
     PgStaffPins m_pins;
 };
 
-QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<PgCore> core)
+QCoro::Task<std::unique_ptr<Transaction>> beginOn(
+    std::shared_ptr<PgCore> core, std::optional<QDeadlineTimer> within)
 {
     co_await NextTurn { &core->context };
     while (core->lock.isHeld())
         co_await core->lock.released();
     auto state = std::make_shared<TransactionState>();
     core->lock.acquire(++core->lastToken);
+    const int span = core->connection.replyTimeoutMs;
+    if (span >= 0) {
+        state->spanMs = span;
+        state->deadline = within ? *within : QDeadlineTimer(span);
+    }
+    // A new session for it is made within the deadline too.
+    core->connection.setDeadline(state->deadline);
     std::optional<BackendError> failure;
     try {
         // BEGIN itself goes with the transaction's first statement.
@@ -430,7 +525,7 @@ void PostgresBackend::setAuth(std::unique_ptr<AuthClient> auth)
     AuthClient *client = m_auth.get();
     auto follow = [core = m_core, client](AuthEvent) {
         const auto session = client->currentSession();
-        core->setSessionToken(session ? session->accessToken : QString());
+        core->setSession(session ? session->accessToken : QString(), session ? session->user.id : QString());
     };
     client->listen(&m_core->context, follow);
     follow(AuthEvent::InitialSession);
@@ -458,7 +553,12 @@ void PostgresBackend::removeChannel(const std::shared_ptr<Channel> &channel)
 
 QCoro::Task<std::unique_ptr<Transaction>> PostgresBackend::begin()
 {
-    return beginOn(m_core);
+    return beginOn(m_core, std::nullopt);
+}
+
+QCoro::Task<std::unique_ptr<Transaction>> PostgresBackend::beginWithin(QDeadlineTimer deadline)
+{
+    return beginOn(m_core, deadline);
 }
 
 int PostgresBackend::serverProcessId() const

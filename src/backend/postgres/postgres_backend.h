@@ -43,7 +43,12 @@ public:
     std::shared_ptr<Channel> channel(const QString &name) override;
     void removeChannel(const std::shared_ptr<Channel> &channel) override;
 
+    // Every wait of the transaction ends within one reply deadline
+    // (SORVIK_PG_REPLY_TIMEOUT_MS) from its start, its COMMIT a third of it
+    // sooner, so that a save can still look up what became of a COMMIT left
+    // unanswered within the same deadline (beginWithin()).
     QCoro::Task<std::unique_ptr<Transaction>> begin() override;
+    QCoro::Task<std::unique_ptr<Transaction>> beginWithin(QDeadlineTimer deadline) override;
 
     // The server process of the connection (tests cut it to see a save fail whole).
     int serverProcessId() const;

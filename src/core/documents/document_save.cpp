@@ -18,6 +18,8 @@
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <vector>
 
@@ -344,15 +346,17 @@ QString notKeptMessage()
                           "Please save it again.");
 }
 
-// A new document whose COMMIT got no answer, looked up on a new session.
-// The lost save held its party's row until it ended, so taking that row
-// first waits for it (within the lock timeout); then the document's row
-// says whether it was kept. Without a party, only a row found is certain.
-// Nothing when the server cannot tell yet.
-QCoro::Task<std::optional<bool>> keptAfterLostCommit(const DocumentKind *kind, QString party, QString id)
+// A new document whose COMMIT got no answer, looked up on a new session
+// within what is left of the save's deadline. The lost save held its
+// party's row until it ended, so taking that row first waits for it
+// (within the lock timeout); then the document's row says whether it was
+// kept. Without a party, only a row found is certain. Nothing when the
+// server cannot tell in time.
+QCoro::Task<std::optional<bool>> keptAfterLostCommit(
+    const DocumentKind *kind, QString party, QString id, QDeadlineTimer deadline)
 {
     try {
-        std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+        std::unique_ptr<Transaction> tx = co_await backend::backend().beginWithin(deadline);
         if (!party.isEmpty()) {
             auto waitTask = postings::readPartyBalance(*tx, party);
             co_await waitTask;
@@ -379,14 +383,16 @@ bool sameValue(const QJsonValue &written, const QJsonValue &stored)
     return written == stored;
 }
 
-// An edit whose COMMIT got no answer, looked up on a new session: the lost
-// save held the document's row until it ended, so reading that row in a
-// transaction waits for it; the edit was kept when the row holds every
-// value it wrote. Nothing when the server cannot tell yet.
-QCoro::Task<std::optional<bool>> editKeptAfterLostCommit(const DocumentKind *kind, QString id, Record header)
+// An edit whose COMMIT got no answer, looked up on a new session within
+// what is left of the save's deadline: the lost save held the document's
+// row until it ended, so reading that row in a transaction waits for it;
+// the edit was kept when the row holds every value it wrote. Nothing when
+// the server cannot tell in time.
+QCoro::Task<std::optional<bool>> editKeptAfterLostCommit(
+    const DocumentKind *kind, QString id, Record header, QDeadlineTimer deadline)
 {
     try {
-        std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+        std::unique_ptr<Transaction> tx = co_await backend::backend().beginWithin(deadline);
         const Records found = co_await tx->from(kind->headerTable)
                                   .select(header.keys().join(u','))
                                   .eq(kSavedId, id)
@@ -424,9 +430,12 @@ QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draf
     }
     if (!unanswered)
         co_return saved;
+    // The look-up shares the save's one deadline: the owner waits for the
+    // save, not for each of its answers.
+    const QDeadlineTimer deadline = tx->deadline();
     tx.reset();
-    auto lookUp = saved.created ? keptAfterLostCommit(kind, draft.partyId, saved.id)
-                                : editKeptAfterLostCommit(kind, saved.id, edited);
+    auto lookUp = saved.created ? keptAfterLostCommit(kind, draft.partyId, saved.id, deadline)
+                                : editKeptAfterLostCommit(kind, saved.id, edited, deadline);
     const std::optional<bool> kept = co_await lookUp;
     if (!kept)
         throw *unanswered;

@@ -1,8 +1,10 @@
 #include "features/staff/staff_writes.h"
 
+#include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
+#include "core/debug_log.h"
 #include "core/preferences.h"
 #include "features/staff/pin_login_controller.h"
 
@@ -37,7 +39,15 @@ QCoro::Task<StaffMembers> fetchStaff(QString companyId)
 QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QString companyId)
 {
     auto saving = saveStaffMember(staffId, companyId, staffRecord(form, std::nullopt), enteredPin(form));
-    co_await saving;
+    const QString id = co_await saving;
+    // The member is saved; the link that lets their account in is mailed
+    // after, and a failure to write it leaves the save as it is.
+    try {
+        auto sending = backend::backend().auth().sendStaffLink(companyId, id);
+        co_await sending;
+    } catch (const backend::BackendError &error) {
+        logError(u"Error sending the staff link: "_s, error.toString());
+    }
 }
 
 QCoro::Task<void> deleteStaff(QString staffId, QString companyId)

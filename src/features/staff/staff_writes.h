@@ -28,7 +28,9 @@ QCoro::Task<StaffMembers> fetchStaff(QString companyId);
 // Inserts a new member of the company (no `staffId`) or updates the member
 // `staffId` with the form's columns. A PIN that was entered is stored hashed;
 // an edit without one keeps the stored hash. A write that stores no row is
-// an error.
+// an error. Where accounts are bound to staff entries (the shared server), a
+// member no account is bound to yet is then mailed a one-time link to the
+// outbox folder.
 QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QString companyId);
 
 // Removes the member and, when this machine remembers them as signed in to

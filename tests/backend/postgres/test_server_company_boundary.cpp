@@ -161,16 +161,17 @@ private Q_SLOTS:
         QCOMPARE(companyRowsSeen(*a.backend, a.companyId), 0);
     }
 
-    // An account whose address is on a company's staff uses that company,
-    // and only that one; taken off the staff, it sees nothing of it.
+    // An account bound to a company's staff entry (the owner added its
+    // address after it signed up) uses that company, and only that one;
+    // taken off the staff, it sees nothing of it.
     void staffSeeTheirCompanyAlone()
     {
         BoundaryMachine owner(uri), other(uri), staff(uri);
         owner.signUp(QStringLiteral("epsilon@shop.example"));
         other.signUp(QStringLiteral("zeta@shop.example"));
+        staff.signUp(QStringLiteral("asha.epsilon@shop.example"));
         owner.openCompany(QStringLiteral("Epsilon"));
         other.openCompany(QStringLiteral("Zeta"));
-        staff.signUp(QStringLiteral("asha.epsilon@shop.example"));
 
         QCOMPARE(companyRowsSeen(*staff.backend, owner.companyId), 5);
         QCOMPARE(companyRowsSeen(*staff.backend, other.companyId), 0);

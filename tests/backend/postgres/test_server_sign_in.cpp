@@ -209,8 +209,9 @@ private Q_SLOTS:
         await(office.auth().signInWithPassword(email, kSignInPassword));
     }
 
-    // No session of the machines' role reads a hash or the attempt counts,
-    // with or without a signed-in token, nor calls the functions that keep them.
+    // No session of the machines' role reads an account, a hash or the
+    // attempt counts, with or without a signed-in token, nor calls the
+    // functions that keep them.
     void noMachineSessionReadsAHash()
     {
         SignInMachine owner(machineUri);
@@ -226,7 +227,9 @@ private Q_SLOTS:
                      QStringLiteral("UPDATE auth_users SET password_hash = 'x'"),
                      QStringLiteral("INSERT INTO auth_users VALUES ('i', 'e', 'k', 'h', 'c', 'u')"),
                      QStringLiteral("SELECT sorvik_attempt_passed('password', 'anyone')"),
-                     QStringLiteral("SELECT * FROM sorvik_company_members") })
+                     QStringLiteral("SELECT id, email FROM auth_users"),
+                     QStringLiteral("UPDATE auth_users SET email = 'x@shop.example'"),
+                     QStringLiteral("SELECT * FROM sorvik_company_access") })
                 QCOMPARE(failureCode(session.exec(sql)), QStringLiteral("42501"));
             // A temporary table of the session's own never stands in for
             // the accounts' in the functions the boundary calls.
@@ -239,11 +242,9 @@ private Q_SLOTS:
             const postgres::PgResult forged
                 = await(session.exec(QStringLiteral("SELECT sorvik_session_user() IS NULL")));
             QCOMPARE(forged.text(0, 0), QStringLiteral("t"));
-            // What the program reads of an account stays readable.
-            const postgres::PgResult readable
-                = await(session.exec(QStringLiteral("SELECT id, email FROM auth_users")));
-            QVERIFY(readable.rows() > 0);
         }
+        // The program reads its account with its session instead.
+        QCOMPARE(await(owner.auth().refreshSession()).user.email, QStringLiteral("reader@shop.example"));
     }
 };
 

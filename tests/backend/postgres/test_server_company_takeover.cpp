@@ -1,0 +1,482 @@
+// Ways into another company on a shared server, each tried from a counter
+// connected as a role of `sorvik_machines`, through the program's backend
+// and straight in SQL: a member taking the company or raising their own
+// role, an account renamed to a staff address, a sign-up with a staff
+// address before the address was proved, an expired session, another
+// company's stored files, and a connection with no session listing the
+// accounts or listening on a company's channel. Each is refused; what the
+// owner and their staff do keeps working.
+#include "backend/backend_error.h"
+#include "backend/embedded_auth/auth_crypto.h"
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/memory_session_store.h"
+#include "backend/embedded_auth/reset_link.h"
+#include "backend/postgres/pg_connection.h"
+#include "backend/postgres/postgres_backend.h"
+#include "backend/staff_pins.h"
+#include "support/await.h"
+#include "support/postgres_cluster.h"
+#include "support/test_support.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace sorvik;
+using namespace sorvik::backend;
+using sorvik::test::await;
+using sorvik::test::failureCode;
+using sorvik::test::failureOf;
+using sorvik::test::PostgresCluster;
+
+namespace {
+
+const QString kPassword = QStringLiteral("secret-pass-1");
+
+// A counter of the shop, connected as the machines' role, with its own
+// data folder (its outbox) and account service.
+struct Counter
+{
+    QTemporaryDir dir;
+    std::shared_ptr<postgres::PostgresBackend> backend;
+    QString userId;
+    QString companyId;
+    QString partyId;
+
+    explicit Counter(const QString &uri)
+        : backend(await(postgres::PostgresBackend::connect(uri)))
+    {
+        EmbeddedAuthOptions options;
+        options.dataDir = dir.path();
+        options.hashCost = auth_crypto::PasswordHashCost::minimum();
+        backend->setAuth(std::make_unique<EmbeddedAuth>(
+            options, std::make_shared<MemorySessionStore>(), backend->accountStore()));
+    }
+
+    AuthClient &auth() { return backend->auth(); }
+
+    void signUp(const QString &email)
+    {
+        const auto session = await(auth().signUp(email, kPassword));
+        QVERIFY(session);
+        userId = session->user.id;
+    }
+
+    // A company of the signed-in account, with a customer and two bills.
+    void openCompany(const QString &name)
+    {
+        Record company { { "user_id", userId }, { "company_name", name } };
+        companyId = await(backend->from("companies").insert(company).select("id").single())["id"].toString();
+        Record party { { "company_id", companyId }, { "party_name", name + " customer" },
+            { "balance", 100 } };
+        partyId = await(backend->from("parties").insert(party).select("id").single())["id"].toString();
+        for (const char *number : { "INV-1", "INV-2" }) {
+            Record bill { { "company_id", companyId }, { "party_id", partyId }, { "bill_number", number },
+                { "bill_date", "2026-12-01T10:00:00.000" }, { "total_amount", 50 } };
+            await(backend->from("sale_bills").insert(bill).execute());
+        }
+    }
+
+    // A staff entry of this counter's company, as the staff editor writes it.
+    QString addStaff(const QString &email, const QString &role = QStringLiteral("Cashier"))
+    {
+        Record staff { { "company_id", companyId }, { "name", role + " " + email }, { "user_email", email },
+            { "role", role } };
+        return await(backend->from("company_users").insert(staff).select("id").single())["id"].toString();
+    }
+
+    int billsOf(const QString &company)
+    {
+        return int(
+            await(backend->from("sale_bills").select("id").eq("company_id", company).execute()).size());
+    }
+
+    // The last link mailed into this counter's outbox.
+    QUrl mailedLink()
+    {
+        QDir outbox(*auth().resetLinkFolder());
+        QUrl link;
+        for (const QString &name : outbox.entryList(QDir::Files, QDir::Time | QDir::Reversed)) {
+            QFile mail(outbox.filePath(name));
+            if (!mail.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString &line : QString::fromUtf8(mail.readAll()).split(QLatin1Char('\n'))) {
+                if (line.contains(QLatin1String("://")))
+                    link = QUrl(line.trimmed());
+            }
+        }
+        return link;
+    }
+};
+
+// The refusal's code of a call, or empty when it went through.
+template <typename T> QString refusal(QCoro::Task<T> call)
+{
+    return failureCode(std::move(call));
+}
+
+} // namespace
+
+class TestServerCompanyTakeover : public QObject
+{
+    Q_OBJECT
+
+    PostgresCluster *cluster = nullptr;
+    QString keeperUri; // the role that owns the tables and runs the upgrades
+    QString machineUri; // a counter's role, a member of sorvik_machines
+    QString database = QStringLiteral("takeover");
+
+    QString roleUri(const QString &database, const QString &role) const
+    {
+        return cluster->uri(database).replace(
+            QStringLiteral("user=postgres"), QStringLiteral("user=") + role);
+    }
+
+    // One statement as the server's superuser (past every policy); its first value.
+    QString asSuperuser(const QString &sql)
+    {
+        postgres::PgConnection connection(cluster->uri(database));
+        await(connection.open());
+        const postgres::PgResult result = await(connection.exec(sql));
+        return result.rows() > 0 ? result.text(0, 0) : QString();
+    }
+
+    // A connection of the machines' role, with `token` as its session (none when empty).
+    std::unique_ptr<postgres::PgConnection> machineConnection(const QString &token = QString())
+    {
+        auto connection = std::make_unique<postgres::PgConnection>(machineUri);
+        await(connection->open());
+        connection->setSessionToken(token);
+        // The token goes with the next statement that takes values.
+        const postgres::PgParams none { QByteArray("0") };
+        await(connection->run(QStringLiteral("SELECT $1::int"), none));
+        return connection;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::requireIsolatedHome();
+        QString why;
+        cluster = PostgresCluster::shared(&why);
+        QVERIFY2(cluster, qPrintable(why));
+        const QString postgres = QStringLiteral("postgres");
+        cluster->execute(postgres, QStringLiteral("CREATE ROLE keeper LOGIN"));
+        cluster->execute(postgres, QStringLiteral("CREATE ROLE sorvik_machines NOLOGIN"));
+        cluster->execute(postgres, QStringLiteral("CREATE ROLE counter LOGIN IN ROLE sorvik_machines"));
+        cluster->execute(postgres, QStringLiteral("CREATE DATABASE takeover OWNER keeper"));
+        keeperUri = roleUri(database, QStringLiteral("keeper"));
+        machineUri = roleUri(database, QStringLiteral("counter"));
+        // The upgrade, run once by the keeper.
+        await(postgres::PostgresBackend::connect(keeperUri));
+    }
+
+    // B's cashier (an account bound to B's staff) uses B's bills, but
+    // cannot make B theirs, raise their role, add or remove staff, set a
+    // PIN or delete B; the owner still can, and sees all of B.
+    void aMemberCannotTakeTheCompanyOrRaiseTheirRole()
+    {
+        Counter owner(machineUri), cashier(machineUri);
+        cashier.signUp(QStringLiteral("cashier.beta@shop.example"));
+        owner.signUp(QStringLiteral("owner.beta@shop.example"));
+        owner.openCompany(QStringLiteral("Beta"));
+        // Added after the cashier signed up: bound to that account at once.
+        const QString entry = owner.addStaff(QStringLiteral("cashier.beta@shop.example"));
+        const QString other
+            = owner.addStaff(QStringLiteral("asha.beta@shop.example"), QStringLiteral("Manager"));
+        QCOMPARE(cashier.billsOf(owner.companyId), 2);
+        // What a cashier does with the company's data still goes through.
+        Record balance { { "balance", 150 } };
+        QCOMPARE(await(cashier.backend->from("parties")
+                           .update(balance)
+                           .eq("id", owner.partyId)
+                           .select("id")
+                           .execute())
+                     .size(),
+            1);
+
+        Record takeOver { { "user_id", cashier.userId } };
+        QCOMPARE(
+            refusal(cashier.backend->from("companies").update(takeOver).eq("id", owner.companyId).execute()),
+            QStringLiteral("42501"));
+        QJsonObject everything;
+        everything.insert("settings", QJsonObject { { "view", true }, { "edit", true } });
+        Record raised { { "role", "Admin" }, { "permissions", everything } };
+        QCOMPARE(refusal(cashier.backend->from("company_users").update(raised).eq("id", entry).execute()),
+            QStringLiteral("42501"));
+        Record moved { { "user_email", "cashier.beta@shop.example" }, { "name", "Renamed" } };
+        QCOMPARE(refusal(cashier.backend->from("company_users").update(moved).eq("id", other).execute()),
+            QStringLiteral("42501"));
+        QCOMPARE(refusal(cashier.backend->from("company_users").remove().eq("id", other).execute()),
+            QStringLiteral("42501"));
+        Record planted { { "company_id", owner.companyId }, { "name", "Planted" }, { "role", "Admin" },
+            { "user_email", "cashier.beta@shop.example" } };
+        QCOMPARE(refusal(cashier.backend->from("company_users").insert(planted).execute()),
+            QStringLiteral("42501"));
+        QVERIFY(!await(cashier.backend->staffPins()->setPin(owner.companyId, other, QStringLiteral("1234"))));
+        QCOMPARE(refusal(cashier.backend->from("companies").remove().eq("id", owner.companyId).execute()),
+            QStringLiteral("42501"));
+        // The same straight in SQL on the cashier's session.
+        const auto session = machineConnection(cashier.auth().currentSession()->accessToken);
+        for (const QString &sql : { QStringLiteral("UPDATE companies SET user_id = '%1' WHERE id = '%2'")
+                                        .arg(cashier.userId, owner.companyId),
+                 QStringLiteral("UPDATE company_users SET role = 'Owner' WHERE id = '%1'").arg(entry),
+                 QStringLiteral("DELETE FROM companies WHERE id = '%1'").arg(owner.companyId) })
+            QCOMPARE(failureCode(session->exec(sql)), QStringLiteral("42501"));
+
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
+        const Record stored = await(
+            owner.backend->from("company_users").select("role, permissions").eq("id", entry).single());
+        QCOMPARE(stored.value("role").toString(), QStringLiteral("Cashier"));
+        // The owner changes roles; an Admin may delete the company, as the
+        // chooser offers it.
+        Record admin { { "role", "Admin" } };
+        QCOMPARE(
+            await(owner.backend->from("company_users").update(admin).eq("id", entry).select("id").execute())
+                .size(),
+            1);
+        await(cashier.backend->from("companies").remove().eq("id", owner.companyId).execute());
+        QCOMPARE(owner.billsOf(owner.companyId), 0);
+    }
+
+    // Renaming an account to the address of another company's staff entry
+    // opens nothing, and no session changes an address but through the
+    // account's own session and password.
+    void aRenamedAccountDoesNotOpenAnotherCompany()
+    {
+        Counter alpha(machineUri), beta(machineUri);
+        alpha.signUp(QStringLiteral("owner.alpha@shop.example"));
+        beta.signUp(QStringLiteral("owner.gamma@shop.example"));
+        beta.openCompany(QStringLiteral("Gamma"));
+        beta.addStaff(QStringLiteral("cashier.gamma@shop.example"));
+
+        QCOMPARE(failureCode(alpha.auth().changeEmail(
+                     QStringLiteral("cashier.gamma@shop.example"), QStringLiteral("wrong-pass-9"))),
+            QStringLiteral("invalid_credentials"));
+        const AuthUser renamed
+            = await(alpha.auth().changeEmail(QStringLiteral("cashier.gamma@shop.example"), kPassword));
+        QCOMPARE(renamed.email, QStringLiteral("cashier.gamma@shop.example"));
+        QCOMPARE(alpha.billsOf(beta.companyId), 0);
+        Record balance { { "balance", 999 } };
+        QVERIFY(await(
+            alpha.backend->from("parties").update(balance).eq("id", beta.partyId).select("id").execute())
+                    .isEmpty());
+        // Not by the program's old way, nor by hand, signed in or not.
+        QCOMPARE(
+            failureCode(alpha.auth().updateUser(QStringLiteral("owner.gamma@shop.example"), std::nullopt)),
+            QStringLiteral("reauthentication_needed"));
+        for (const QString &token : { QString(), alpha.auth().currentSession()->accessToken }) {
+            const auto session = machineConnection(token);
+            QCOMPARE(failureCode(session->exec(QStringLiteral(
+                         "UPDATE auth_users SET email = 'x@shop.example', email_key = 'x@shop.example'"))),
+                QStringLiteral("42501"));
+        }
+        QCOMPARE(beta.billsOf(beta.companyId), 2);
+        QCOMPARE(await(beta.backend->from("parties").select("balance").eq("id", beta.partyId).single())
+                     .value("balance")
+                     .toDouble(),
+            100.0);
+    }
+
+    // A sign-up with a staff entry's address opens nothing until the
+    // account opens the one-time link the owner's save mailed: a link for
+    // another address, a used one and an expired one are refused.
+    void aStaffAddressIsProvedByItsLink()
+    {
+        Counter owner(machineUri), asha(machineUri), stranger(machineUri);
+        owner.signUp(QStringLiteral("owner.delta@shop.example"));
+        owner.openCompany(QStringLiteral("Delta"));
+        const QString entry = owner.addStaff(QStringLiteral("asha.delta@shop.example"));
+        asha.signUp(QStringLiteral("Asha.Delta@shop.example"));
+        stranger.signUp(QStringLiteral("stranger.delta@shop.example"));
+        QCOMPARE(asha.billsOf(owner.companyId), 0);
+
+        // Only the owner mails a link, and only for an entry not bound yet.
+        QVERIFY(!await(asha.auth().sendStaffLink(owner.companyId, entry)));
+        QVERIFY(await(owner.auth().sendStaffLink(owner.companyId, entry)));
+        const QUrl link = owner.mailedLink();
+        QVERIFY2(isStaffLink(link), qPrintable(link.toString()));
+        QCOMPARE(parseStaffLink(link)->email, QStringLiteral("asha.delta@shop.example"));
+
+        QCOMPARE(failureCode(stranger.auth().useStaffLink(link)), QStringLiteral("other_account"));
+        QCOMPARE(stranger.billsOf(owner.companyId), 0);
+        QCOMPARE(await(asha.auth().useStaffLink(link)), owner.companyId);
+        QCOMPARE(asha.billsOf(owner.companyId), 2);
+        QCOMPARE(failureCode(asha.auth().useStaffLink(link)), QStringLiteral("otp_expired"));
+        // Bound, the entry needs no link; moved to another address, it is
+        // bound no more.
+        QVERIFY(!await(owner.auth().sendStaffLink(owner.companyId, entry)));
+        Record readdressed { { "user_email", "stranger.delta@shop.example" } };
+        await(owner.backend->from("company_users").update(readdressed).eq("id", entry).execute());
+        QCOMPARE(asha.billsOf(owner.companyId), 0);
+        // ...and bound at once to the account that carries the new address
+        // (the owner added an account that exists).
+        QCOMPARE(stranger.billsOf(owner.companyId), 2);
+
+        const QString late = owner.addStaff(QStringLiteral("late.delta@shop.example"));
+        QVERIFY(await(owner.auth().sendStaffLink(owner.companyId, late)));
+        const QUrl expiring = owner.mailedLink();
+        Counter latecomer(machineUri);
+        latecomer.signUp(QStringLiteral("late.delta@shop.example"));
+        asSuperuser(QStringLiteral("UPDATE sorvik_staff_links SET expires_at = now() - interval '1 second' "
+                                   "WHERE used_at IS NULL"));
+        QCOMPARE(failureCode(latecomer.auth().useStaffLink(expiring)), QStringLiteral("otp_expired"));
+        QCOMPARE(latecomer.billsOf(owner.companyId), 0);
+    }
+
+    // A token past its expiry reads and writes nothing; renewed, it does.
+    void anExpiredSessionIsRefused()
+    {
+        Counter owner(machineUri);
+        owner.signUp(QStringLiteral("owner.epsilon@shop.example"));
+        owner.openCompany(QStringLiteral("Epsilon"));
+        asSuperuser(QStringLiteral("UPDATE auth_sessions SET access_expires_at = '2020-01-01T00:00:00.000Z' "
+                                   "WHERE user_id = '%1'")
+                        .arg(owner.userId));
+        QCOMPARE(
+            refusal(owner.backend->from("parties").select("id").eq("company_id", owner.companyId).execute()),
+            QStringLiteral("28000"));
+        Record balance { { "balance", 1 } };
+        QCOMPARE(refusal(owner.backend->from("parties").update(balance).eq("id", owner.partyId).execute()),
+            QStringLiteral("28000"));
+        QCOMPARE(refusal(owner.auth().updateUser(std::nullopt, QStringLiteral("other-pass-2"))),
+            QStringLiteral("session_not_found"));
+        await(owner.auth().refreshSession());
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
+    }
+
+    // Stored files belong to the company their path starts with.
+    void anotherCompanysFilesAreOutOfReach()
+    {
+        Counter alpha(machineUri), beta(machineUri);
+        alpha.signUp(QStringLiteral("owner.zeta@shop.example"));
+        alpha.openCompany(QStringLiteral("Zeta"));
+        beta.signUp(QStringLiteral("owner.eta@shop.example"));
+        beta.openCompany(QStringLiteral("Eta"));
+        const QString logo = beta.companyId + QStringLiteral("/logo.png");
+        await(beta.backend->storage().upload("company-logos", logo, "beta's logo", "image/png", true));
+
+        QCOMPARE(refusal(alpha.backend->storage().download("company-logos", logo)), QStringLiteral("404"));
+        QCOMPARE(
+            refusal(alpha.backend->storage().upload("company-logos", logo, "planted", "image/png", true)),
+            QStringLiteral("42501"));
+        await(alpha.backend->storage().upload("company-logos", alpha.companyId + QStringLiteral("/logo.png"),
+            "alpha's logo", "image/png", true));
+        const auto stranger = machineConnection();
+        QCOMPARE(
+            failureCode(stranger->exec(
+                QStringLiteral("UPDATE sorvik_storage_objects SET bytes = 'x' WHERE path = '%1'").arg(logo))),
+            QString());
+        QCOMPARE(
+            await(stranger->exec(QStringLiteral("SELECT count(*) FROM sorvik_storage_objects"))).text(0, 0),
+            QStringLiteral("0"));
+        QCOMPARE(await(beta.backend->storage().download("company-logos", logo)), QByteArray("beta's logo"));
+    }
+
+    // With the connection's address alone (no session, or any session) no
+    // account is listed, and a company's changes are heard only by a
+    // session the server named its channel to.
+    void noSessionListsAccountsOrHearsACompany()
+    {
+        Counter owner(machineUri), other(machineUri);
+        owner.signUp(QStringLiteral("owner.theta@shop.example"));
+        owner.openCompany(QStringLiteral("Theta"));
+        other.signUp(QStringLiteral("owner.iota@shop.example"));
+        for (const QString &token : { QString(), other.auth().currentSession()->accessToken }) {
+            const auto session = machineConnection(token);
+            for (const QString &sql : { QStringLiteral("SELECT id, email FROM auth_users"),
+                     QStringLiteral("SELECT count(*) FROM auth_users"),
+                     QStringLiteral("SELECT * FROM sorvik_company_access"),
+                     QStringLiteral("SELECT * FROM sorvik_company_channels"),
+                     QStringLiteral("SELECT * FROM sorvik_staff_links") })
+                QCOMPARE(failureCode(session->exec(sql)), QStringLiteral("42501"));
+            const QString asked
+                = QStringLiteral("SELECT sorvik_company_channel('%1') IS NULL").arg(owner.companyId);
+            QCOMPARE(await(session->exec(asked)).text(0, 0), QStringLiteral("t"));
+        }
+
+        // Listening on the name any id would give, with no session.
+        QStringList overheard;
+        postgres::PgConnection eavesdropper(machineUri);
+        const QString guessed = QStringLiteral("sorvik_changes_")
+            + QString::fromLatin1(
+                QCryptographicHash::hash(owner.companyId.toUtf8(), QCryptographicHash::Md5).toHex());
+        eavesdropper.sessionSetup = QStringLiteral("LISTEN sorvik_changes; LISTEN %1;").arg(guessed);
+        eavesdropper.onNotification = [&](const QString &, const QString &payload) { overheard << payload; };
+        await(eavesdropper.open());
+        // The owner's own screens hear the change.
+        QList<ChangeEvent> seen;
+        auto channel = owner.backend->channel("parties_live");
+        channel->on(
+            "parties", "company_id", owner.companyId, [&](const ChangeEvent &event) { seen << event; });
+        channel->subscribe();
+        QTest::qWait(300); // the channel is named and listened to
+        Record balance { { "balance", 7 } };
+        await(owner.backend->from("parties").update(balance).eq("id", owner.partyId).execute());
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 60000);
+        await(eavesdropper.exec(QStringLiteral("SELECT 1")));
+        QTest::qWait(300);
+        QVERIFY2(overheard.isEmpty(), qPrintable(overheard.join(u'\n')));
+    }
+
+    // A database an older program made let staff in by their address: the
+    // upgrade binds each entry once to the account that carries its address
+    // then, so members keep their companies, and an account that takes an
+    // entry's address afterwards gains nothing.
+    void anUpgradeKeepsTheMembersItFound()
+    {
+        const QString older = QStringLiteral("older");
+        cluster->execute(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE older OWNER keeper"));
+        const QString keeper = roleUri(older, QStringLiteral("keeper"));
+        const QString machine = roleUri(older, QStringLiteral("counter"));
+        await(postgres::PostgresBackend::connect(keeper));
+        Counter owner(machine), member(machine);
+        owner.signUp(QStringLiteral("owner.kappa@shop.example"));
+        owner.openCompany(QStringLiteral("Kappa"));
+        member.signUp(QStringLiteral("member.kappa@shop.example"));
+        // As the older program left it: no access table, entries by address alone.
+        cluster->execute(older,
+            QStringLiteral(
+                "DROP FUNCTION sorvik_boundary_version(); DROP TABLE sorvik_company_access; "
+                "SET session_replication_role = replica; "
+                "INSERT INTO company_users (id, company_id, name, user_email, role) VALUES "
+                "(gen_random_uuid()::text, '%1', 'Member', ' Member.Kappa@Shop.example ', 'Cashier'), "
+                "(gen_random_uuid()::text, '%1', 'Later', 'later.kappa@shop.example', 'Cashier')")
+                .arg(owner.companyId)); // an id the server made
+
+        await(postgres::PostgresBackend::connect(keeper));
+        QCOMPARE(member.billsOf(owner.companyId), 2);
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
+        Counter later(machine);
+        later.signUp(QStringLiteral("later.kappa@shop.example"));
+        QCOMPARE(later.billsOf(owner.companyId), 0);
+    }
+
+    // A counter whose role may not prepare the database says what to do.
+    void aMachineOnADatabaseNobodyUpgradedSaysWhatToDo()
+    {
+        cluster->execute(
+            QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE untouched OWNER keeper"));
+        const auto failure = failureOf(postgres::PostgresBackend::connect(
+            roleUri(QStringLiteral("untouched"), QStringLiteral("counter"))));
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QStringLiteral("42501"));
+        QVERIFY2(failure->message().contains(
+                     QLatin1String("Start Sorvik ERP once with the role that owns the database")),
+            qPrintable(failure->message()));
+        QVERIFY2(
+            !failure->message().contains(QLatin1String("permission denied")), qPrintable(failure->message()));
+        // Prepared once by the owner's role, the counter connects.
+        await(postgres::PostgresBackend::connect(
+            roleUri(QStringLiteral("untouched"), QStringLiteral("keeper"))));
+        await(postgres::PostgresBackend::connect(
+            roleUri(QStringLiteral("untouched"), QStringLiteral("counter"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerCompanyTakeover)
+#include "test_server_company_takeover.moc"
