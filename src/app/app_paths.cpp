@@ -1,5 +1,7 @@
 #include "app/app_paths.h"
 
+#include "app/entry_options.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -20,15 +22,10 @@ QString absoluteFolder(const QString &typed)
 
 } // namespace
 
-DataFolderChoice chooseDataFolder(const QStringList &arguments)
+DataFolderChoice chooseDataFolder(const EntryOptions &options)
 {
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("--data-dir") && i + 1 < arguments.size())
-            return { absoluteFolder(arguments.at(i + 1)), true };
-        if (arg.startsWith(QLatin1String("--data-dir=")))
-            return { absoluteFolder(arg.mid(11)), true };
-    }
+    if (options.dataDir)
+        return { absoluteFolder(*options.dataDir), true };
     const QString fromEnv = qEnvironmentVariable("SORVIK_DATA_DIR");
     if (!fromEnv.isEmpty())
         return { absoluteFolder(fromEnv), true };

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace sorvik {
+
+struct EntryOptions;
 
 // Where this installation keeps its database, storage and outbox.
 struct DataFolderChoice
@@ -16,6 +17,6 @@ struct DataFolderChoice
 
 // Order: "--data-dir PATH" (or "--data-dir=PATH") on the command line, then
 // the SORVIK_DATA_DIR environment variable, then the user's data folder.
-DataFolderChoice chooseDataFolder(const QStringList &arguments);
+DataFolderChoice chooseDataFolder(const EntryOptions &options);
 
 } // namespace sorvik

@@ -2,6 +2,7 @@
 #include "app/command_line_answer.h"
 #include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
+#include "app/entry_options.h"
 #include "app/first_frame_probe.h"
 #include "app/guarded_network_factory.h"
 #include "app/host_main_window.h"
@@ -57,12 +58,18 @@ int main(int argc, char *argv[])
     applyAppTheme(app);
     FirstFrameProbe::installWhenAsked(app);
 
-    const QStringList arguments = hostEntryArguments(QApplication::arguments());
+    // One reader for every option; an option without its value ends the
+    // program rather than open another database than the one asked for.
+    const EntryOptions options = readEntryOptions(hostEntryArguments(QApplication::arguments()));
+    if (!options.problem.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Sorvik ERP"), options.problem);
+        return 1;
+    }
 
-    // One program per data folder: a second start hands its reset link to the
+    // One program per data folder: a second start hands its link to the
     // running one, or brings its window forward, and ends.
-    const std::optional<QUrl> link = deepLinkFromArguments(arguments);
-    const DataFolderChoice choice = chooseDataFolder(arguments);
+    const std::optional<QUrl> link = options.link;
+    const DataFolderChoice choice = chooseDataFolder(options);
     // A folder the user picked that was already there keeps its modes: it
     // may be their home or their photos.
     if (choice.chosenByUser && QFileInfo::exists(choice.path))
@@ -105,7 +112,9 @@ int main(int argc, char *argv[])
     // while) brings this window forward; its link waits for the main window.
     std::optional<QUrl> linkWhileOpening;
     answerWhileOpening(relay, *openingWindow, linkWhileOpening);
-    const std::optional<QString> server = serverAddressSetting(arguments);
+    // A server that is set is the one used: when it cannot be reached the
+    // program says so and ends, and never opens a database of its own.
+    const std::optional<QString> server = serverAddressSetting(options);
     const OpenedDataFolder opened = server
         ? openServer(dataDir, *server)
         : openDataFolder(dataDir, showDamagedDatabase, openingWindow.get());

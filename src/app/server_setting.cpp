@@ -1,5 +1,7 @@
 #include "app/server_setting.h"
 
+#include "app/entry_options.h"
+
 #include "core/update_check/update_site_setting.h"
 
 #include <QSettings>
@@ -18,15 +20,10 @@ std::optional<QString> nonEmpty(const QString &text)
 
 } // namespace
 
-std::optional<QString> serverAddressSetting(const QStringList &arguments)
+std::optional<QString> serverAddressSetting(const EntryOptions &options)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--server") && i + 1 < arguments.size())
-            return nonEmpty(arguments.at(i + 1));
-        if (argument.startsWith(QLatin1String("--server=")))
-            return nonEmpty(argument.mid(9));
-    }
+    if (options.server)
+        return nonEmpty(*options.server);
     if (const auto fromEnvironment = nonEmpty(qEnvironmentVariable("SORVIK_SERVER")))
         return fromEnvironment;
     const QSettings config(update::userConfigFilePath(), QSettings::IniFormat);

@@ -2,6 +2,7 @@
 // cannot be trusted shown in a window and left as it was.
 #include "app/app_paths.h"
 #include "app/data_folder_opening.h"
+#include "app/entry_options.h"
 #include "app/instance_lock.h"
 #include "app/splash_view.h"
 #include "backend/embedded/embedded_backend.h"
@@ -505,7 +506,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
-        const DataFolderChoice choice = chooseDataFolder(arguments);
+        const DataFolderChoice choice = chooseDataFolder(readEntryOptions(arguments));
         QCOMPARE(choice.path, expected);
         QVERIFY(choice.chosenByUser);
     }

@@ -1,5 +1,8 @@
-// Choosing the shared server: where the address comes from, and which
-// addresses are refused before any connection is tried.
+// The program's options, read once for all of it, and choosing the shared
+// server: where the address comes from, and which addresses are refused
+// before any connection is tried.
+#include "app/app_paths.h"
+#include "app/entry_options.h"
 #include "app/server_setting.h"
 #include "core/update_check/update_site_setting.h"
 
@@ -39,15 +42,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // empty: the embedded database
         const QString a = "postgresql://db-a/shop", b = "postgresql://db-b/shop",
                       c = "postgresql://db-c/shop";
-        QTest::newRow("nothing set") << QStringList { "sorvik" } << ""
+        QTest::newRow("nothing set") << QStringList {} << ""
                                      << ""
                                      << "";
-        QTest::newRow("config file") << QStringList { "sorvik" } << "" << c << c;
-        QTest::newRow("environment over config") << QStringList { "sorvik" } << b << c << b;
-        QTest::newRow("argument over all") << QStringList { "sorvik", "--server", a } << b << c << a;
-        QTest::newRow("argument with =") << QStringList { "sorvik", "--server=" + a } << ""
+        QTest::newRow("config file") << QStringList {} << "" << c << c;
+        QTest::newRow("environment over config") << QStringList {} << b << c << b;
+        QTest::newRow("argument over all") << QStringList { "--server", a } << b << c << a;
+        QTest::newRow("argument with =") << QStringList { "--server=" + a } << ""
                                          << "" << a;
-        QTest::newRow("blank environment is unset") << QStringList { "sorvik" } << "  " << c << c;
+        QTest::newRow("blank environment is unset") << QStringList {} << "  " << c << c;
     }
 
     void sourcesInOrder()
@@ -59,7 +62,73 @@ private Q_SLOTS:
         if (!environment.isEmpty())
             qputenv("SORVIK_SERVER", environment.toUtf8());
         writeConfig(config);
-        QCOMPARE(serverAddressSetting(arguments).value_or(QString()), expected);
+        QCOMPARE(serverAddressSetting(readEntryOptions(arguments)).value_or(QString()), expected);
+    }
+
+    // The entry arguments (the program path already dropped) as every part
+    // of the program reads them: any option in any place, with its value
+    // next or after "=", and the link that is no option's value.
+    void oneReaderForEveryOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("refused");
+        const QString server = "postgresql://clerk@db.shop.example/sorvik";
+        const QString link = "mavrelbilling://join-company?token=t&email=a%40b.example";
+        QTest::newRow("--server first") << QStringList { "--server", server } << server << ""
+                                        << "" << false;
+        QTest::newRow("--server first, then --data-dir")
+            << QStringList { "--server", server, "--data-dir", "/tmp/d" } << server << "/tmp/d"
+            << "" << false;
+        QTest::newRow("--server last")
+            << QStringList { "--data-dir", "/tmp/d", "--server", server } << server << "/tmp/d"
+            << "" << false;
+        QTest::newRow("both with =") << QStringList { "--server=" + server, "--data-dir=/tmp/d" } << server
+                                     << "/tmp/d"
+                                     << "" << false;
+        QTest::newRow("a link beside them")
+            << QStringList { link, "--server", server } << server << "" << link << false;
+        QTest::newRow("a link is no option's value")
+            << QStringList { "--data-dir", "mavrelbilling://reset-password?token=t&email=e" } << ""
+            << "mavrelbilling://reset-password?token=t&email=e"
+            << "" << false;
+        QTest::newRow("--server without its address, last")
+            << QStringList { "--data-dir", "/tmp/d", "--server" } << ""
+            << "/tmp/d"
+            << "" << true;
+        QTest::newRow("--server followed by another option")
+            << QStringList { "--server", "--data-dir", "/tmp/d" } << ""
+            << "/tmp/d"
+            << "" << true;
+        QTest::newRow("--server= empty") << QStringList { "--server=" } << ""
+                                         << ""
+                                         << "" << true;
+        QTest::newRow("--data-dir without its folder")
+            << QStringList { "--server", server, "--data-dir" } << server << ""
+            << "" << true;
+    }
+
+    void oneReaderForEveryOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, server);
+        QFETCH(QString, dataDir);
+        QFETCH(QString, link);
+        QFETCH(bool, refused);
+        const EntryOptions options = readEntryOptions(arguments);
+        QCOMPARE(options.server.value_or(QString()), server);
+        QCOMPARE(options.dataDir.value_or(QString()), dataDir);
+        QCOMPARE(options.link ? options.link->toString(QUrl::FullyEncoded) : QString(), link);
+        QCOMPARE(!options.problem.isEmpty(), refused);
+        // Every part of the program reads the same: the server over the
+        // environment, the folder the one named.
+        qputenv("SORVIK_SERVER", "postgresql://elsewhere/shop");
+        if (!server.isEmpty())
+            QCOMPARE(serverAddressSetting(options).value_or(QString()), server);
+        if (!dataDir.isEmpty())
+            QCOMPARE(chooseDataFolder(options).path, QDir(dataDir).absolutePath());
     }
 
     void addressProblems_data()

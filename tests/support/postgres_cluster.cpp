@@ -9,6 +9,8 @@
 
 #include <libpq-fe.h>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace sorvik::test {
@@ -149,6 +151,11 @@ QString PostgresCluster::uri(const QString &database) const
 
 void PostgresCluster::execute(const QString &database, const QString &sql)
 {
+    firstValue(database, sql);
+}
+
+QString PostgresCluster::firstValue(const QString &database, const QString &sql)
+{
     PGconn *conn = PQconnectdb(uri(database).toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK)
         qFatal("cannot reach the test cluster: %s", PQerrorMessage(conn));
@@ -156,8 +163,48 @@ void PostgresCluster::execute(const QString &database, const QString &sql)
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         qFatal("%s failed: %s", qPrintable(sql), PQerrorMessage(conn));
+    const QString value = PQntuples(result) > 0 && PQnfields(result) > 0
+        ? QString::fromUtf8(PQgetvalue(result, 0, 0))
+        : QString();
     PQclear(result);
     PQfinish(conn);
+    return value;
+}
+
+QList<int> PostgresCluster::serverProcesses() const
+{
+    QFile pidFile(QDir(m_dir.path()).filePath(QStringLiteral("data/postmaster.pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return {};
+    const int postmaster = pidFile.readLine().trimmed().toInt();
+    QList<int> processes { postmaster };
+    // Its children, from each process's status line ("pid (name) state ppid ...").
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after.at(1).toInt() == postmaster)
+            processes << pid;
+    }
+    return processes;
+}
+
+void PostgresCluster::freeze()
+{
+    for (const int pid : serverProcesses())
+        ::kill(pid, SIGSTOP);
+}
+
+void PostgresCluster::thaw()
+{
+    for (const int pid : serverProcesses())
+        ::kill(pid, SIGCONT);
 }
 
 QString PostgresCluster::createDatabase()

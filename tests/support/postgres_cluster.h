@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,6 +28,13 @@ public:
     QString uri(const QString &database) const;
     // Runs one statement as the superuser, e.g. to cut another session.
     void execute(const QString &database, const QString &sql);
+    // The same, giving the first value of its result (empty for none).
+    QString firstValue(const QString &database, const QString &sql);
+
+    // Stops the whole server (SIGSTOP to its postmaster and every process it
+    // started), as a machine that froze; thaw() lets it go on.
+    void freeze();
+    void thaw();
 
     // The server's log from `from` bytes on (its size is where the next
     // race's lines start): races look in it for "deadlock detected".
@@ -38,6 +46,9 @@ public:
 private:
     PostgresCluster() = default;
     bool start(QString *why, bool durable);
+
+    // The postmaster and the processes it started.
+    QList<int> serverProcesses() const;
 
     QTemporaryDir m_dir;
     QString m_bin;

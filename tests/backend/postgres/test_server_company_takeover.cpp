@@ -119,6 +119,17 @@ template <typename T> QString refusal(QCoro::Task<T> call)
     return failureCode(std::move(call));
 }
 
+// A company of `owner` with a cashier entry added after `cashier` signed
+// up, so bound to that account; gives the entry.
+QString openWithCashier(Counter &owner, Counter &cashier, const QString &name)
+{
+    const QString cashierEmail = QStringLiteral("cashier.%1@shop.example").arg(name);
+    cashier.signUp(cashierEmail);
+    owner.signUp(QStringLiteral("owner.%1@shop.example").arg(name));
+    owner.openCompany(name);
+    return owner.addStaff(cashierEmail);
+}
+
 } // namespace
 
 class TestServerCompanyTakeover : public QObject
@@ -176,20 +187,14 @@ private Q_SLOTS:
     }
 
     // B's cashier (an account bound to B's staff) uses B's bills, but
-    // cannot make B theirs, raise their role, add or remove staff, set a
-    // PIN or delete B; the owner still can, and sees all of B.
-    void aMemberCannotTakeTheCompanyOrRaiseTheirRole()
+    // cannot make B theirs or delete it; the owner still sees all of B, and
+    // an "Admin" may delete it, as the chooser offers.
+    void aMemberCannotTakeTheCompany()
     {
         Counter owner(machineUri), cashier(machineUri);
-        cashier.signUp(QStringLiteral("cashier.beta@shop.example"));
-        owner.signUp(QStringLiteral("owner.beta@shop.example"));
-        owner.openCompany(QStringLiteral("Beta"));
-        // Added after the cashier signed up: bound to that account at once.
-        const QString entry = owner.addStaff(QStringLiteral("cashier.beta@shop.example"));
-        const QString other
-            = owner.addStaff(QStringLiteral("asha.beta@shop.example"), QStringLiteral("Manager"));
+        const QString entry = openWithCashier(owner, cashier, QStringLiteral("beta"));
+        // What a cashier does with the company's data goes through.
         QCOMPARE(cashier.billsOf(owner.companyId), 2);
-        // What a cashier does with the company's data still goes through.
         Record balance { { "balance", 150 } };
         QCOMPARE(await(cashier.backend->from("parties")
                            .update(balance)
@@ -198,42 +203,19 @@ private Q_SLOTS:
                            .execute())
                      .size(),
             1);
-
         Record takeOver { { "user_id", cashier.userId } };
         QCOMPARE(
             refusal(cashier.backend->from("companies").update(takeOver).eq("id", owner.companyId).execute()),
             QStringLiteral("42501"));
-        QJsonObject everything;
-        everything.insert("settings", QJsonObject { { "view", true }, { "edit", true } });
-        Record raised { { "role", "Admin" }, { "permissions", everything } };
-        QCOMPARE(refusal(cashier.backend->from("company_users").update(raised).eq("id", entry).execute()),
-            QStringLiteral("42501"));
-        Record moved { { "user_email", "cashier.beta@shop.example" }, { "name", "Renamed" } };
-        QCOMPARE(refusal(cashier.backend->from("company_users").update(moved).eq("id", other).execute()),
-            QStringLiteral("42501"));
-        QCOMPARE(refusal(cashier.backend->from("company_users").remove().eq("id", other).execute()),
-            QStringLiteral("42501"));
-        Record planted { { "company_id", owner.companyId }, { "name", "Planted" }, { "role", "Admin" },
-            { "user_email", "cashier.beta@shop.example" } };
-        QCOMPARE(refusal(cashier.backend->from("company_users").insert(planted).execute()),
-            QStringLiteral("42501"));
-        QVERIFY(!await(cashier.backend->staffPins()->setPin(owner.companyId, other, QStringLiteral("1234"))));
         QCOMPARE(refusal(cashier.backend->from("companies").remove().eq("id", owner.companyId).execute()),
             QStringLiteral("42501"));
-        // The same straight in SQL on the cashier's session.
         const auto session = machineConnection(cashier.auth().currentSession()->accessToken);
         for (const QString &sql : { QStringLiteral("UPDATE companies SET user_id = '%1' WHERE id = '%2'")
                                         .arg(cashier.userId, owner.companyId),
-                 QStringLiteral("UPDATE company_users SET role = 'Owner' WHERE id = '%1'").arg(entry),
                  QStringLiteral("DELETE FROM companies WHERE id = '%1'").arg(owner.companyId) })
             QCOMPARE(failureCode(session->exec(sql)), QStringLiteral("42501"));
-
         QCOMPARE(owner.billsOf(owner.companyId), 2);
-        const Record stored = await(
-            owner.backend->from("company_users").select("role, permissions").eq("id", entry).single());
-        QCOMPARE(stored.value("role").toString(), QStringLiteral("Cashier"));
-        // The owner changes roles; an Admin may delete the company, as the
-        // chooser offers it.
+
         Record admin { { "role", "Admin" } };
         QCOMPARE(
             await(owner.backend->from("company_users").update(admin).eq("id", entry).select("id").execute())
@@ -241,6 +223,47 @@ private Q_SLOTS:
             1);
         await(cashier.backend->from("companies").remove().eq("id", owner.companyId).execute());
         QCOMPARE(owner.billsOf(owner.companyId), 0);
+    }
+
+    // Nor raise their own role and permissions, add, change or remove staff,
+    // or set a PIN; the owner still does.
+    void aMemberCannotRaiseTheirRoleOrChangeTheStaff()
+    {
+        Counter owner(machineUri), cashier(machineUri);
+        const QString entry = openWithCashier(owner, cashier, QStringLiteral("lambda"));
+        QCOMPARE(cashier.billsOf(owner.companyId), 2);
+        const QString other
+            = owner.addStaff(QStringLiteral("asha.lambda@shop.example"), QStringLiteral("Manager"));
+        QJsonObject everything;
+        everything.insert("settings", QJsonObject { { "view", true }, { "edit", true } });
+        Record raised { { "role", "Admin" }, { "permissions", everything } };
+        QCOMPARE(refusal(cashier.backend->from("company_users").update(raised).eq("id", entry).execute()),
+            QStringLiteral("42501"));
+        Record moved { { "user_email", "cashier.lambda@shop.example" }, { "name", "Renamed" } };
+        QCOMPARE(refusal(cashier.backend->from("company_users").update(moved).eq("id", other).execute()),
+            QStringLiteral("42501"));
+        QCOMPARE(refusal(cashier.backend->from("company_users").remove().eq("id", other).execute()),
+            QStringLiteral("42501"));
+        Record planted { { "company_id", owner.companyId }, { "name", "Planted" }, { "role", "Admin" },
+            { "user_email", "cashier.lambda@shop.example" } };
+        QCOMPARE(refusal(cashier.backend->from("company_users").insert(planted).execute()),
+            QStringLiteral("42501"));
+        QVERIFY(!await(cashier.backend->staffPins()->setPin(owner.companyId, other, QStringLiteral("1234"))));
+        const auto session = machineConnection(cashier.auth().currentSession()->accessToken);
+        QCOMPARE(failureCode(session->exec(
+                     QStringLiteral("UPDATE company_users SET role = 'Owner' WHERE id = '%1'").arg(entry))),
+            QStringLiteral("42501"));
+
+        const Record stored
+            = await(owner.backend->from("company_users").select("role").eq("id", entry).single());
+        QCOMPARE(stored.value("role").toString(), QStringLiteral("Cashier"));
+        QCOMPARE(
+            await(owner.backend->from("company_users").update(raised).eq("id", entry).select("id").execute())
+                .size(),
+            1);
+        QVERIFY(await(owner.backend->staffPins()->setPin(owner.companyId, other, QStringLiteral("1234"))));
+        await(owner.backend->from("company_users").remove().eq("id", other).execute());
+        QCOMPARE(cashier.billsOf(owner.companyId), 2);
     }
 
     // Renaming an account to the address of another company's staff entry
@@ -377,10 +400,9 @@ private Q_SLOTS:
         QCOMPARE(await(beta.backend->storage().download("company-logos", logo)), QByteArray("beta's logo"));
     }
 
-    // With the connection's address alone (no session, or any session) no
-    // account is listed, and a company's changes are heard only by a
-    // session the server named its channel to.
-    void noSessionListsAccountsOrHearsACompany()
+    // With the connection's address alone (no session, or another
+    // company's session) no account is listed and no company's channel named.
+    void noSessionListsTheAccounts()
     {
         Counter owner(machineUri), other(machineUri);
         owner.signUp(QStringLiteral("owner.theta@shop.example"));
@@ -398,8 +420,15 @@ private Q_SLOTS:
                 = QStringLiteral("SELECT sorvik_company_channel('%1') IS NULL").arg(owner.companyId);
             QCOMPARE(await(session->exec(asked)).text(0, 0), QStringLiteral("t"));
         }
+    }
 
-        // Listening on the name any id would give, with no session.
+    // A company's changes are heard only by a session the server named its
+    // channel to, not by one listening on the name its id would give.
+    void noSessionHearsACompany()
+    {
+        Counter owner(machineUri);
+        owner.signUp(QStringLiteral("owner.mu@shop.example"));
+        owner.openCompany(QStringLiteral("Mu"));
         QStringList overheard;
         postgres::PgConnection eavesdropper(machineUri);
         const QString guessed = QStringLiteral("sorvik_changes_")

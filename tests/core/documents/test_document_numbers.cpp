@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -1056,10 +1057,10 @@ private slots:
         }
     }
 
-    // The server froze (SIGSTOP) under a save: the save ends within the
-    // client's own reply deadline with a plain message; a COMMIT left
-    // unanswered says the save may or may not have been kept; after
-    // SIGCONT the program carries on.
+    // The server froze (SIGSTOP) under a save: the save ends within its one
+    // reply deadline with a plain message; a COMMIT left unanswered says the
+    // save may or may not have been kept; after SIGCONT the program carries
+    // on.
     void aFrozenServerEndsTheSaveInTime()
     {
         if (!onServer())
@@ -1090,7 +1091,7 @@ private slots:
             QVERIFY(failure);
             QVERIFY2(
                 failure->message().contains("did not answer within 2 s"), qPrintable(failure->message()));
-            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < 1500 + 1000, qPrintable(QString::number(clock.elapsed())));
         }
         QCOMPARE(env.save(env.draft("INV-1", "INV")).number, QString("INV-1"));
 
@@ -1109,11 +1110,63 @@ private slots:
             QCOMPARE(failure->code(), QString("08007"));
             QVERIFY2(failure->message().contains("may or may not have been saved"),
                 qPrintable(failure->message()));
-            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < 1500 + 1000, qPrintable(QString::number(clock.elapsed())));
         }
         tx.reset();
         QCOMPARE(env.save(env.draft("INV-2", "INV")).number, QString("INV-2"));
         QCOMPARE(env.numbers(), (QStringList { "INV-1", "INV-2" }));
+    }
+
+    // The whole server froze while a save's COMMIT was on its way: the save
+    // gives up on the COMMIT, cannot look the document up on a new session
+    // either, and says it may or may not have been kept, all within the one
+    // deadline of the save, not one deadline per answer and another for
+    // the look-up.
+    void aFrozenServerHoldsTheWholeSaveToOneDeadline()
+    {
+        if (!onServer())
+            QSKIP("a frozen server needs the server");
+        PostgresCluster *cluster = PostgresCluster::shared();
+        const QString database = emptiedServerDatabase(backend::schemaSteps());
+        constexpr int deadlineMs = 3000;
+        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", QByteArray::number(deadlineMs));
+        const auto server = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
+        qunsetenv("SORVIK_PG_REPLY_TIMEOUT_MS");
+        NumbersEnv env(server);
+        // The COMMIT takes a while on the server, so the test can freeze it there.
+        cluster->execute(database,
+            QStringLiteral("CREATE OR REPLACE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$fn$ BEGIN PERFORM pg_sleep(2); RETURN NULL; END $fn$; "
+                           "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT ON sale_bills "
+                           "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()"));
+        const QString sleeping = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 "
+                                                "AND wait_event = 'PgSleep'")
+                                     .arg(server->serverProcessId());
+        bool frozen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!frozen && cluster->firstValue(database, sleeping) == QLatin1String("1")) {
+                cluster->freeze();
+                frozen = true;
+            }
+        });
+        watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<backend::BackendError> failure
+            = failureOf(saveDocument(invoiceKind(), env.draft("FROZEN-1")));
+        const qint64 waited = clock.elapsed();
+        watch.stop();
+        cluster->thaw();
+        QVERIFY(frozen);
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QString("08007"));
+        QVERIFY2(
+            failure->message().contains("may or may not have been saved"), qPrintable(failure->message()));
+        QVERIFY2(
+            waited >= deadlineMs - 200 && waited < deadlineMs + 1000, qPrintable(QString::number(waited)));
+        cluster->execute(database, QStringLiteral("DROP TRIGGER slow_commit ON sale_bills"));
+        QCOMPARE(env.save(env.draft("AFTER-1")).number, QString("AFTER-1"));
     }
 
     // A COMMIT that outlives the client's reply deadline (the server is busy
@@ -1125,10 +1178,11 @@ private slots:
             QSKIP("an unanswered commit needs the server");
         PostgresCluster *cluster = PostgresCluster::shared();
         const QString database = cluster->createDatabase();
-        // The client gives up on the commit after 2 s and the server ends it
-        // at 3 s: the look-up that follows waits about 1 s of its own 2 s for
-        // that end, so a busy machine has a second either side.
-        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "2000");
+        // The save has 6 s in all: the client gives up on the commit after
+        // 4 s (leaving a third for the look-up) and the server ends it at
+        // 5 s, so the look-up that follows waits about 1 s of the 2 s left
+        // for that end: a busy machine has a second either side.
+        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "6000");
         const auto server = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
         qunsetenv("SORVIK_PG_REPLY_TIMEOUT_MS");
         NumbersEnv env(server);
@@ -1136,8 +1190,8 @@ private slots:
         {
             const char *fate; // what the server does at commit, after the client gave up
             bool kept;
-        } cases[] = { { "PERFORM pg_sleep(3)", true },
-            { "PERFORM pg_sleep(3); RAISE EXCEPTION 'refused late'", false } };
+        } cases[] = { { "PERFORM pg_sleep(5)", true },
+            { "PERFORM pg_sleep(5); RAISE EXCEPTION 'refused late'", false } };
         int number = 0;
         for (const auto &c : cases) {
             cluster->execute(database,
