@@ -24,6 +24,9 @@ namespace sorvik::backend {
 namespace {
 
 constexpr qint64 kAccessTokenSeconds = 3600;
+// The access token is renewed this long before it expires, looked at this often.
+constexpr qint64 kRefreshMarginSecs = 60;
+constexpr qint64 kRefreshLookSecs = 60;
 constexpr qint64 kResetLinkSeconds = 3600;
 constexpr int kMinPasswordLength = 6;
 
@@ -159,7 +162,16 @@ EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionS
     auth_crypto::ensureSodium();
     makeOwnerOnlyFolder(m_options.dataDir);
     m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshQuietly(); });
+    // Looked at by the wall clock at least once a minute: a machine that
+    // slept past the renewal renews on waking, not an hour of timer later,
+    // before a server refuses the expired token.
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_session && now().secsTo(m_session->expiresAt) > kRefreshMarginSecs) {
+            scheduleRefresh();
+            return;
+        }
+        refreshQuietly();
+    });
 }
 
 void EmbeddedAuth::scheduleRefresh()
@@ -168,10 +180,8 @@ void EmbeddedAuth::scheduleRefresh()
         m_refreshTimer.stop();
         return;
     }
-    constexpr qint64 kMarginSecs = 60;
-    const qint64 secs = std::max<qint64>(0, now().secsTo(m_session->expiresAt) - kMarginSecs);
-    // QTimer takes an int of milliseconds; a day is far enough ahead.
-    m_refreshTimer.start(static_cast<int>(std::min<qint64>(secs, 24 * 3600) * 1000));
+    const qint64 secs = std::max<qint64>(0, now().secsTo(m_session->expiresAt) - kRefreshMarginSecs);
+    m_refreshTimer.start(static_cast<int>(std::min<qint64>(secs, kRefreshLookSecs) * 1000));
 }
 
 QCoro::Task<> EmbeddedAuth::refreshQuietly()
