@@ -4,6 +4,7 @@
 #include "backend/postgres/pg_connection.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
+#include "support/shop_server.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -61,15 +62,14 @@ private Q_SLOTS:
         QString why;
         cluster = PostgresCluster::shared(&why);
         QVERIFY2(cluster, qPrintable(why));
-        cluster->execute(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE keeper LOGIN"));
+        test::createShopRoles(*cluster);
         cluster->execute(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE shop OWNER keeper"));
     }
 
     void serverFirstReachesTheServer()
     {
         QTemporaryDir dataDir;
-        const QString address = cluster->uri(QStringLiteral("shop"))
-                                    .replace(QStringLiteral("user=postgres"), QStringLiteral("user=keeper"));
+        const QString address = test::roleUri(*cluster, QStringLiteral("shop"), QStringLiteral("keeper"));
         RunningProgram program(
             { QStringLiteral("--server"), address, QStringLiteral("--data-dir"), dataDir.path() });
         QVERIFY(program.process.waitForStarted());
@@ -102,8 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, database);
         QFETCH(QString, user);
         QTemporaryDir dataDir;
-        const QString address
-            = cluster->uri(database).replace(QStringLiteral("user=postgres"), "user=" + user);
+        const QString address = test::roleUri(*cluster, database, user);
         RunningProgram program(
             { QStringLiteral("--server=") + address, QStringLiteral("--data-dir"), dataDir.path() });
         QVERIFY(program.process.waitForStarted());

@@ -223,6 +223,16 @@ std::optional<AuthEvent> EmbeddedAuth::lastEvent() const
     return m_lastEvent;
 }
 
+void EmbeddedAuth::announceUpdated(const AuthUser &user)
+{
+    if (m_session && m_session->user.id == user.id) {
+        AuthSession session = *m_session;
+        session.user = user;
+        setSession(session);
+    }
+    emitEvent(AuthEvent::UserUpdated);
+}
+
 void EmbeddedAuth::emitEvent(AuthEvent event)
 {
     m_lastEvent = event;
@@ -671,12 +681,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
     if (!updated)
         throw userNotFound();
     const AuthUser result { updated->id, updated->email };
-    if (m_session && m_session->user.id == result.id) {
-        AuthSession session = *m_session;
-        session.user = result;
-        setSession(session);
-    }
-    emitEvent(AuthEvent::UserUpdated);
+    announceUpdated(result);
     co_return result;
 }
 
@@ -805,12 +810,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString curren
         throw sessionMissing();
     }
     const AuthUser result { user.id, address };
-    if (m_session && m_session->user.id == result.id) {
-        AuthSession session = *m_session;
-        session.user = result;
-        setSession(session);
-    }
-    emitEvent(AuthEvent::UserUpdated);
+    announceUpdated(result);
     co_return result;
 }
 

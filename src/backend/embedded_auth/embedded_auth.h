@@ -92,6 +92,8 @@ private:
     // Ends the stored row of the session being replaced or signed out.
     QCoro::Task<void> endCurrentSessionRow();
     void emitEvent(AuthEvent event);
+    // The signed-in account changed: the session carries it, and listeners hear so.
+    void announceUpdated(const AuthUser &user);
     // Writes a mail with `link` for `email` into the outbox; gives its path.
     QString writeMail(const QString &email, const MailText &text, const QUrl &link);
     void scheduleRefresh();

@@ -3,16 +3,13 @@
 // (as a shop's server is set up): neither reads or writes the other's rows,
 // and a connection with no sign-in reads and writes none.
 #include "backend/backend_error.h"
-#include "backend/embedded_auth/account_store.h"
-#include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/memory_session_store.h"
 #include "backend/postgres/postgres_backend.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
+#include "support/shop_server.h"
 #include "support/test_support.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sorvik;
@@ -23,40 +20,16 @@ using sorvik::test::PostgresCluster;
 namespace {
 
 // One machine of the shop: its backend and, once signed up, its owner's company.
-struct BoundaryMachine
+struct BoundaryMachine : test::ShopMachine
 {
-    QTemporaryDir dir;
-    std::shared_ptr<postgres::PostgresBackend> backend;
-    QString userId;
-    QString companyId;
-    QString partyId;
     QString billId;
 
-    explicit BoundaryMachine(const QString &uri)
-        : backend(await(postgres::PostgresBackend::connect(uri)))
-    {
-    }
-
-    void signUp(const QString &email)
-    {
-        EmbeddedAuthOptions options;
-        options.dataDir = dir.path();
-        options.hashCost = auth_crypto::PasswordHashCost::minimum();
-        backend->setAuth(std::make_unique<EmbeddedAuth>(
-            options, std::make_shared<MemorySessionStore>(), backend->accountStore()));
-        const auto session = await(backend->auth().signUp(email, QStringLiteral("secret-pass-1")));
-        QVERIFY(session);
-        userId = session->user.id;
-    }
+    using ShopMachine::ShopMachine;
 
     // A company with a party, a bill (so its month totals) and a staff member.
     void openCompany(const QString &name)
     {
-        Record company { { "user_id", userId }, { "company_name", name } };
-        companyId = await(backend->from("companies").insert(company).select("id").single())["id"].toString();
-        Record party { { "company_id", companyId }, { "party_name", name + " customer" },
-            { "balance", 100 } };
-        partyId = await(backend->from("parties").insert(party).select("id").single())["id"].toString();
+        openCompanyWithCustomer(name);
         Record bill { { "company_id", companyId }, { "party_id", partyId }, { "bill_number", "INV-1" },
             { "bill_date", "2026-12-01T10:00:00.000" }, { "total_amount", 100 } };
         billId = await(backend->from("sale_bills").insert(bill).select("id").single())["id"].toString();

@@ -7,22 +7,19 @@
 // accounts or listening on a company's channel. Each is refused; what the
 // owner and their staff do keeps working.
 #include "backend/backend_error.h"
-#include "backend/embedded_auth/auth_crypto.h"
-#include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/memory_session_store.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/postgres_backend.h"
 #include "backend/staff_pins.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
+#include "support/shop_server.h"
 #include "support/test_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -35,45 +32,16 @@ using sorvik::test::PostgresCluster;
 
 namespace {
 
-const QString kPassword = QStringLiteral("secret-pass-1");
-
 // A counter of the shop, connected as the machines' role, with its own
 // data folder (its outbox) and account service.
-struct Counter
+struct Counter : test::ShopMachine
 {
-    QTemporaryDir dir;
-    std::shared_ptr<postgres::PostgresBackend> backend;
-    QString userId;
-    QString companyId;
-    QString partyId;
-
-    explicit Counter(const QString &uri)
-        : backend(await(postgres::PostgresBackend::connect(uri)))
-    {
-        EmbeddedAuthOptions options;
-        options.dataDir = dir.path();
-        options.hashCost = auth_crypto::PasswordHashCost::minimum();
-        backend->setAuth(std::make_unique<EmbeddedAuth>(
-            options, std::make_shared<MemorySessionStore>(), backend->accountStore()));
-    }
-
-    AuthClient &auth() { return backend->auth(); }
-
-    void signUp(const QString &email)
-    {
-        const auto session = await(auth().signUp(email, kPassword));
-        QVERIFY(session);
-        userId = session->user.id;
-    }
+    using ShopMachine::ShopMachine;
 
     // A company of the signed-in account, with a customer and two bills.
     void openCompany(const QString &name)
     {
-        Record company { { "user_id", userId }, { "company_name", name } };
-        companyId = await(backend->from("companies").insert(company).select("id").single())["id"].toString();
-        Record party { { "company_id", companyId }, { "party_name", name + " customer" },
-            { "balance", 100 } };
-        partyId = await(backend->from("parties").insert(party).select("id").single())["id"].toString();
+        openCompanyWithCustomer(name);
         for (const char *number : { "INV-1", "INV-2" }) {
             Record bill { { "company_id", companyId }, { "party_id", partyId }, { "bill_number", number },
                 { "bill_date", "2026-12-01T10:00:00.000" }, { "total_amount", 50 } };
@@ -143,8 +111,7 @@ class TestServerCompanyTakeover : public QObject
 
     QString roleUri(const QString &database, const QString &role) const
     {
-        return cluster->uri(database).replace(
-            QStringLiteral("user=postgres"), QStringLiteral("user=") + role);
+        return test::roleUri(*cluster, database, role);
     }
 
     // One statement as the server's superuser (past every policy); its first value.
@@ -171,19 +138,12 @@ class TestServerCompanyTakeover : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        test::requireIsolatedHome();
+        test::ShopServer shop;
         QString why;
-        cluster = PostgresCluster::shared(&why);
-        QVERIFY2(cluster, qPrintable(why));
-        const QString postgres = QStringLiteral("postgres");
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE keeper LOGIN"));
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE sorvik_machines NOLOGIN"));
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE counter LOGIN IN ROLE sorvik_machines"));
-        cluster->execute(postgres, QStringLiteral("CREATE DATABASE takeover OWNER keeper"));
-        keeperUri = roleUri(database, QStringLiteral("keeper"));
-        machineUri = roleUri(database, QStringLiteral("counter"));
-        // The upgrade, run once by the keeper.
-        await(postgres::PostgresBackend::connect(keeperUri));
+        QVERIFY2(shop.open(QStringLiteral("takeover"), &why), qPrintable(why));
+        cluster = shop.cluster;
+        keeperUri = shop.keeperUri;
+        machineUri = shop.machineUri;
     }
 
     // B's cashier (an account bound to B's staff) uses B's bills, but
@@ -280,8 +240,8 @@ private Q_SLOTS:
         QCOMPARE(failureCode(alpha.auth().changeEmail(
                      QStringLiteral("cashier.gamma@shop.example"), QStringLiteral("wrong-pass-9"))),
             QStringLiteral("invalid_credentials"));
-        const AuthUser renamed
-            = await(alpha.auth().changeEmail(QStringLiteral("cashier.gamma@shop.example"), kPassword));
+        const AuthUser renamed = await(
+            alpha.auth().changeEmail(QStringLiteral("cashier.gamma@shop.example"), test::kShopPassword));
         QCOMPARE(renamed.email, QStringLiteral("cashier.gamma@shop.example"));
         QCOMPARE(alpha.billsOf(beta.companyId), 0);
         Record balance { { "balance", 999 } };

@@ -4,17 +4,15 @@
 #include "backend/backend_error.h"
 #include "backend/embedded_auth/account_store.h"
 #include "backend/embedded_auth/auth_crypto.h"
-#include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/memory_session_store.h"
 #include "backend/postgres/pg_account_store.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/postgres_backend.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
+#include "support/shop_server.h"
 #include "support/test_support.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -30,23 +28,7 @@ namespace {
 const QString kSignInPassword = QStringLiteral("secret-pass-1");
 
 // A counter of the shop, connected as the machines' role.
-struct SignInMachine
-{
-    QTemporaryDir dir;
-    std::shared_ptr<postgres::PostgresBackend> backend;
-
-    explicit SignInMachine(const QString &uri)
-        : backend(await(postgres::PostgresBackend::connect(uri)))
-    {
-        EmbeddedAuthOptions options;
-        options.dataDir = dir.path();
-        options.hashCost = auth_crypto::PasswordHashCost::minimum();
-        backend->setAuth(std::make_unique<EmbeddedAuth>(
-            options, std::make_shared<MemorySessionStore>(), backend->accountStore()));
-    }
-
-    AuthClient &auth() { return backend->auth(); }
-};
+using SignInMachine = test::ShopMachine;
 
 // One statement on a connection of its own; the result's first value.
 QString firstValue(const QString &uri, const QString &sql)
@@ -86,21 +68,12 @@ class TestServerSignIn : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        test::requireIsolatedHome();
+        test::ShopServer shop;
         QString why;
-        cluster = PostgresCluster::shared(&why);
-        QVERIFY2(cluster, qPrintable(why));
-        const QString postgres = QStringLiteral("postgres");
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE keeper LOGIN"));
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE sorvik_machines NOLOGIN"));
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE counter LOGIN IN ROLE sorvik_machines"));
-        cluster->execute(postgres, QStringLiteral("CREATE DATABASE signin OWNER keeper"));
-        const QString uri = cluster->uri(QStringLiteral("signin"));
-        keeperUri = QString(uri).replace(QStringLiteral("user=postgres"), QStringLiteral("user=keeper"));
-        machineUri = QString(uri).replace(QStringLiteral("user=postgres"), QStringLiteral("user=counter"));
-        QVERIFY(keeperUri != uri);
-        // The upgrade, run once by the keeper.
-        await(postgres::PostgresBackend::connect(keeperUri));
+        QVERIFY2(shop.open(QStringLiteral("signin"), &why), qPrintable(why));
+        cluster = shop.cluster;
+        keeperUri = shop.keeperUri;
+        machineUri = shop.machineUri;
     }
 
     void signUpSignInAndWrongPasswords()

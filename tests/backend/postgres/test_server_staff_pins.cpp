@@ -3,9 +3,6 @@
 // attempt limit, and no session of a machine reads a PIN hash or writes the
 // sessions and reset links itself.
 #include "backend/backend_error.h"
-#include "backend/embedded_auth/auth_crypto.h"
-#include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/memory_session_store.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/postgres_backend.h"
@@ -14,11 +11,11 @@
 #include "core/staff/staff_writes.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
+#include "support/shop_server.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -33,21 +30,14 @@ namespace {
 
 // A counter of the shop, connected as the machines' role, its owner signed
 // in with a company of their own.
-struct PinMachine
+struct PinMachine : test::ShopMachine
 {
-    QTemporaryDir dir;
-    std::shared_ptr<postgres::PostgresBackend> backend;
     QString companyId;
 
     PinMachine(const QString &uri, const QString &email)
-        : backend(await(postgres::PostgresBackend::connect(uri)))
+        : ShopMachine(uri)
     {
-        EmbeddedAuthOptions options;
-        options.dataDir = dir.path();
-        options.hashCost = auth_crypto::PasswordHashCost::minimum();
-        backend->setAuth(std::make_unique<EmbeddedAuth>(
-            options, std::make_shared<MemorySessionStore>(), backend->accountStore()));
-        const auto session = await(backend->auth().signUp(email, QStringLiteral("secret-pass-1")));
+        const auto session = await(auth().signUp(email, QStringLiteral("secret-pass-1")));
         Record company { { "user_id", session->user.id }, { "company_name", email } };
         companyId = await(backend->from("companies").insert(company).select("id").single())["id"].toString();
     }
@@ -95,20 +85,11 @@ class TestServerStaffPins : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        test::requireIsolatedHome();
+        test::ShopServer shop;
         QString why;
-        cluster = PostgresCluster::shared(&why);
-        QVERIFY2(cluster, qPrintable(why));
-        const QString postgres = QStringLiteral("postgres");
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE keeper LOGIN"));
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE sorvik_machines NOLOGIN"));
-        cluster->execute(postgres, QStringLiteral("CREATE ROLE counter LOGIN IN ROLE sorvik_machines"));
-        cluster->execute(postgres, QStringLiteral("CREATE DATABASE pins OWNER keeper"));
-        const QString uri = cluster->uri(QStringLiteral("pins"));
-        machineUri = QString(uri).replace(QStringLiteral("user=postgres"), QStringLiteral("user=counter"));
-        // The upgrade, run once by the keeper.
-        await(postgres::PostgresBackend::connect(
-            QString(uri).replace(QStringLiteral("user=postgres"), QStringLiteral("user=keeper"))));
+        QVERIFY2(shop.open(QStringLiteral("pins"), &why), qPrintable(why));
+        cluster = shop.cluster;
+        machineUri = shop.machineUri;
     }
 
     void cleanup() { setBackend(nullptr); }

@@ -1,0 +1,69 @@
+#include "support/shop_server.h"
+
+#include "backend/embedded_auth/account_store.h"
+#include "backend/embedded_auth/auth_crypto.h"
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/memory_session_store.h"
+#include "support/await.h"
+#include "support/postgres_cluster.h"
+#include "support/test_support.h"
+
+#include <QTest>
+
+namespace sorvik::test {
+
+void createShopRoles(PostgresCluster &cluster)
+{
+    const QString postgres = QStringLiteral("postgres");
+    cluster.execute(postgres, QStringLiteral("CREATE ROLE keeper LOGIN"));
+    cluster.execute(postgres, QStringLiteral("CREATE ROLE sorvik_machines NOLOGIN"));
+    cluster.execute(postgres, QStringLiteral("CREATE ROLE counter LOGIN IN ROLE sorvik_machines"));
+}
+
+QString roleUri(const PostgresCluster &cluster, const QString &database, const QString &role)
+{
+    return cluster.uri(database).replace(QStringLiteral("user=postgres"), QStringLiteral("user=") + role);
+}
+
+bool ShopServer::open(const QString &database, QString *why)
+{
+    requireIsolatedHome();
+    cluster = PostgresCluster::shared(why);
+    if (!cluster)
+        return false;
+    createShopRoles(*cluster);
+    cluster->execute(QStringLiteral("postgres"),
+        QStringLiteral("CREATE DATABASE %1 OWNER keeper").arg(database)); // a name of the test's own
+    keeperUri = roleUri(*cluster, database, QStringLiteral("keeper"));
+    machineUri = roleUri(*cluster, database, QStringLiteral("counter"));
+    await(backend::postgres::PostgresBackend::connect(keeperUri));
+    return true;
+}
+
+ShopMachine::ShopMachine(const QString &uri)
+    : backend(await(backend::postgres::PostgresBackend::connect(uri)))
+{
+    backend::EmbeddedAuthOptions options;
+    options.dataDir = dir.path();
+    options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+    backend->setAuth(std::make_unique<backend::EmbeddedAuth>(
+        options, std::make_shared<backend::MemorySessionStore>(), backend->accountStore()));
+}
+
+void ShopMachine::signUp(const QString &email)
+{
+    const auto session = await(auth().signUp(email, kShopPassword));
+    QVERIFY(session);
+    userId = session->user.id;
+}
+
+void ShopMachine::openCompanyWithCustomer(const QString &name)
+{
+    backend::Record company { { "user_id", userId }, { "company_name", name } };
+    companyId = await(backend->from("companies").insert(company).select("id").single())["id"].toString();
+    backend::Record party { { "company_id", companyId }, { "party_name", name + " customer" },
+        { "balance", 100 } };
+    partyId = await(backend->from("parties").insert(party).select("id").single())["id"].toString();
+}
+
+} // namespace sorvik::test
