@@ -19,7 +19,7 @@ CommandLineAnswer answerCommandLine(const QStringList &arguments)
     parser.addOption({ QStringLiteral("server"),
         QStringLiteral("Use the shared PostgreSQL server at <address>."), QStringLiteral("address") });
     parser.addPositionalArgument(QStringLiteral("link"),
-        QStringLiteral("A password reset link from the outbox folder."), QStringLiteral("[link]"));
+        QStringLiteral("A password reset or staff link from the outbox folder."), QStringLiteral("[link]"));
     // Qt's own options (-platform, -style) and anything unknown still start
     // the program: a parse error alone never stops it.
     parser.parse(arguments);
