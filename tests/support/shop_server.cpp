@@ -8,6 +8,8 @@
 #include "support/postgres_cluster.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace sorvik::test {
@@ -64,6 +66,23 @@ void ShopMachine::openCompanyWithCustomer(const QString &name)
     backend::Record party { { "company_id", companyId }, { "party_name", name + " customer" },
         { "balance", 100 } };
     partyId = await(backend->from("parties").insert(party).select("id").single())["id"].toString();
+}
+
+QUrl ShopMachine::takeMailedLink()
+{
+    QDir outbox(*auth().resetLinkFolder());
+    QUrl link;
+    for (const QString &name : outbox.entryList(QDir::Files, QDir::Time | QDir::Reversed)) {
+        QFile mail(outbox.filePath(name));
+        if (!mail.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString &line : QString::fromUtf8(mail.readAll()).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("://")))
+                link = QUrl(line.trimmed());
+        }
+        mail.remove();
+    }
+    return link;
 }
 
 } // namespace sorvik::test

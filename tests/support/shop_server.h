@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -49,6 +50,9 @@ struct ShopMachine
     void signUp(const QString &email);
     // A company of the signed-in account with one customer (balance 100).
     void openCompanyWithCustomer(const QString &name);
+    // The link of the newest mail in this machine's outbox; every mail read
+    // is taken out, so the next call finds only those written since.
+    QUrl takeMailedLink();
 };
 
 inline const QString kShopPassword = QStringLiteral("secret-pass-1");

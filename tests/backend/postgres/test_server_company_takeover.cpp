@@ -17,8 +17,6 @@
 #include "support/test_support.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QJsonObject>
 #include <QTest>
 #include <QUrl>
@@ -62,23 +60,6 @@ struct Counter : test::ShopMachine
         return int(
             await(backend->from("sale_bills").select("id").eq("company_id", company).execute()).size());
     }
-
-    // The last link mailed into this counter's outbox.
-    QUrl mailedLink()
-    {
-        QDir outbox(*auth().resetLinkFolder());
-        QUrl link;
-        for (const QString &name : outbox.entryList(QDir::Files, QDir::Time | QDir::Reversed)) {
-            QFile mail(outbox.filePath(name));
-            if (!mail.open(QIODevice::ReadOnly))
-                continue;
-            for (const QString &line : QString::fromUtf8(mail.readAll()).split(QLatin1Char('\n'))) {
-                if (line.contains(QLatin1String("://")))
-                    link = QUrl(line.trimmed());
-            }
-        }
-        return link;
-    }
 };
 
 // The refusal's code of a call, or empty when it went through.
@@ -104,20 +85,18 @@ class TestServerCompanyTakeover : public QObject
 {
     Q_OBJECT
 
-    PostgresCluster *cluster = nullptr;
-    QString keeperUri; // the role that owns the tables and runs the upgrades
-    QString machineUri; // a counter's role, a member of sorvik_machines
+    test::ShopServer shop;
     QString database = QStringLiteral("takeover");
 
     QString roleUri(const QString &database, const QString &role) const
     {
-        return test::roleUri(*cluster, database, role);
+        return test::roleUri(*shop.cluster, database, role);
     }
 
     // One statement as the server's superuser (past every policy); its first value.
     QString asSuperuser(const QString &sql)
     {
-        postgres::PgConnection connection(cluster->uri(database));
+        postgres::PgConnection connection(shop.cluster->uri(database));
         await(connection.open());
         const postgres::PgResult result = await(connection.exec(sql));
         return result.rows() > 0 ? result.text(0, 0) : QString();
@@ -126,7 +105,7 @@ class TestServerCompanyTakeover : public QObject
     // A connection of the machines' role, with `token` as its session (none when empty).
     std::unique_ptr<postgres::PgConnection> machineConnection(const QString &token = QString())
     {
-        auto connection = std::make_unique<postgres::PgConnection>(machineUri);
+        auto connection = std::make_unique<postgres::PgConnection>(shop.machineUri);
         await(connection->open());
         connection->setSessionToken(token);
         // The token goes with the next statement that takes values.
@@ -138,12 +117,8 @@ class TestServerCompanyTakeover : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        test::ShopServer shop;
         QString why;
         QVERIFY2(shop.open(QStringLiteral("takeover"), &why), qPrintable(why));
-        cluster = shop.cluster;
-        keeperUri = shop.keeperUri;
-        machineUri = shop.machineUri;
     }
 
     // B's cashier (an account bound to B's staff) uses B's bills, but
@@ -151,7 +126,7 @@ private Q_SLOTS:
     // an "Admin" may delete it, as the chooser offers.
     void aMemberCannotTakeTheCompany()
     {
-        Counter owner(machineUri), cashier(machineUri);
+        Counter owner(shop.machineUri), cashier(shop.machineUri);
         const QString entry = openWithCashier(owner, cashier, QStringLiteral("beta"));
         // What a cashier does with the company's data goes through.
         QCOMPARE(cashier.billsOf(owner.companyId), 2);
@@ -189,7 +164,7 @@ private Q_SLOTS:
     // or set a PIN; the owner still does.
     void aMemberCannotRaiseTheirRoleOrChangeTheStaff()
     {
-        Counter owner(machineUri), cashier(machineUri);
+        Counter owner(shop.machineUri), cashier(shop.machineUri);
         const QString entry = openWithCashier(owner, cashier, QStringLiteral("lambda"));
         QCOMPARE(cashier.billsOf(owner.companyId), 2);
         const QString other
@@ -231,7 +206,7 @@ private Q_SLOTS:
     // account's own session and password.
     void aRenamedAccountDoesNotOpenAnotherCompany()
     {
-        Counter alpha(machineUri), beta(machineUri);
+        Counter alpha(shop.machineUri), beta(shop.machineUri);
         alpha.signUp(QStringLiteral("owner.alpha@shop.example"));
         beta.signUp(QStringLiteral("owner.gamma@shop.example"));
         beta.openCompany(QStringLiteral("Gamma"));
@@ -270,7 +245,7 @@ private Q_SLOTS:
     // another address, a used one and an expired one are refused.
     void aStaffAddressIsProvedByItsLink()
     {
-        Counter owner(machineUri), asha(machineUri), stranger(machineUri);
+        Counter owner(shop.machineUri), asha(shop.machineUri), stranger(shop.machineUri);
         owner.signUp(QStringLiteral("owner.delta@shop.example"));
         owner.openCompany(QStringLiteral("Delta"));
         const QString entry = owner.addStaff(QStringLiteral("asha.delta@shop.example"));
@@ -281,7 +256,7 @@ private Q_SLOTS:
         // Only the owner mails a link, and only for an entry not bound yet.
         QVERIFY(!await(asha.auth().sendStaffLink(owner.companyId, entry)));
         QVERIFY(await(owner.auth().sendStaffLink(owner.companyId, entry)));
-        const QUrl link = owner.mailedLink();
+        const QUrl link = owner.takeMailedLink();
         QVERIFY2(isStaffLink(link), qPrintable(link.toString()));
         QCOMPARE(parseStaffLink(link)->email, QStringLiteral("asha.delta@shop.example"));
 
@@ -302,8 +277,8 @@ private Q_SLOTS:
 
         const QString late = owner.addStaff(QStringLiteral("late.delta@shop.example"));
         QVERIFY(await(owner.auth().sendStaffLink(owner.companyId, late)));
-        const QUrl expiring = owner.mailedLink();
-        Counter latecomer(machineUri);
+        const QUrl expiring = owner.takeMailedLink();
+        Counter latecomer(shop.machineUri);
         latecomer.signUp(QStringLiteral("late.delta@shop.example"));
         asSuperuser(QStringLiteral("UPDATE sorvik_staff_links SET expires_at = now() - interval '1 second' "
                                    "WHERE used_at IS NULL"));
@@ -314,7 +289,7 @@ private Q_SLOTS:
     // A token past its expiry reads and writes nothing; renewed, it does.
     void anExpiredSessionIsRefused()
     {
-        Counter owner(machineUri);
+        Counter owner(shop.machineUri);
         owner.signUp(QStringLiteral("owner.epsilon@shop.example"));
         owner.openCompany(QStringLiteral("Epsilon"));
         asSuperuser(QStringLiteral("UPDATE auth_sessions SET access_expires_at = '2020-01-01T00:00:00.000Z' "
@@ -335,7 +310,7 @@ private Q_SLOTS:
     // Stored files belong to the company their path starts with.
     void anotherCompanysFilesAreOutOfReach()
     {
-        Counter alpha(machineUri), beta(machineUri);
+        Counter alpha(shop.machineUri), beta(shop.machineUri);
         alpha.signUp(QStringLiteral("owner.zeta@shop.example"));
         alpha.openCompany(QStringLiteral("Zeta"));
         beta.signUp(QStringLiteral("owner.eta@shop.example"));
@@ -364,7 +339,7 @@ private Q_SLOTS:
     // company's session) no account is listed and no company's channel named.
     void noSessionListsTheAccounts()
     {
-        Counter owner(machineUri), other(machineUri);
+        Counter owner(shop.machineUri), other(shop.machineUri);
         owner.signUp(QStringLiteral("owner.theta@shop.example"));
         owner.openCompany(QStringLiteral("Theta"));
         other.signUp(QStringLiteral("owner.iota@shop.example"));
@@ -386,11 +361,11 @@ private Q_SLOTS:
     // channel to, not by one listening on the name its id would give.
     void noSessionHearsACompany()
     {
-        Counter owner(machineUri);
+        Counter owner(shop.machineUri);
         owner.signUp(QStringLiteral("owner.mu@shop.example"));
         owner.openCompany(QStringLiteral("Mu"));
         QStringList overheard;
-        postgres::PgConnection eavesdropper(machineUri);
+        postgres::PgConnection eavesdropper(shop.machineUri);
         const QString guessed = QStringLiteral("sorvik_changes_")
             + QString::fromLatin1(
                 QCryptographicHash::hash(owner.companyId.toUtf8(), QCryptographicHash::Md5).toHex());
@@ -419,7 +394,8 @@ private Q_SLOTS:
     void anUpgradeKeepsTheMembersItFound()
     {
         const QString older = QStringLiteral("older");
-        cluster->execute(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE older OWNER keeper"));
+        shop.cluster->execute(
+            QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE older OWNER keeper"));
         const QString keeper = roleUri(older, QStringLiteral("keeper"));
         const QString machine = roleUri(older, QStringLiteral("counter"));
         await(postgres::PostgresBackend::connect(keeper));
@@ -428,7 +404,7 @@ private Q_SLOTS:
         owner.openCompany(QStringLiteral("Kappa"));
         member.signUp(QStringLiteral("member.kappa@shop.example"));
         // As the older program left it: no access table, entries by address alone.
-        cluster->execute(older,
+        shop.cluster->execute(older,
             QStringLiteral(
                 "DROP FUNCTION sorvik_boundary_version(); DROP TABLE sorvik_company_access; "
                 "SET session_replication_role = replica; "
@@ -448,7 +424,7 @@ private Q_SLOTS:
     // A counter whose role may not prepare the database says what to do.
     void aMachineOnADatabaseNobodyUpgradedSaysWhatToDo()
     {
-        cluster->execute(
+        shop.cluster->execute(
             QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE untouched OWNER keeper"));
         const auto failure = failureOf(postgres::PostgresBackend::connect(
             roleUri(QStringLiteral("untouched"), QStringLiteral("counter"))));

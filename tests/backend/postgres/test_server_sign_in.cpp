@@ -61,24 +61,18 @@ class TestServerSignIn : public QObject
 {
     Q_OBJECT
 
-    PostgresCluster *cluster = nullptr;
-    QString keeperUri; // the role that owns the tables and runs the upgrades
-    QString machineUri; // a counter's role, a member of sorvik_machines
+    test::ShopServer shop;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        test::ShopServer shop;
         QString why;
         QVERIFY2(shop.open(QStringLiteral("signin"), &why), qPrintable(why));
-        cluster = shop.cluster;
-        keeperUri = shop.keeperUri;
-        machineUri = shop.machineUri;
     }
 
     void signUpSignInAndWrongPasswords()
     {
-        SignInMachine counter(machineUri), office(machineUri);
+        SignInMachine counter(shop.machineUri), office(shop.machineUri);
         const auto made = await(counter.auth().signUp(QStringLiteral("Owner@Shop.example"), kSignInPassword));
         QVERIFY(made);
         const AuthSession there
@@ -97,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(office.auth().currentSession()->accessToken, there.accessToken);
 
         // The hash is pgcrypto's bcrypt, made on the server.
-        QCOMPARE(firstValue(keeperUri,
+        QCOMPARE(firstValue(shop.keeperUri,
                      QStringLiteral("SELECT left(password_hash, 4) FROM auth_users WHERE email_key = "
                                     "'owner@shop.example'")),
             QStringLiteral("$2a$"));
@@ -120,7 +114,7 @@ private Q_SLOTS:
     // machine, the right password included; the next lock lasts twice as long.
     void fiveWrongPasswordsLockTheAccount()
     {
-        SignInMachine counter(machineUri), office(machineUri);
+        SignInMachine counter(shop.machineUri), office(shop.machineUri);
         const QString email = QStringLiteral("locked@shop.example");
         await(counter.auth().signUp(email, kSignInPassword));
         for (int i = 0; i < 5; ++i)
@@ -132,7 +126,7 @@ private Q_SLOTS:
         QVERIFY2(lockSeconds(*locked) > 25 && lockSeconds(*locked) <= 30, qPrintable(locked->message()));
 
         // The lock runs out (moved on here, as the clock would).
-        cluster->execute(QStringLiteral("signin"),
+        shop.cluster->execute(QStringLiteral("signin"),
             QStringLiteral("UPDATE sorvik_sign_in_attempts SET locked_until = now() - interval '1 second'"));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(failureCode(counter.auth().signInWithPassword(email, QStringLiteral("again-%1").arg(i))),
@@ -142,39 +136,39 @@ private Q_SLOTS:
         QVERIFY2(lockSeconds(*longer) > 55 && lockSeconds(*longer) <= 60, qPrintable(longer->message()));
 
         // A right password after the lock starts the count afresh.
-        cluster->execute(QStringLiteral("signin"),
+        shop.cluster->execute(QStringLiteral("signin"),
             QStringLiteral("UPDATE sorvik_sign_in_attempts SET locked_until = now() - interval '1 second'"));
-        QCOMPARE(attemptRows(keeperUri, email), QStringLiteral("1"));
+        QCOMPARE(attemptRows(shop.keeperUri, email), QStringLiteral("1"));
         await(office.auth().signInWithPassword(email, kSignInPassword));
-        QCOMPARE(attemptRows(keeperUri, email), QStringLiteral("0"));
+        QCOMPARE(attemptRows(shop.keeperUri, email), QStringLiteral("0"));
     }
 
     // A hash made by an older program (Argon2id, checked by the program)
     // becomes pgcrypto's at the account's next right sign-in, not before.
     void aLegacyHashMovesOverAtTheNextSignIn()
     {
-        postgres::PgAccountStore keeper(keeperUri);
+        postgres::PgAccountStore keeper(shop.keeperUri);
         const QString email = QStringLiteral("legacy@shop.example");
         const StoredUser legacy { QUuid::createUuid().toString(QUuid::WithoutBraces), email,
             auth_crypto::hashPassword(kSignInPassword, auth_crypto::PasswordHashCost::minimum()) };
         QVERIFY(await(keeper.insertUser(legacy, QDateTime::currentDateTimeUtc())));
         const QString readPrefix = QStringLiteral(
             "SELECT left(password_hash, 4) FROM auth_users WHERE email_key = 'legacy@shop.example'");
-        QCOMPARE(firstValue(keeperUri, readPrefix), QStringLiteral("$arg"));
+        QCOMPARE(firstValue(shop.keeperUri, readPrefix), QStringLiteral("$arg"));
 
-        SignInMachine counter(machineUri);
+        SignInMachine counter(shop.machineUri);
         QCOMPARE(failureCode(counter.auth().signInWithPassword(email, QStringLiteral("wrong-pass-1"))),
             QStringLiteral("invalid_credentials"));
-        QCOMPARE(firstValue(keeperUri, readPrefix), QStringLiteral("$arg"));
+        QCOMPARE(firstValue(shop.keeperUri, readPrefix), QStringLiteral("$arg"));
 
         const AuthSession session = await(counter.auth().signInWithPassword(email, kSignInPassword));
         QCOMPARE(session.user.id, legacy.id);
-        QCOMPARE(firstValue(keeperUri, readPrefix), QStringLiteral("$2a$"));
-        QCOMPARE(attemptRows(keeperUri, email), QStringLiteral("0"));
+        QCOMPARE(firstValue(shop.keeperUri, readPrefix), QStringLiteral("$2a$"));
+        QCOMPARE(attemptRows(shop.keeperUri, email), QStringLiteral("0"));
 
         // Moved over: signed in the server's way from now on, and a stale
         // legacy hash no longer replaces it.
-        SignInMachine office(machineUri);
+        SignInMachine office(shop.machineUri);
         await(office.auth().signInWithPassword(email, kSignInPassword));
         const auto stale = await(keeper.moveLegacyPassword(email, legacy.passwordHash,
             QStringLiteral("planted-pass"), std::nullopt, QDateTime::currentDateTimeUtc()));
@@ -187,11 +181,11 @@ private Q_SLOTS:
     // functions that keep them.
     void noMachineSessionReadsAHash()
     {
-        SignInMachine owner(machineUri);
+        SignInMachine owner(shop.machineUri);
         const auto made = await(owner.auth().signUp(QStringLiteral("reader@shop.example"), kSignInPassword));
         QVERIFY(made);
         for (const QString &token : { QString(), made->accessToken }) {
-            postgres::PgConnection session(machineUri);
+            postgres::PgConnection session(shop.machineUri);
             await(session.open());
             session.setSessionToken(token);
             for (const QString &sql : { QStringLiteral("SELECT password_hash FROM auth_users"),

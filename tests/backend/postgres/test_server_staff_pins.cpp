@@ -14,8 +14,6 @@
 #include "support/shop_server.h"
 #include "support/test_support.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QUrl>
 
@@ -65,13 +63,12 @@ class TestServerStaffPins : public QObject
 {
     Q_OBJECT
 
-    PostgresCluster *cluster = nullptr;
-    QString machineUri; // a counter's role, a member of sorvik_machines
+    test::ShopServer server;
 
     // One statement as the server's superuser (past every policy); its first value.
     QString asSuperuser(const QString &sql)
     {
-        postgres::PgConnection connection(cluster->uri(QStringLiteral("pins")));
+        postgres::PgConnection connection(server.cluster->uri(QStringLiteral("pins")));
         await(connection.open());
         const postgres::PgResult result = await(connection.exec(sql));
         return result.rows() > 0 ? result.text(0, 0) : QString();
@@ -85,18 +82,15 @@ class TestServerStaffPins : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        test::ShopServer shop;
         QString why;
-        QVERIFY2(shop.open(QStringLiteral("pins"), &why), qPrintable(why));
-        cluster = shop.cluster;
-        machineUri = shop.machineUri;
+        QVERIFY2(server.open(QStringLiteral("pins"), &why), qPrintable(why));
     }
 
     void cleanup() { setBackend(nullptr); }
 
     void rightAndWrongPinsUnderTheServersLimit()
     {
-        PinMachine shop(machineUri, QStringLiteral("pins@shop.example"));
+        PinMachine shop(server.machineUri, QStringLiteral("pins@shop.example"));
         const QString asha = shop.addStaff(QStringLiteral("Asha"), QStringLiteral("4821"));
         const QString zoya = shop.addStaff(QStringLiteral("Zoya"), QStringLiteral("1111"));
         QVERIFY(staff::backendLimitsPinAttempts());
@@ -136,8 +130,8 @@ private Q_SLOTS:
     // Another company's session, or none, cannot check or set a member's PIN.
     void onlyTheCompanysSessionsCheckItsPins()
     {
-        PinMachine shop(machineUri, QStringLiteral("own@shop.example"));
-        PinMachine other(machineUri, QStringLiteral("other@shop.example"));
+        PinMachine shop(server.machineUri, QStringLiteral("own@shop.example"));
+        PinMachine other(server.machineUri, QStringLiteral("other@shop.example"));
         const QString asha = shop.addStaff(QStringLiteral("Asha"), QStringLiteral("4821"));
         StaffPins *pins = other.backend->staffPins();
         QCOMPARE(await(pins->check(shop.companyId, asha, QStringLiteral("4821"))).outcome,
@@ -156,7 +150,7 @@ private Q_SLOTS:
 
     void pinsMadeBeforeMoveOverAtTheirNextSignIn()
     {
-        PinMachine shop(machineUri, QStringLiteral("legacy@shop.example"));
+        PinMachine shop(server.machineUri, QStringLiteral("legacy@shop.example"));
         const QString hashed = pin::hashPin(QStringLiteral("1357"), 1000);
         QString ids[2];
         int index = 0;
@@ -192,7 +186,7 @@ private Q_SLOTS:
     // the sessions and reset links; what the program reads stays readable.
     void noMachineSessionReadsPinsOrWritesSessions()
     {
-        PinMachine shop(machineUri, QStringLiteral("reader@shop.example"));
+        PinMachine shop(server.machineUri, QStringLiteral("reader@shop.example"));
         const QString asha = shop.addStaff(QStringLiteral("Asha"), QStringLiteral("4821"));
         QCOMPARE(failureCode(shop.backend->from("company_users").select("pin").execute()),
             QStringLiteral("42501"));
@@ -202,7 +196,7 @@ private Q_SLOTS:
 
         const QString token = shop.backend->auth().currentSession()->accessToken;
         for (const QString &session : { QString(), token }) {
-            postgres::PgConnection connection(machineUri);
+            postgres::PgConnection connection(server.machineUri);
             await(connection.open());
             connection.setSessionToken(session);
             for (const QString &sql : { QStringLiteral("SELECT pin FROM company_users"),
@@ -228,24 +222,12 @@ private Q_SLOTS:
     // session for its own account, within its expiry.
     void aResetLinkWorksOnceWithinItsExpiry()
     {
-        PinMachine shop(machineUri, QStringLiteral("reset@shop.example"));
+        PinMachine shop(server.machineUri, QStringLiteral("reset@shop.example"));
         AuthClient &auth = shop.backend->auth();
         const auto linkMailed = [&] {
             await(auth.resetPasswordForEmail(
                 QStringLiteral("reset@shop.example"), QString::fromLatin1(kResetPasswordRedirect)));
-            QDir outbox(*auth.resetLinkFolder());
-            QUrl link;
-            for (const QString &name : outbox.entryList(QDir::Files)) {
-                QFile mail(outbox.filePath(name));
-                if (!mail.open(QIODevice::ReadOnly))
-                    continue;
-                for (const QString &line : QString::fromUtf8(mail.readAll()).split(QLatin1Char('\n'))) {
-                    if (line.contains(QLatin1String("://")))
-                        link = QUrl(line.trimmed());
-                }
-                mail.remove();
-            }
-            return link;
+            return shop.takeMailedLink();
         };
 
         const QUrl link = linkMailed();
