@@ -197,9 +197,33 @@ struct DocumentCostFill
     QString batchKey = QStringLiteral("batch_id");
     QString price = QStringLiteral("purchase_price");
 };
-using SchemaChange
-    = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue,
-        LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill, UniqueOverEveryNumber>;
+// The counter of a numbered series (`document_number_counters`) filled
+// from the history for every company whose series has none yet (or one not
+// counted yet), as a proposal would count it the first time: the highest
+// "<prefix>-<digits>" among the company's fifty newest numbers with the
+// prefix. The prefix is the one the company's settings row keeps, else
+// `prefix`. A company without such a number keeps no counter.
+struct NumberCounterFill
+{
+    QString table; // "sale_bills"
+    QString column; // "bill_number"
+    QString prefix; // "INV"
+    QString settings = {}; // "bill_settings", one row per company
+    QString settingsColumn = {}; // "bill_prefix"
+};
+// A RunningTotals change's rows made from now on take ids that sort by the
+// time they were made, as the program's own rows do, and the rows already
+// there take such ids in the order they were made: a new key's row then
+// lands at the end of the id index instead of on a page of its own. Every
+// figure stays as it was. The database keeps the triggers (and the fill)
+// of the same `totals` otherwise unchanged.
+struct TimeOrderedTotalsIds
+{
+    RunningTotals totals;
+};
+using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
+    UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill, UniqueOverEveryNumber,
+    NumberCounterFill, TimeOrderedTotalsIds>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company; number keys as numbers), the two

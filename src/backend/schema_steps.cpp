@@ -522,17 +522,75 @@ SchemaStep purchaseLinesByDateStep()
         { AddIndex { lines, { item, QStringLiteral("bill_date") } }, DropIndex { lines, { item } } } };
 }
 
-} // namespace
-
-const QList<SchemaStep> &schemaSteps()
+// Step 25: what grew with the history at a few moments of a shop's day.
+// Every numbered series the history holds gets its counter, so the first
+// proposal after the upgrade reads one row; the notes' numbers are found
+// newest first by an index of their own. A party's documents and payments
+// are indexed in the order its ledger pages through them (newest first,
+// then by id), so each page seeks where the last one ended instead of
+// sorting the party's whole history; the party's plain indexes are their
+// first column. And the kept totals' new rows take ids that sort by time:
+// a sale opening a new key appends to the id index instead of writing a
+// random page of it.
+SchemaStep countersLedgerAndTotalsIdsStep(const QList<SchemaStep> &earlier)
 {
-    static const QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
+    const QString company = QStringLiteral("company_id");
+    const QString party = QStringLiteral("party_id");
+    const QString id = QStringLiteral("id");
+    const QString createdAt = QStringLiteral("created_at");
+    SchemaStep step { 25, {} };
+    step.changes.append(NumberCounterFill { QStringLiteral("sale_bills"), QStringLiteral("bill_number"),
+        QStringLiteral("INV"), QStringLiteral("bill_settings"), QStringLiteral("bill_prefix") });
+    step.changes.append(NumberCounterFill { QStringLiteral("purchase_bills"), QStringLiteral("bill_number"),
+        QStringLiteral("PUR"), QStringLiteral("purchase_settings"), QStringLiteral("purchase_prefix") });
+    step.changes.append(NumberCounterFill {
+        QStringLiteral("sales_returns"), QStringLiteral("return_number"), QStringLiteral("CR") });
+    step.changes.append(NumberCounterFill {
+        QStringLiteral("purchase_returns"), QStringLiteral("return_number"), QStringLiteral("DR") });
+    for (const char *notes : { "sales_returns", "purchase_returns" })
+        step.changes.append(AddIndex { QString::fromLatin1(notes), { company, createdAt } });
+
+    struct Dated
+    {
+        const char *table;
+        const char *date;
+        QStringList replaced; // the party's index it serves for
+    };
+    const Dated ledger[]
+        = { { "sale_bills", "bill_date", { party } }, { "sales_returns", "return_date", { party } },
+              { "purchase_bills", "bill_date", { party } }, { "purchase_returns", "return_date", { party } },
+              { "party_payments", "payment_date", { party, QStringLiteral("payment_date") } } };
+    for (const Dated &dated : ledger) {
+        const QString table = QString::fromLatin1(dated.table);
+        step.changes.append(AddIndex { table, { party, QString::fromLatin1(dated.date), id } });
+        step.changes.append(DropIndex { table, dated.replaced });
+    }
+
+    for (const SchemaStep &before : earlier)
+        for (const SchemaChange &change : before.changes)
+            if (const auto *totals = std::get_if<RunningTotals>(&change))
+                step.changes.append(TimeOrderedTotalsIds { *totals });
+    return step;
+}
+
+QList<SchemaStep> everyStep()
+{
+    QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
         lineCompanyAndDateStep(), billPreviousBalanceStep(), paymentKindTotalsStep(),
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
         keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
         lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep(), lineDateIndexesGoStep(),
         numbersInTheUniqueIndexStep(), purchaseLinesByDateStep() };
+    steps << countersLedgerAndTotalsIdsStep(steps);
+    return steps;
+}
+
+} // namespace
+
+const QList<SchemaStep> &schemaSteps()
+{
+    static const QList<SchemaStep> steps = everyStep();
     return steps;
 }
 

@@ -7,10 +7,14 @@
 // value (stock times purchase price, in paise) the same way, on both backends.
 #include "backend_fixture.h"
 
+#include "backend/embedded/sqlite_database.h"
 #include "backend/schema.h"
 #include "support/kept_totals.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -486,6 +490,50 @@ template <typename Marks> QList<SchemaStep> stepsBeforeFirst(Marks marks)
     return before;
 }
 
+// Every kept totals row of every totals table, without its id, as sorted
+// text: what the figures are, whatever the rows' ids.
+QStringList keptFigures(BackendClient &client)
+{
+    QStringList figures;
+    for (const SchemaStep &step : schemaSteps()) {
+        for (const SchemaChange &change : step.changes) {
+            const auto *totals = std::get_if<RunningTotals>(&change);
+            if (!totals)
+                continue;
+            for (Record row : await(client.from(totals->table).select(QStringLiteral("*")).execute())) {
+                row.remove(QStringLiteral("id"));
+                figures << totals->table + QLatin1Char(' ')
+                        + QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            }
+        }
+    }
+    figures.sort();
+    return figures;
+}
+
+// The totals tables whose ids do not rise with the order their rows were
+// made in (rowid), on the embedded file.
+QStringList idsOutOfOrder(const QString &folder)
+{
+    sorvik::backend::embedded::SqliteDatabase db(QDir(folder).filePath(QStringLiteral("sorvik.db")));
+    QStringList tables;
+    for (const SchemaStep &step : schemaSteps()) {
+        for (const SchemaChange &change : step.changes) {
+            const auto *totals = std::get_if<RunningTotals>(&change);
+            if (!totals)
+                continue;
+            qint64 unordered = 0;
+            db.run(QStringLiteral("SELECT count(*) FROM (SELECT \"id\", lag(\"id\") OVER (ORDER BY rowid) AS "
+                                  "\"before\" FROM \"%1\") WHERE \"before\" >= \"id\"")
+                       .arg(totals->table),
+                {}, [&](const sorvik::backend::embedded::SqlRow &row) { unordered = row.integer(0); });
+            if (unordered > 0)
+                tables << totals->table;
+        }
+    }
+    return tables;
+}
+
 const QString kValue = QStringLiteral("stock_value_paise");
 
 // A stocked table, its stock column and what else a row needs.
@@ -872,6 +920,59 @@ private Q_SLOTS:
         VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("writes after the step"));
         VERIFY_IN_STEP(current, "party_payments", QStringLiteral("writes after the step"));
         VERIFY_IN_STEP(current, "expenses", QStringLiteral("writes after the step"));
+    }
+
+    // Totals kept before their new rows took ids that sort by time keep
+    // every figure through the step that gives them such ids, and later
+    // writes move them from there, on both backends; on the embedded file
+    // every totals row's id then follows the order the rows were made in,
+    // a new key's row last.
+    void totalsKeepTheirFiguresWhenTheirIdsSortByTime()
+    {
+        const QList<SchemaStep> before = stepsBeforeFirst(
+            [](const SchemaChange &change) { return std::holds_alternative<TimeOrderedTotalsIds>(change); });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        QRandomGenerator random(24);
+        const QStringList companies = twoCompanies(*older);
+        RandomWriter cash(random, companies);
+        RandomSaleWriter sales = saleWriter(*older, random, companies, invoices(), true);
+        RandomSaleWriter notes = saleWriter(*older, random, companies, creditNotes(), true);
+        RandomPurchaseWriter purchases = purchaseWriter(*older, random, companies);
+        const auto writeSome = [&](BackendClient &client, int count) {
+            const auto direct = [&](const QString &table) { return client.from(table); };
+            for (int i = 0; i < count; ++i) {
+                await(cash.write(direct));
+                await(sales.write(direct));
+                await(notes.write(direct));
+                await(purchases.write(direct));
+            }
+        };
+        writeSome(*older, 60);
+        const QStringList figures = keptFigures(*older);
+        QVERIFY(figures.size() > 40);
+        older.reset();
+
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        QCOMPARE(keptFigures(*current), figures);
+        const char *sources[] = { "company_fund_entries", "party_payments", "expenses", "sale_bill_items",
+            "sale_bills", "sales_return_items", "sales_returns", "purchase_bills", "purchase_returns" };
+        for (const char *source : sources) {
+            const QString problem
+                = outOfStep(*current, QString::fromLatin1(source), QStringLiteral("the step"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        writeSome(*current, 40);
+        for (const char *source : sources) {
+            const QString problem
+                = outOfStep(*current, QString::fromLatin1(source), QStringLiteral("writes after the step"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        if (!sorvik::test::onServer()) {
+            if (auto *embedded = dynamic_cast<sorvik::backend::embedded::EmbeddedBackend *>(current.get()))
+                QCOMPARE(idsOutOfOrder(QFileInfo(embedded->databasePath()).path()), QStringList());
+        }
     }
 
     // A stock value follows its row's stock and price through inserts,

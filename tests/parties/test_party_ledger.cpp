@@ -1,6 +1,7 @@
 // The party ledger's data, its payment dialog's save, the to-pay list's
 // reads and the edit sheet's update, against the embedded backend.
 #include "backend/backend_client.h"
+#include "backend/embedded/sqlite_database.h"
 #include "core/app_globals.h"
 #include "core/party_balance_words.h"
 #include "core/preferences.h"
@@ -17,11 +18,14 @@
 #include "parties_fixture.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/backend_drain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include <QApplication>
+#include <QDir>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -249,6 +253,49 @@ private Q_SLOTS:
         for (int size : { 1, 2, 5 }) {
             const Ledger windows = loadLedger(party, {}, size);
             QCOMPARE(texts(windows.entries), texts(whole.entries));
+        }
+    }
+
+    // Each window of a ledger seeks where the last one ended, in an index
+    // kept in the order the windows walk (the party, newest first, then by
+    // id), with or without a range: no read sorts the party's history, so
+    // the last window of a long ledger costs what the first does.
+    void windowsReadThroughTheLedgerIndexes()
+    {
+        Fixture f;
+        const QString party = f.party("Gita", "Customer", 0);
+        for (int n = 0; n < 12; ++n) {
+            const QString day = QStringLiteral("2026-03-%1").arg(1 + n, 2, 10, QLatin1Char('0'));
+            const QString at = day + QStringLiteral("T10:00:00.000");
+            f.bill("sale_bills", party, 100 + n, at, QStringLiteral("INV-%1").arg(n));
+            f.bill("purchase_bills", party, 50 + n, day, QStringLiteral("P-%1").arg(n));
+            f.note("sales_returns", party, 10 + n, at, QStringLiteral("CR-%1").arg(n));
+            f.note("purchase_returns", party, 5 + n, at, QStringLiteral("DR-%1").arg(n));
+            f.payment(party, 20 + n, "Payment In", "credit", at);
+        }
+        QMutex lock;
+        QStringList pages;
+        f.client()->traceStatements([&](const QString &sql) {
+            if (!sql.startsWith(QLatin1String("SELECT")) || !sql.contains(QLatin1String("ORDER BY")))
+                return;
+            QMutexLocker locked(&lock);
+            pages << sql;
+        });
+        QCOMPARE(loadLedger(party, {}, 4).entries.size(), 60 + 1);
+        QCOMPARE(
+            loadLedger(party, LedgerRange { QDate(2026, 3, 2), QDate(2026, 3, 9) }, 4).entries.size(), 40);
+        test::finishBackendWork(*f.client());
+        f.client()->traceStatements({});
+
+        QVERIFY2(pages.size() >= 2 * 5 * 3, qPrintable(pages.join(QLatin1Char('\n'))));
+        backend::embedded::SqliteDatabase db(QDir(f.path()).filePath(QStringLiteral("sorvik.db")));
+        for (const QString &sql : std::as_const(pages)) {
+            QStringList plan;
+            db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {},
+                [&](const backend::embedded::SqlRow &row) { plan << row.text(3); });
+            const QString shown = sql + QLatin1Char('\n') + plan.join(QLatin1Char('\n'));
+            QVERIFY2(!shown.contains(QLatin1String("TEMP B-TREE")), qPrintable(shown));
+            QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("_party_id_")), qPrintable(shown));
         }
     }
 

@@ -24,6 +24,8 @@ QString sqliteType(ColumnKind kind)
 }
 
 QStringList keepRunningTotals(const RunningTotals &totals);
+QStringList timeOrderedTotalsIds(const RunningTotals &totals);
+QString timeOrderedId(const QString &ago, const QString &sequence);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 QStringList keepRowValue(const KeptValue &kept);
 QStringList keepLastDigitRun(const LastDigitRun &digits);
@@ -41,6 +43,11 @@ const SchemaDialect &sqliteDialect()
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
         d.lastDigitRun = &keepLastDigitRun;
+        d.timeOrderedTotalsIds = &timeOrderedTotalsIds;
+        d.onlyDigits = [](const QString &text) {
+            return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(text);
+        };
+        d.newId = timeOrderedId(QStringLiteral("0"), QStringLiteral("random()"));
         // The inner rounding drops the binary noise of the products, as
         // keptValueOf's does.
         d.exactNumber = [](const QString &value) { return value; };
@@ -119,10 +126,35 @@ QString movedFigures(const RunningTotals &totals, const QString &row, const QStr
     return moves.join(QStringLiteral(", "));
 }
 
+const QString kRandomId = QStringLiteral("lower(hex(randomblob(16)))");
+
+// An id that sorts by the time it is made, as the program's own ids do
+// (UUID version 7: the milliseconds first, then a count within the
+// millisecond, then random bits), made with SQLite's own functions so that
+// any connection may write the rows: `ago` milliseconds back from now, the
+// row's place in its table (`sequence`) as the count.
+QString timeOrderedId(const QString &ago, const QString &sequence)
+{
+    const QString ms = QStringLiteral("(CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER) - (") + ago
+        + QStringLiteral("))");
+    return QStringLiteral("printf('%08x-%04x-7%03x-%04x-%012x', ") + ms + QStringLiteral(" >> 16, ") + ms
+        + QStringLiteral(" & 65535, (") + sequence
+        + QStringLiteral(") & 4095, 32768 + (random() & 16383), random() & 281474976710655)");
+}
+
+// The insert, delete and update triggers of a totals table.
+QStringList totalsTriggerNames(const RunningTotals &totals)
+{
+    const QString prefix = QStringLiteral("totals_") + totals.table;
+    return { prefix + QStringLiteral("_insert"), prefix + QStringLiteral("_delete"),
+        prefix + QStringLiteral("_update") };
+}
+
 // Triggers that move a row's count and paise into its key's totals row in the
 // writer's own transaction, then the totals of the rows already there. The
 // writer holds the only write lock, so "insert when missing" cannot race.
-QStringList keepRunningTotals(const RunningTotals &totals)
+// A new key's row takes the id `newId` makes.
+QStringList totalsTriggers(const RunningTotals &totals, const QString &newId)
 {
     const QString table = quoted(totals.table);
     QStringList keyColumns;
@@ -130,45 +162,77 @@ QStringList keepRunningTotals(const RunningTotals &totals)
         keyColumns.append(quoted(key));
     QStringList figureColumns { QStringLiteral("\"row_count\""), QStringLiteral("\"amount_paise\"") };
     QStringList zeros { QStringLiteral("0"), QStringLiteral("0") };
-    QStringList firstSums { QStringLiteral("count(*)"),
-        QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount))) };
     QStringList updateOf;
     for (const QString &column : totalsSourceColumns(totals))
         updateOf << quoted(column);
     for (const KeptSum &sum : totals.sums) {
         figureColumns << quoted(sum.column);
         zeros << QStringLiteral("0");
-        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(keptUnits(sum, QString()));
     }
     const QString keys = keyColumns.join(QStringLiteral(", "));
-    const QString add = QStringLiteral(
-        "INSERT INTO %1 (\"id\", %2, %3) "
-        "SELECT lower(hex(randomblob(16))), %4, %5 WHERE %8NOT EXISTS (SELECT 1 FROM %1 WHERE %6); "
-        "UPDATE %1 SET %7 WHERE %6;")
+    const QString add = QStringLiteral("INSERT INTO %1 (\"id\", %2, %3) "
+                                       "SELECT %9, %4, %5 WHERE %8NOT EXISTS (SELECT 1 FROM %1 WHERE %6); "
+                                       "UPDATE %1 SET %7 WHERE %6;")
                             .arg(table, keys, figureColumns.join(QStringLiteral(", ")),
                                 keySources(totals, QStringLiteral("NEW.")).join(QStringLiteral(", ")),
                                 zeros.join(QStringLiteral(", ")), keyMatch(totals, QStringLiteral("NEW.")),
                                 movedFigures(totals, QStringLiteral("NEW."), QStringLiteral("+")),
-                                counted(totals, QStringLiteral("NEW.")));
+                                counted(totals, QStringLiteral("NEW.")), newId);
     const QString take = QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
                              .arg(table, movedFigures(totals, QStringLiteral("OLD."), QStringLiteral("-")),
                                  keyMatch(totals, QStringLiteral("OLD.")));
-    const QString prefix = QStringLiteral("totals_") + totals.table;
+    const QStringList names = totalsTriggerNames(totals);
     const QString source = quoted(totals.source);
-    const QString sourceKeys = keySources(totals, QString()).join(QStringLiteral(", "));
     QStringList statements;
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
-                       .arg(quoted(prefix + QStringLiteral("_insert")), source, add));
+                       .arg(quoted(names.at(0)), source, add));
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
-                       .arg(quoted(prefix + QStringLiteral("_delete")), source, take));
+                       .arg(quoted(names.at(1)), source, take));
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-                       .arg(quoted(prefix + QStringLiteral("_update")), updateOf.join(QStringLiteral(", ")),
-                           source, take, add));
-    statements << (QStringLiteral(
-        "INSERT INTO %1 (\"id\", %2, %3) SELECT lower(hex(randomblob(16))), %4, %5 FROM %6 "
-        "WHERE %7TRUE GROUP BY %4")
-                       .arg(table, keys, figureColumns.join(QStringLiteral(", ")), sourceKeys,
-                           firstSums.join(QStringLiteral(", ")), source, counted(totals, QString())));
+                       .arg(quoted(names.at(2)), updateOf.join(QStringLiteral(", ")), source, take, add));
+    return statements;
+}
+
+QStringList keepRunningTotals(const RunningTotals &totals)
+{
+    const QString table = quoted(totals.table);
+    QStringList keyColumns;
+    for (const QString &key : totals.keys)
+        keyColumns.append(quoted(key));
+    QStringList figureColumns { QStringLiteral("\"row_count\""), QStringLiteral("\"amount_paise\"") };
+    QStringList firstSums { QStringLiteral("count(*)"),
+        QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount))) };
+    for (const KeptSum &sum : totals.sums) {
+        figureColumns << quoted(sum.column);
+        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(keptUnits(sum, QString()));
+    }
+    QStringList statements = totalsTriggers(totals, kRandomId);
+    statements << (QStringLiteral("INSERT INTO %1 (\"id\", %2, %3) SELECT %8, %4, %5 FROM %6 "
+                                  "WHERE %7TRUE GROUP BY %4")
+                       .arg(table, keyColumns.join(QStringLiteral(", ")),
+                           figureColumns.join(QStringLiteral(", ")),
+                           keySources(totals, QString()).join(QStringLiteral(", ")),
+                           firstSums.join(QStringLiteral(", ")), quoted(totals.source),
+                           counted(totals, QString()), kRandomId));
+    return statements;
+}
+
+// The same triggers with ids that sort by time; the rows already there take
+// such ids in the order they were made (their rowids, a millisecond apart
+// back from now), so the id index is written once, in order, and from then
+// on only at its end.
+QStringList timeOrderedTotalsIds(const RunningTotals &totals)
+{
+    const QString table = quoted(totals.table);
+    QStringList statements;
+    for (const QString &name : totalsTriggerNames(totals))
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(name));
+    statements << totalsTriggers(totals,
+        timeOrderedId(
+            QStringLiteral("0"), QStringLiteral("(SELECT coalesce(max(rowid), 0) + 1 FROM %1)").arg(table)));
+    statements << QStringLiteral("UPDATE %1 SET \"id\" = ").arg(table)
+            + timeOrderedId(QStringLiteral("(SELECT max(rowid) FROM %1) + 1 - rowid").arg(table),
+                QStringLiteral("rowid"));
     return statements;
 }
 

@@ -204,6 +204,53 @@ QList<SchemaStatement> documentCostFill(const DocumentCostFill &fill, const Sche
     return statements;
 }
 
+QString textLiteral(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// A proposal counts a series the first time from the company's fifty newest
+// numbers with the prefix; the fill reads the same ones, all companies at
+// once. Digits past fifteen are left to the proposal (a counter holds what a
+// JSON number carries exactly). A counter already counted stays as it is.
+QList<SchemaStatement> numberCounterFill(const NumberCounterFill &fill, const SchemaDialect &dialect)
+{
+    const QString counters = QStringLiteral("document_number_counters");
+    const QString ownPrefix = fill.settings.isEmpty()
+        ? textLiteral(fill.prefix)
+        : QStringLiteral("coalesce((SELECT s.%1 FROM %2 AS s WHERE s.\"company_id\" = c.\"id\" LIMIT 1), %3)")
+              .arg(quoted(fill.settingsColumn), quoted(fill.settings), textLiteral(fill.prefix));
+    const QString digits = QStringLiteral("substr(\"number\", length(\"prefix\") + 2)");
+    const QString newest = QStringLiteral(
+        "SELECT d.\"company_id\", d.%1 AS \"number\", p.\"prefix\", row_number() OVER (PARTITION BY "
+        "d.\"company_id\" ORDER BY d.\"created_at\" DESC NULLS FIRST, d.\"id\" DESC) AS \"newest\" FROM %2 "
+        "AS d JOIN "
+        "(SELECT c.\"id\" AS \"company_id\", %3 AS \"prefix\" FROM \"companies\" AS c) AS p ON "
+        "p.\"company_id\" "
+        "= d.\"company_id\" WHERE substr(d.%1, 1, length(p.\"prefix\") + 1) = p.\"prefix\" || '-'")
+                               .arg(quoted(fill.column), quoted(fill.table), ownPrefix);
+    const QString insert
+        = QStringLiteral(
+            "INSERT INTO %1 (\"id\", \"company_id\", \"series\", \"prefix\", \"last_number\") SELECT %2, "
+            "\"company_id\", %3, \"prefix\", max(CAST(%4 AS %5)) FROM (%6) AS own WHERE \"newest\" <= 50 AND "
+            "%7 AND length(%4) <= 15 GROUP BY \"company_id\", \"prefix\" ON CONFLICT (\"company_id\", "
+            "\"series\", \"prefix\") DO UPDATE SET \"last_number\" = excluded.\"last_number\" WHERE "
+            "%1.\"last_number\" IS NULL")
+              .arg(quoted(counters), dialect.newId, textLiteral(fill.table), digits,
+                  dialect.columnType(ColumnKind::Integer), newest, dialect.onlyDigits(digits));
+    QList<SchemaStatement> statements;
+    if (dialect.beforeFill)
+        for (const QString &sql : dialect.beforeFill(counters))
+            statements << SchemaStatement { sql, std::nullopt };
+    statements << SchemaStatement { insert, std::nullopt };
+    if (dialect.afterFill)
+        for (const QString &sql : dialect.afterFill(counters))
+            statements << SchemaStatement { sql, std::nullopt };
+    return statements;
+}
+
 } // namespace
 
 QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDialect &dialect)
@@ -248,6 +295,12 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
             statements += documentCostFill(*cost, dialect);
         } else if (const auto *whole = std::get_if<UniqueOverEveryNumber>(&change)) {
             statements += uniqueOverEveryNumber(*whole);
+        } else if (const auto *counter = std::get_if<NumberCounterFill>(&change)) {
+            statements += numberCounterFill(*counter, dialect);
+        } else if (const auto *ordered = std::get_if<TimeOrderedTotalsIds>(&change)) {
+            if (dialect.timeOrderedTotalsIds)
+                for (const QString &sql : dialect.timeOrderedTotalsIds(ordered->totals))
+                    statements << SchemaStatement { sql, std::nullopt };
         }
     }
     return statements;

@@ -43,6 +43,14 @@ struct SchemaDialect
     std::function<QString(const QString &value)> exactNumber;
     // A sum of such products rounded to the paisa, half away from zero.
     std::function<QString(const QString &sum)> roundedCost;
+    // Whether a text is one run of ASCII digits, nothing else.
+    std::function<QString(const QString &text)> onlyDigits;
+    // A new row id made by the database.
+    QString newId;
+    // The triggers of a running-totals table made again so that its new rows
+    // take ids that sort by time, and the ids of its rows already there; no
+    // statement where the database keeps its totals rows otherwise.
+    std::function<QStringList(const RunningTotals &totals)> timeOrderedTotalsIds;
     // Statements around a fill of existing rows (change notices held off).
     std::function<QStringList(const QString &table)> beforeFill;
     std::function<QStringList(const QString &table)> afterFill;

@@ -118,21 +118,35 @@ QCoro::Task<QString> firstFree(QueryOn from, NumberSeries series, QString compan
 // The highest number of the series among the company's newest documents
 // (with the prefix; when none has it, the newest of any form unless the
 // numbers are another's), for a series counted for the first time.
+// Whether the prefix is held at all is one look-up in the number index;
+// the newest are then read by the company's date index, newest first,
+// as far back as the prefix's newest numbers go. (A like that the number
+// index could answer would have the database read every number with the
+// prefix and sort them all by date.)
 QCoro::Task<std::optional<qint64>> highestInHistory(QueryOn from, NumberSeries series, QString companyId)
 {
-    const Records newest = co_await from()
-                               .select(series.numberColumn)
-                               .eq(kCompany, companyId)
-                               .like(series.numberColumn, startsWithPattern(series.prefix))
-                               .order(kCreatedAt, false)
-                               .limit(kNewestRead)
-                               .execute();
+    const QString pattern = startsWithPattern(series.prefix);
+    Records newest = co_await from()
+                         .select(series.numberColumn)
+                         .eq(kCompany, companyId)
+                         .like(series.numberColumn, pattern)
+                         .limit(1)
+                         .execute();
+    if (!newest.isEmpty()) {
+        newest = co_await from()
+                     .select(series.numberColumn)
+                     .eq(kCompany, companyId)
+                     .ilike(series.numberColumn, pattern)
+                     .order(kCreatedAt, false)
+                     .limit(kNewestRead)
+                     .execute();
+    }
     const QString ownStart = series.prefix + QLatin1Char('-');
     std::optional<qint64> highest;
     for (const Record &row : newest) {
         const QString number = textOf(row, series.numberColumn);
         if (!number.startsWith(ownStart))
-            continue; // the embedded database's like ignores case
+            continue; // ilike matched it in another case
         const std::optional<qint64> value = documentNumberValue(series.prefix, number);
         if (value && (!highest || *value > *highest))
             highest = value;

@@ -6,6 +6,7 @@
 // already repeated; counters saving, editing and deleting at once (on the
 // server each its own process); on the server also a save meeting a row lock
 // that another counter holds (bounded by the lock timeout).
+#include "backend/embedded/sqlite_database.h"
 #include "backend/schema.h"
 #include "backend_fixture.h"
 #include "core/documents/document_delete.h"
@@ -16,6 +17,7 @@
 #include "core/expenses/expense_writes.h"
 #include "core/payments/payment_save.h"
 #include "core/preferences.h"
+#include "support/backend_drain.h"
 #include "support/kept_totals.h"
 
 #include <QCoreApplication>
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -707,6 +710,57 @@ private slots:
                 qPrintable(lookUp + QStringLiteral(": ") + steps.join(QStringLiteral("; "))));
         }
         sqlite3_close_v2(db);
+    }
+
+    // A series counted the first time (no counter yet) is read through
+    // indexes whatever the history: whether the prefix is held at all in the
+    // number index, then the company's newest numbers by date, never every
+    // number with the prefix sorted by date; the same for a prefix nobody
+    // holds, and for credit notes.
+    void aFirstCountReadsThroughIndexes()
+    {
+        if (onServer())
+            QSKIP("the plans read here are the embedded database's");
+        NumbersEnv env;
+        for (int n = 1; n <= 30; ++n) {
+            env.save(env.draft(QStringLiteral("INV-%1").arg(n)));
+            env.save(env.draft(QStringLiteral("CR-%1").arg(n)), creditNoteKind());
+        }
+        env.save(env.draft(QStringLiteral("OLD-77")));
+        auto embedded = std::dynamic_pointer_cast<backend::embedded::EmbeddedBackend>(env.client);
+        QVERIFY(embedded);
+        QMutex lock;
+        QStringList reads;
+        embedded->traceStatements([&](const QString &sql) {
+            if (!sql.startsWith(QLatin1String("SELECT"))
+                || sql.contains(QLatin1String("document_number_counters")))
+                return;
+            QMutexLocker locked(&lock);
+            reads << sql;
+        });
+        NumberSeries notes = invoices(QStringLiteral("CR"));
+        notes.table = QStringLiteral("sales_returns");
+        notes.numberColumn = QStringLiteral("return_number");
+        QCOMPARE(awaitOrFail(proposeNumber(invoices(), env.company), "propose"), QString("INV-31"));
+        QCOMPARE(awaitOrFail(proposeNumber(invoices(QStringLiteral("NEW")), env.company), "propose"),
+            QString("NEW-78"));
+        QCOMPARE(awaitOrFail(proposeNumber(notes, env.company), "propose"), QString("CR-31"));
+        sorvik::test::finishBackendWork(*embedded);
+        embedded->traceStatements({});
+
+        QVERIFY2(reads.size() >= 5, qPrintable(reads.join(QLatin1Char('\n'))));
+        backend::embedded::SqliteDatabase db(QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db")));
+        for (const QString &sql : std::as_const(reads)) {
+            QStringList plan;
+            db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {},
+                [&](const backend::embedded::SqlRow &row) { plan << row.text(3); });
+            const QString shown = sql + QLatin1Char('\n') + plan.join(QLatin1Char('\n'));
+            QVERIFY2(!shown.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")), qPrintable(shown));
+            for (const QString &step : std::as_const(plan))
+                QVERIFY2(
+                    !step.startsWith(QLatin1String("SCAN ")) || step.contains(QLatin1String("VIRTUAL TABLE")),
+                    qPrintable(shown));
+        }
     }
 
     // Two counters on one server save the same proposal at the same moment:
