@@ -425,6 +425,43 @@ private Q_SLOTS:
         QVERIFY(!embedded::fullDatabaseProblems(damagedPath).isEmpty());
     }
 
+    // Saves go on while the check waits for them, holding its snapshot: once
+    // the log has grown by its bound the check lets go, so the writer's
+    // checkpoints start the log again and it stays small, and once the saves
+    // pause the check runs again to the same finding as a check alone.
+    void theWholeFileCheckLetsTheLogStartAgain()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
+        QTemporaryDir sound;
+        makeDamagedDatabase(sound.path(), "none");
+        const QString path = QDir(sound.path()).filePath("sorvik.db");
+        constexpr qint64 kGrowth = 256 * 1024;
+        constexpr int kCheckpointPages = 50;
+        std::atomic_bool stop { false };
+        std::atomic<int> work { 1 };
+        auto check = std::async(
+            std::launch::async, [&] { return embedded::fullDatabaseProblems(path, &stop, &work, kGrowth); });
+        qint64 largest = 0;
+        {
+            embedded::SqliteDatabase writer(path);
+            writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
+            writer.exec(QStringLiteral("CREATE TABLE saves (payload TEXT)"));
+            const QString payload(3000, QLatin1Char('x'));
+            for (int save = 0; save < 600; ++save) {
+                writer.run(QStringLiteral("INSERT INTO saves (payload) VALUES (?)"),
+                    { payload + QString::number(save) });
+                largest = std::max(largest, QFileInfo(path + "-wal").size());
+            }
+        }
+        work = 0;
+        QCOMPARE(check.get(), QString());
+        // Without letting go, 600 saves of a page or two each would have
+        // grown the log past 2.4 MB.
+        QVERIFY2(
+            largest < kGrowth + (kCheckpointPages + 16) * (4096 + 24), qPrintable(QString::number(largest)));
+    }
+
     // Bytes flipped inside a page of invoice lines leave every page well
     // formed, so only the full check sees the rows disagree with their
     // indexes. The background check names the table, refuses writes from

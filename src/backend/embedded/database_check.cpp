@@ -13,10 +13,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 #include <sqlite3.h>
@@ -86,7 +89,7 @@ public:
             answer << QString::fromUtf8(line ? line : "");
         }
         sqlite3_finalize(statement);
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && !m_gaveWay) {
             m_rc = rc;
             fail();
         }
@@ -116,38 +119,119 @@ public:
     }
 
     // Pauses the running statement between its steps while `work` is above
-    // zero; `stop` ends the pause (and the statement).
-    void stepAsideFor(const std::atomic<int> *work, const std::atomic_bool *stop)
+    // zero; `stop` ends the pause (and the statement). A statement during
+    // which the log at `walPath` grows by `logGrowth` bytes is ended too,
+    // and run again once the work has paused (see quickCheck).
+    void stepAsideFor(
+        const std::atomic<int> *work, const std::atomic_bool *stop, const QString &walPath, qint64 logGrowth)
     {
-        if (!m_db || !work)
+        if (!m_db)
             return;
         m_work = work;
         m_stop = stop;
+        m_wal = QFile::encodeName(walPath).toStdString();
+        m_shm = QFile::encodeName(walPath.chopped(4) + QStringLiteral("-shm")).toStdString();
+        m_logGrowth = logGrowth;
         constexpr int kStepsBetweenLooks = 256;
         sqlite3_progress_handler(m_db, kStepsBetweenLooks, &ReadOnlyCheck::waitWhileBusy, this);
     }
 
-    // The lines of a quick check that are not "ok".
+    // The lines of a quick check that are not "ok". A check that gave way
+    // to the log runs again from its start once the program's work paused.
     void quickCheck(const QByteArray &sql)
     {
-        for (const QString &line : lines(sql)) {
+        QStringList answer;
+        for (;;) {
+            m_logAtStart = logInUse();
+            m_gaveWay = false;
+            answer = lines(sql);
+            if (!m_gaveWay)
+                break;
+            if (!awaitPause())
+                break;
+        }
+        for (const QString &line : std::as_const(answer)) {
             if (line != QLatin1String("ok"))
                 m_problems << line;
         }
     }
+
+    int timesGivenWay() const { return m_timesGivenWay; }
 
     QString problems() const { return m_problems.join(QStringLiteral("; ")); }
     const QStringList &problemLines() const { return m_problems; }
     bool sound() const { return m_problems.isEmpty(); }
 
 private:
+    bool stopping() const { return m_stop && m_stop->load(); }
+
+    // The bytes of the log's frames in use, as the shared index beside it
+    // counts them (its header: the page size at 14, the last valid frame at
+    // 16, in the machine's own byte order); the log's size when that cannot
+    // be read. A checkpoint that starts the log again brings it back down.
+    qint64 logInUse() const
+    {
+        if (m_wal.empty())
+            return 0;
+        if (std::FILE *index = std::fopen((m_shm).c_str(), "rb")) {
+            unsigned char header[20];
+            const bool read = std::fread(header, 1, sizeof header, index) == sizeof header;
+            std::fclose(index);
+            if (read) {
+                quint16 pageSize = 0;
+                quint32 frames = 0;
+                std::memcpy(&pageSize, header + 14, sizeof pageSize);
+                std::memcpy(&frames, header + 16, sizeof frames);
+                const qint64 page = pageSize == 1 ? 65536 : pageSize;
+                if (page >= 512)
+                    return qint64(frames) * (page + 24);
+            }
+        }
+        std::error_code error;
+        const auto size = std::filesystem::file_size(m_wal, error);
+        return error ? 0 : qint64(size);
+    }
+
+    // The log grew too far under this snapshot: time to let go of it.
+    bool logOutgrown()
+    {
+        if (m_logGrowth <= 0 || logInUse() - m_logAtStart < m_logGrowth)
+            return false;
+        m_gaveWay = true;
+        ++m_timesGivenWay;
+        return true;
+    }
+
+    // Until the program's work has paused for a moment (or it is closing);
+    // false when it is closing.
+    bool awaitPause() const
+    {
+        constexpr auto kQuiet = std::chrono::milliseconds(200);
+        auto quietSince = std::chrono::steady_clock::now();
+        while (!stopping()) {
+            if (m_work && m_work->load() > 0)
+                quietSince = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - quietSince >= kQuiet)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     static int waitWhileBusy(void *self)
     {
-        const auto *check = static_cast<const ReadOnlyCheck *>(self);
-        const auto stopping = [check] { return check->m_stop && check->m_stop->load(); };
-        while (check->m_work->load() > 0 && !stopping())
+        auto *check = static_cast<ReadOnlyCheck *>(self);
+        // The log is looked at every so many steps, and every 20 ms of a pause.
+        constexpr int kCallsBetweenLogLooks = 64;
+        if (++check->m_calls % kCallsBetweenLogLooks == 0 && check->logOutgrown())
+            return 1;
+        int waited = 0;
+        while (check->m_work && check->m_work->load() > 0 && !check->stopping()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return stopping() ? 1 : 0;
+            if (++waited % 20 == 0 && check->logOutgrown())
+                return 1;
+        }
+        return check->stopping() ? 1 : 0;
     }
 
     void fail()
@@ -160,6 +244,13 @@ private:
     std::jthread m_watcher; // ended and joined before the connection closes
     const std::atomic<int> *m_work = nullptr;
     const std::atomic_bool *m_stop = nullptr;
+    std::string m_wal;
+    std::string m_shm;
+    qint64 m_logGrowth = 0;
+    qint64 m_logAtStart = 0;
+    bool m_gaveWay = false;
+    int m_timesGivenWay = 0;
+    int m_calls = 0;
     int m_rc = SQLITE_OK;
     QStringList m_problems;
 };
@@ -387,13 +478,13 @@ QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop)
 }
 
 QString fullDatabaseProblems(
-    const QString &path, const std::atomic_bool *stop, const std::atomic<int> *userWork)
+    const QString &path, const std::atomic_bool *stop, const std::atomic<int> *userWork, qint64 logGrowth)
 {
-    return leavingNoFiles(path, [&path, stop, userWork] {
+    return leavingNoFiles(path, [&path, stop, userWork, logGrowth] {
         ReadOnlyCheck check(path);
         if (stop)
             check.stopWhen(stop);
-        check.stepAsideFor(userWork, stop);
+        check.stepAsideFor(userWork, stop, path + QStringLiteral("-wal"), logGrowth);
         // The quick check first: it ends sooner on a damaged page, and the
         // full check adds what it cannot see (rows their indexes disagree with).
         check.quickCheck("PRAGMA quick_check(20)");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 
@@ -27,15 +28,24 @@ int checkDatabaseQuickly(const QString &path);
 // wait for a read of the whole file) with wholeCheckStopped().
 QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop = nullptr);
 
+// How far the log beside the file may grow while the full check reads:
+// it reads one snapshot, and no checkpoint can start the log again until
+// it lets go.
+inline constexpr qint64 kCheckLogGrowth = 32 * 1024 * 1024;
+
 // The full check for the background once the program runs: the quick check,
 // then SQLite's integrity check, which also finds rows their indexes
 // disagree with. What it found starts with the damaged tables' names
 // ("damaged tables: a, b; found: ..."), empty when all is well. Reads only;
 // `stop` as above. While `userWork` (the program's own reads and writes
 // queued or running) is above zero it pauses between its steps, so that
-// they need not share the disk and the processor with it.
-QString fullDatabaseProblems(
-    const QString &path, const std::atomic_bool *stop = nullptr, const std::atomic<int> *userWork = nullptr);
+// they need not share the disk and the processor with it. When the log
+// beside the file grows by `logGrowth` bytes during one of its two checks,
+// it gives way: it lets go of its snapshot, so that the writer's next
+// checkpoint starts the log again, waits until the program's work has
+// paused, and runs that check again from its start.
+QString fullDatabaseProblems(const QString &path, const std::atomic_bool *stop = nullptr,
+    const std::atomic<int> *userWork = nullptr, qint64 logGrowth = kCheckLogGrowth);
 
 // A check stopped before it ended (the program is closing): no damage found,
 // and no pass either.
