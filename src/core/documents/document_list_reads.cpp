@@ -1,8 +1,11 @@
 #include "core/documents/document_list_reads.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/totals_columns.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
+
+#include <vector>
 
 namespace sorvik::documents {
 
@@ -107,11 +110,106 @@ QCoro::Task<backend::Records> fetchListPage(
     co_return co_await queryTask;
 }
 
-QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter)
+namespace {
+
+QCoro::Task<ListSummary> rowsSummary(ListSource source, ListFilter filter)
 {
     auto queryTask = listQuery(source, filter, QStringLiteral("count(), total_amount.sum()")).single();
     const backend::Record row = co_await queryTask;
     co_return listSummaryOf(row);
+}
+
+QCoro::Task<ListSummary> keptSummary(
+    ListSource source, QString companyId, std::optional<QString> firstMonth, std::optional<QString> lastMonth)
+{
+    using Kept = backend::columns::KeptTotals;
+    backend::Query query = backend::backend().from(source.monthTotals);
+    query.select(QStringLiteral("count:row_count.sum(), paise:amount_paise.sum()"))
+        .eq(Kept::companyId, companyId);
+    if (firstMonth)
+        query.gte(Kept::month, *firstMonth);
+    if (lastMonth)
+        query.lte(Kept::month, *lastMonth);
+    auto queryTask = query.single();
+    const backend::Record row = co_await queryTask;
+    ListSummary summary;
+    summary.count = row.value(QStringLiteral("count")).toInteger();
+    summary.total = Money::fromPaise(row.value(QStringLiteral("paise")).toInteger());
+    co_return summary;
+}
+
+QString monthText(QDate day)
+{
+    return day.toString(QStringLiteral("yyyy-MM"));
+}
+
+// The days of the filter that the kept months cover: whole months from
+// the first whole one to the last (open where the filter is), or none.
+struct MonthSplit
+{
+    std::optional<QDate> firstWholeDay; // none: from the first document
+    std::optional<QDate> lastWholeDay; // none: to the last document
+};
+
+std::optional<MonthSplit> wholeMonthsOf(const ListFilter &filter)
+{
+    MonthSplit split;
+    if (filter.start) {
+        const QDate first = QDate::fromString(filter.start->left(10), Qt::ISODate);
+        if (!first.isValid() || *filter.start != rangeStartIso(first))
+            return std::nullopt;
+        split.firstWholeDay = first.day() == 1 ? first : QDate(first.year(), first.month(), 1).addMonths(1);
+    }
+    if (filter.end) {
+        const QDate last = QDate::fromString(filter.end->left(10), Qt::ISODate);
+        if (!last.isValid() || *filter.end != rangeEndIso(last))
+            return std::nullopt;
+        split.lastWholeDay
+            = last.day() == last.daysInMonth() ? last : QDate(last.year(), last.month(), 1).addDays(-1);
+    }
+    if (split.firstWholeDay && split.lastWholeDay && *split.firstWholeDay > *split.lastWholeDay)
+        return std::nullopt;
+    return split;
+}
+
+} // namespace
+
+QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter)
+{
+    const std::optional<MonthSplit> months
+        = source.monthTotals.isEmpty() || !filter.search.isEmpty() || filter.month ? std::nullopt
+                                                                                   : wholeMonthsOf(filter);
+    if (!months)
+        co_return co_await rowsSummary(source, filter);
+
+    // The kept months and the days on either side of them, read together.
+    std::optional<QString> firstMonth;
+    std::optional<QString> lastMonth;
+    if (months->firstWholeDay)
+        firstMonth = monthText(*months->firstWholeDay);
+    if (months->lastWholeDay)
+        lastMonth = monthText(*months->lastWholeDay);
+    std::vector<QCoro::Task<ListSummary>> reads;
+    reads.push_back(keptSummary(source, filter.companyId, firstMonth, lastMonth));
+    if (months->firstWholeDay
+        && *months->firstWholeDay != QDate::fromString(filter.start->left(10), Qt::ISODate)) {
+        ListFilter before = filter;
+        before.end = rangeEndIso(months->firstWholeDay->addDays(-1));
+        reads.push_back(rowsSummary(source, before));
+    }
+    if (months->lastWholeDay
+        && *months->lastWholeDay != QDate::fromString(filter.end->left(10), Qt::ISODate)) {
+        ListFilter after = filter;
+        after.start = rangeStartIso(months->lastWholeDay->addDays(1));
+        reads.push_back(rowsSummary(source, after));
+    }
+    ListSummary summary;
+    for (QCoro::Task<ListSummary> &read : reads) {
+        const ListSummary part = co_await read;
+        summary.count += part.count;
+        summary.total += part.total;
+    }
+    co_return summary;
 }
 
 } // namespace sorvik::documents

@@ -43,6 +43,9 @@ struct ListSource
     QString dateColumn;
     QString numberColumn;
     paging::Undated undated = paging::Undated::Last; // where rows without a date go
+    // The kept totals of these documents per month of the date (count and
+    // paise of `total_amount`), when the database keeps them.
+    QString monthTotals = {};
 };
 
 // Which documents a list keeps: the company's, dated from `start` to `end`
@@ -83,7 +86,10 @@ QCoro::Task<backend::Records> fetchListPage(
     ListSource source, ListFilter filter, paging::LastRow last, int count);
 
 // How many documents the filter keeps and their total, from the backend's
-// aggregates without reading the rows. Throws BackendError.
+// aggregates without reading the rows: the whole months of a filter without
+// a search from the source's kept month totals (all of them for all time,
+// undated documents included), the days outside them from the documents.
+// Throws BackendError.
 QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter);
 
 } // namespace sorvik::documents

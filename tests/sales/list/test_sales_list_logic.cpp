@@ -1,6 +1,7 @@
 #include "sales_test_env.h"
 
 #include "core/number_format.h"
+#include "core/period_presets.h"
 #include "features/sales/common/sale_deleter.h"
 #include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/list/sales_list_logic.h"
@@ -28,6 +29,7 @@ private slots:
     void formatMoney();
     void totalAddsShownRows();
     void pagesFollowOnAndTheSummaryCoversThemAll();
+    void keptMonthsAndDaysSumAsTheRows();
     void searchMatchesNumberOrCustomer_data();
     void searchMatchesNumberOrCustomer();
     void deleteGivesStockAndBalanceBack_data();
@@ -112,6 +114,74 @@ void TestSalesListLogic::pagesFollowOnAndTheSummaryCoversThemAll()
     QCOMPARE(summary.count, qint64(38));
     QCOMPARE(summary.total, Money::fromPaise(paise));
     QCOMPARE(summary.total, salesTotal(paged));
+}
+
+// The summary reads whole months from the kept month totals and the days
+// beside them from the invoices: for any period, a seeded history over
+// month ends (and an undated invoice, another company's, a deleted and an
+// edited one) gives what the invoices' own sums give.
+void TestSalesListLogic::keptMonthsAndDaysSumAsTheRows()
+{
+    SalesTestEnv env;
+    QRandomGenerator random(73);
+    QStringList ids;
+    for (int i = 0; i < 120; ++i) {
+        const QDate day = QDate(2024, 11, 20).addDays(int(random.bounded(130)));
+        ids << env.sale(QStringLiteral("INV-%1").arg(i),
+            day.toString(Qt::ISODate) + (i % 3 ? "T00:00:00.000" : "T23:59:59.999"),
+            double(random.bounded(1, 500000)) / 100.0);
+    }
+    env.insert("sale_bills",
+        { { "company_id", env.companyId() }, { "bill_number", "INV-undated" }, { "bill_date", QJsonValue() },
+            { "total_amount", 7.25 } });
+    const QString other = env.insert("companies", { { "name", "Other Shop" } });
+    env.insert("sale_bills",
+        { { "company_id", other }, { "bill_number", "INV-1" }, { "bill_date", "2025-01-10T10:00:00.000" },
+            { "total_amount", 99.0 } });
+    awaitOrFail(env.client()->from("sale_bills").remove().eq("id", ids.at(4)).execute(), "delete");
+    env.update(
+        "sale_bills", ids.at(9), { { "bill_date", "2025-02-01T00:00:00.000" }, { "total_amount", 12.34 } });
+
+    documents::ListSource rowsOnly = salesListSource();
+    QVERIFY(!rowsOnly.monthTotals.isEmpty());
+    rowsOnly.monthTotals.clear();
+    const auto filterOf = [&](std::optional<QDate> first, std::optional<QDate> last) {
+        documents::ListFilter filter { env.companyId(), std::nullopt, std::nullopt, std::nullopt, {}, {} };
+        if (first)
+            filter.start = rangeStartIso(*first);
+        if (last)
+            filter.end = rangeEndIso(*last);
+        return filter;
+    };
+    const std::optional<QDate> open;
+    const QList<QPair<std::optional<QDate>, std::optional<QDate>>> periods {
+        { open, open }, // all time, the undated one too
+        { QDate(2024, 12, 1), QDate(2025, 1, 31) }, // whole months
+        { QDate(2024, 12, 15), QDate(2025, 2, 10) }, // days on both sides
+        { QDate(2025, 1, 5), QDate(2025, 1, 25) }, // inside one month
+        { QDate(2025, 1, 31), QDate(2025, 2, 1) }, // two days over a month end
+        { QDate(2024, 12, 20), open }, // from a day on
+        { open, QDate(2025, 2, 14) }, // up to a day
+        { QDate(2025, 2, 1), open },
+        { open, QDate(2025, 1, 31) },
+    };
+    for (const auto &[first, last] : periods) {
+        const documents::ListFilter filter = filterOf(first, last);
+        const QString name
+            = QStringLiteral("%1..%2").arg(filter.start.value_or("open"), filter.end.value_or("open"));
+        const documents::ListSummary kept
+            = awaitOrFail(documents::fetchListSummary(salesListSource(), filter), "kept");
+        const documents::ListSummary rows
+            = awaitOrFail(documents::fetchListSummary(rowsOnly, filter), "rows");
+        QVERIFY2(kept.count == rows.count && kept.total == rows.total,
+            qPrintable(QStringLiteral("%1: %2 %3 against %4 %5")
+                           .arg(name)
+                           .arg(kept.count)
+                           .arg(kept.total.toStored())
+                           .arg(rows.count)
+                           .arg(rows.total.toStored())));
+        QVERIFY(rows.count > 0);
+    }
 }
 
 void TestSalesListLogic::periodBounds_data()

@@ -1,6 +1,7 @@
 #include "features/purchases/list/purchase_list_logic.h"
 
 #include "backend/schema/purchase_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/records/record_fields.h"
 
@@ -14,7 +15,8 @@ using PurchaseListColumns = backend::columns::PurchaseBills;
 
 documents::ListSource purchaseListSource()
 {
-    return { PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber };
+    return { PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber,
+        paging::Undated::Last, backend::columns::PurchaseMonthTotals::bills };
 }
 
 QString billCountText(qint64 count)

@@ -1,6 +1,7 @@
 #include "features/purchases/returns/debit_note_list_logic.h"
 
 #include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/documents/list_row_texts.h"
 
@@ -15,7 +16,8 @@ using DebitNoteListColumns = backend::columns::PurchaseReturns;
 documents::ListSource debitNotesSource()
 {
     return { DebitNoteListColumns::table, DebitNoteListColumns::returnDate,
-        DebitNoteListColumns::returnNumber };
+        DebitNoteListColumns::returnNumber, paging::Undated::Last,
+        backend::columns::PurchaseMonthTotals::notes };
 }
 
 QString debitNoteCountText(qint64 count)

@@ -2,6 +2,7 @@
 
 #include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
@@ -25,7 +26,8 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today)
 
 documents::ListSource salesListSource()
 {
-    return { SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber };
+    return { SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber,
+        paging::Undated::Last, backend::columns::SaleBillMonthTotals::table };
 }
 
 Money salesTotal(const backend::Records &rows)

@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_returns_list_logic.h"
 
 #include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/records/record_fields.h"
 
@@ -16,7 +17,8 @@ documents::ListSource creditNotesSource()
 {
     // Undated notes keep the backend's own place in the order.
     return { CreditNoteListColumns::table, CreditNoteListColumns::returnDate,
-        CreditNoteListColumns::returnNumber, paging::Undated::First };
+        CreditNoteListColumns::returnNumber, paging::Undated::First,
+        backend::columns::CreditNoteMonthTotals::table };
 }
 
 Money salesReturnsTotal(const backend::Records &notes)
