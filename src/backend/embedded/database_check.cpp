@@ -96,57 +96,65 @@ public:
         return answer;
     }
 
-    // Interrupts the running statement once `stop` is raised. A watcher
+    // Interrupts the running statement once `stop` is raised; and, given a
+    // log (`walPath`), once the log has grown by `logGrowth` bytes under the
+    // snapshot of a quickCheck, which then runs again (see there). A watcher
     // thread does it: SQLite's whole-file check is one long step that only
     // an interrupt from outside ends.
-    void stopWhen(const std::atomic_bool *stop)
+    void watch(const std::atomic_bool *stop, const QString &walPath = {}, qint64 logGrowth = 0)
     {
         if (!m_db)
             return;
-        m_watcher = std::jthread([db = m_db, stop](std::stop_token checkDone) {
+        m_stop = stop;
+        if (!walPath.isEmpty() && logGrowth > 0) {
+            m_wal = QFile::encodeName(walPath).toStdString();
+            m_shm = QFile::encodeName(walPath.chopped(4) + QStringLiteral("-shm")).toStdString();
+            m_logGrowth = logGrowth;
+        }
+        m_watcher = std::jthread([this](std::stop_token checkDone) {
             // Wakes at once when the check ends, else looks every 20 ms.
             std::mutex mutex;
             std::condition_variable_any wake;
             std::unique_lock lock(mutex);
             while (!checkDone.stop_requested()) {
                 if (wake.wait_for(
-                        lock, checkDone, std::chrono::milliseconds(20), [stop] { return stop->load(); })) {
-                    sqlite3_interrupt(db);
+                        lock, checkDone, std::chrono::milliseconds(20), [this] { return stopping(); })) {
+                    sqlite3_interrupt(m_db);
                     return;
                 }
+                if (logOutgrown())
+                    sqlite3_interrupt(m_db);
             }
         });
     }
 
     // Pauses the running statement between its steps while `work` is above
-    // zero; `stop` ends the pause (and the statement). A statement during
-    // which the log at `walPath` grows by `logGrowth` bytes is ended too,
-    // and run again once the work has paused (see quickCheck).
-    void stepAsideFor(
-        const std::atomic<int> *work, const std::atomic_bool *stop, const QString &walPath, qint64 logGrowth)
+    // zero; `stop` ends the pause (and the statement), and so does giving
+    // way to the log.
+    void stepAsideFor(const std::atomic<int> *work)
     {
-        if (!m_db)
+        if (!m_db || !work)
             return;
         m_work = work;
-        m_stop = stop;
-        m_wal = QFile::encodeName(walPath).toStdString();
-        m_shm = QFile::encodeName(walPath.chopped(4) + QStringLiteral("-shm")).toStdString();
-        m_logGrowth = logGrowth;
         constexpr int kStepsBetweenLooks = 256;
         sqlite3_progress_handler(m_db, kStepsBetweenLooks, &ReadOnlyCheck::waitWhileBusy, this);
     }
 
     // The lines of a quick check that are not "ok". A check that gave way
-    // to the log runs again from its start once the program's work paused.
+    // to the log is run again from its start once the program's work has
+    // paused; what the interrupted one answered counts for nothing.
     void quickCheck(const QByteArray &sql)
     {
         QStringList answer;
         for (;;) {
             m_logAtStart = logInUse();
             m_gaveWay = false;
+            m_checking = true;
             answer = lines(sql);
+            m_checking = false;
             if (!m_gaveWay)
                 break;
+            answer.clear();
             if (!awaitPause())
                 break;
         }
@@ -155,8 +163,6 @@ public:
                 m_problems << line;
         }
     }
-
-    int timesGivenWay() const { return m_timesGivenWay; }
 
     QString problems() const { return m_problems.join(QStringLiteral("; ")); }
     const QStringList &problemLines() const { return m_problems; }
@@ -173,7 +179,7 @@ private:
     {
         if (m_wal.empty())
             return 0;
-        if (std::FILE *index = std::fopen((m_shm).c_str(), "rb")) {
+        if (std::FILE *index = std::fopen(m_shm.c_str(), "rb")) {
             unsigned char header[20];
             const bool read = std::fread(header, 1, sizeof header, index) == sizeof header;
             std::fclose(index);
@@ -192,13 +198,13 @@ private:
         return error ? 0 : qint64(size);
     }
 
-    // The log grew too far under this snapshot: time to let go of it.
+    // The log grew too far under the running check's snapshot: time to let
+    // go of it (once per run).
     bool logOutgrown()
     {
-        if (m_logGrowth <= 0 || logInUse() - m_logAtStart < m_logGrowth)
+        if (m_wal.empty() || !m_checking || m_gaveWay || logInUse() - m_logAtStart < m_logGrowth)
             return false;
         m_gaveWay = true;
-        ++m_timesGivenWay;
         return true;
     }
 
@@ -220,18 +226,11 @@ private:
 
     static int waitWhileBusy(void *self)
     {
-        auto *check = static_cast<ReadOnlyCheck *>(self);
-        // The log is looked at every so many steps, and every 20 ms of a pause.
-        constexpr int kCallsBetweenLogLooks = 64;
-        if (++check->m_calls % kCallsBetweenLogLooks == 0 && check->logOutgrown())
-            return 1;
-        int waited = 0;
-        while (check->m_work && check->m_work->load() > 0 && !check->stopping()) {
+        const auto *check = static_cast<const ReadOnlyCheck *>(self);
+        const auto leaving = [check] { return check->stopping() || check->m_gaveWay; };
+        while (check->m_work->load() > 0 && !leaving())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (++waited % 20 == 0 && check->logOutgrown())
-                return 1;
-        }
-        return check->stopping() ? 1 : 0;
+        return leaving() ? 1 : 0;
     }
 
     void fail()
@@ -244,13 +243,13 @@ private:
     std::jthread m_watcher; // ended and joined before the connection closes
     const std::atomic<int> *m_work = nullptr;
     const std::atomic_bool *m_stop = nullptr;
+    // Set before the watcher starts; read by it.
     std::string m_wal;
     std::string m_shm;
     qint64 m_logGrowth = 0;
-    qint64 m_logAtStart = 0;
-    bool m_gaveWay = false;
-    int m_timesGivenWay = 0;
-    int m_calls = 0;
+    std::atomic<qint64> m_logAtStart = 0;
+    std::atomic_bool m_checking = false;
+    std::atomic_bool m_gaveWay = false;
     int m_rc = SQLITE_OK;
     QStringList m_problems;
 };
@@ -469,7 +468,7 @@ QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop)
     return leavingNoFiles(path, [&path, stop] {
         ReadOnlyCheck check(path);
         if (stop)
-            check.stopWhen(stop);
+            check.watch(stop);
         check.quickCheck("PRAGMA quick_check(5)");
         if (stop && stop->load())
             return wholeCheckStopped();
@@ -482,9 +481,8 @@ QString fullDatabaseProblems(
 {
     return leavingNoFiles(path, [&path, stop, userWork, logGrowth] {
         ReadOnlyCheck check(path);
-        if (stop)
-            check.stopWhen(stop);
-        check.stepAsideFor(userWork, stop, path + QStringLiteral("-wal"), logGrowth);
+        check.watch(stop, path + QStringLiteral("-wal"), logGrowth);
+        check.stepAsideFor(userWork);
         // The quick check first: it ends sooner on a damaged page, and the
         // full check adds what it cannot see (rows their indexes disagree with).
         check.quickCheck("PRAGMA quick_check(20)");
