@@ -3,9 +3,13 @@
 // screen is painted: on a warm file whose whole-file check has ended (0);
 // right after a start with nothing of the file in the page cache, as after
 // a reboot, the whole-file check reading beside it (1); right after a start
-// on a warm file, the check reading beside it (2). Beside each figure the
+// on a warm file, the check reading beside it (2). And the first editor of
+// a shop whose series has no counter yet (kept by a program before the
+// counters, or a series the upgrade did not count): warm (3), and right
+// after a start with nothing of the file cached (4). Beside each figure the
 // longest time the event loop went without turning (`gap_ms`).
 #include "backend/embedded/embedded_backend.h"
+#include "core/app_globals.h"
 #include "features/purchases/add_purchase_screen.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "support/event_loop_gaps.h"
@@ -23,7 +27,17 @@ using namespace sorvik;
 
 namespace {
 
-enum class OpenCase { Warm = 0, Cold = 1, DuringCheck = 2 };
+enum class OpenCase { Warm = 0, Cold = 1, DuringCheck = 2, Uncounted = 3, UncountedCold = 4 };
+
+// Takes the company's number counters away, as a shop before them had none.
+void forgetCounters()
+{
+    QCoro::waitFor(backend::backend()
+                       .from(QStringLiteral("document_number_counters"))
+                       .remove()
+                       .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
+                       .execute());
+}
 
 struct EditorOpening
 {
@@ -63,17 +77,24 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     while (client->workInFlight())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QApplication::processEvents(); // their answers
-    if (openCase == OpenCase::Warm)
+    const bool uncounted = openCase == OpenCase::Uncounted || openCase == OpenCase::UncountedCold;
+    if (openCase == OpenCase::Warm || openCase == OpenCase::Uncounted)
         client->wholeFileCheck().waitForFinished();
     bench::EventLoopGaps gaps;
     double longestGap = 0;
     QList<double> builds;
     bool checking = true;
     for (auto _ : state) {
-        if (openCase != OpenCase::Warm) {
+        if (openCase != OpenCase::Warm && openCase != OpenCase::Uncounted) {
             state.PauseTiming();
+            if (uncounted)
+                forgetCounters();
             bench::closeCopy(client);
-            bench::openCopy(copy, client, openCase == OpenCase::Cold);
+            bench::openCopy(copy, client, openCase != OpenCase::DuringCheck);
+            state.ResumeTiming();
+        } else if (uncounted) {
+            state.PauseTiming();
+            forgetCounters();
             state.ResumeTiming();
         }
         gaps.start();
@@ -81,7 +102,8 @@ template <typename Editor> void editorOpen(benchmark::State &state)
         longestGap = std::max(longestGap, gaps.stop());
         builds.append(opening.buildMs);
         state.SetIterationTime(opening.ms / 1000.0);
-        if (openCase != OpenCase::Warm)
+        if (openCase == OpenCase::Cold || openCase == OpenCase::DuringCheck
+            || openCase == OpenCase::UncountedCold)
             checking = checking && !client->wholeFileCheck().isFinished();
         // What the editor reads after its first frame (the picker's
         // catalogue) ends before the next round.
@@ -120,6 +142,10 @@ BENCHMARK(invoiceEditorOpen)
     ->Args({ 100000, 2 })
     ->Args({ 1000000, 0 })
     ->Args({ 1000000, 1 })
+    ->Args({ 100000, 3 })
+    ->Args({ 100000, 4 })
+    ->Args({ 1000000, 3 })
+    ->Args({ 1000000, 4 })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -2,12 +2,15 @@
 // in the invoice editor's customer field at 5,000 parties and in its "Add
 // Product" search at 5,000 items (typed to the list painted), and Sales History switched to "All Time" over a
 // history of 1M invoices (to its first rows, then to its count and total),
-// with the peak memory of that switch.
+// with the peak memory of that switch; and that count and total alone, from
+// the kept month totals and summed over the invoices.
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
+#include "core/documents/document_list_reads.h"
 #include "core/preferences.h"
 #include "features/sales/invoice/customer_picker.h"
 #include "features/sales/invoice/item_selector_sheet.h"
+#include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_screen.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
@@ -155,8 +158,42 @@ void salesHistoryAllTime(benchmark::State &state)
     Preferences::setInstance(nullptr);
 }
 
+// The count and total of Sales History for "All Time" alone, from the kept
+// month totals as the list reads them (argument 1: 1), or summed over every
+// invoice as before them (0).
+void salesSummaryAllTime(benchmark::State &state)
+{
+    const int invoices = int(state.range(0));
+    const auto data = bench::historyData(invoices);
+    QTemporaryDir preferencesDir;
+    Preferences::setInstance(
+        std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
+    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
+    backend::setBackend(client);
+    documents::ListSource source = sales::salesListSource();
+    if (state.range(1) == 0)
+        source.monthTotals.clear();
+    const documents::ListFilter allTime { data.company, std::nullopt, std::nullopt, std::nullopt, {}, {} };
+    documents::ListSummary summary;
+    for (auto _ : state)
+        summary = QCoro::waitFor(documents::fetchListSummary(source, allTime));
+    if (summary.count < invoices)
+        state.SkipWithError("the count does not cover the whole history");
+    state.counters["invoices"] = double(summary.count);
+    state.counters["goal_ms"] = 100;
+    backend::setBackend(nullptr);
+    Preferences::setInstance(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(salesSummaryAllTime)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(customerPickerKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(itemSelectorKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(salesHistoryAllTime)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

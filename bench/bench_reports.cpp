@@ -5,8 +5,9 @@
 // statements (profit and loss for each of its periods, the balance sheet,
 // the party statement's count and first window), at 100k and 1M invoices,
 // with the peak memory of the load. Everything runs without a window, as the
-// screens run it.
+// screens run it; and each report's viewer until it is painted.
 #include "core/period_presets.h"
+#include "features/reports/generic_report_viewer.h"
 #include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_range.h"
@@ -16,6 +17,9 @@
 #include "support/open_history.h"
 #include "support/peak_memory.h"
 #include "support/screen_bench_main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -106,6 +110,53 @@ void reportArguments(benchmark::internal::Benchmark *b)
                 b->Args({ invoices, report, span });
 }
 
+// The report's viewer as the program opens it, until it is painted with its
+// total and first window of rows: "This Month" as it opens (argument 2: 0),
+// or moved to "This Year" (1) or "All Time" (2) by picking the period's
+// first day once it has opened. `first_ms` is the first round (the first
+// open of the report in this process, for "This Month": run one case alone
+// with --benchmark_filter for the first open of any report), `again_ms` the
+// median of the rounds after it, `gap_ms` the longest the event loop went
+// without a turn.
+void reportViewerPainted(benchmark::State &state)
+{
+    const bench::OpenHistory history(int(state.range(0)));
+    const QString name = kReports.at(int(state.range(1)));
+    const int span = int(state.range(2));
+    state.SetLabel((name + QStringLiteral(" / ") + kSpans.at(span)).toStdString());
+    const QDate today = QDate::currentDate();
+    const QDate firstDay = span == 1 ? QDate(today.year(), 1, 1) : reports::pickableDays(today).first;
+    bench::EventLoopGaps gaps;
+    double longestGap = 0;
+    QList<double> rounds;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        GenericReportViewer viewer(name);
+        viewer.resize(1280, 720);
+        viewer.show();
+        gaps.start();
+        while (viewer.isLoading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(viewer.grab());
+        if (span > 0) {
+            timer.restart();
+            QCoro::waitFor(viewer.pickStart(firstDay));
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(viewer.grab());
+        }
+        rounds << double(timer.nsecsElapsed()) / 1e6;
+        longestGap = std::max(longestGap, gaps.stop());
+    }
+    state.counters["first_ms"] = rounds.value(0);
+    QList<double> again = rounds.mid(1);
+    std::sort(again.begin(), again.end());
+    state.counters["again_ms"] = again.isEmpty() ? 0 : again.at(again.size() / 2);
+    state.counters["gap_ms"] = longestGap;
+    reportCounters(state, bench::peakMemoryMb());
+}
+
 // Argument 1: the period's place among the profit and loss choices.
 void profitAndLossLoads(benchmark::State &state)
 {
@@ -180,6 +231,7 @@ void partyStatementLoads(benchmark::State &state)
 } // namespace
 
 BENCHMARK(reportOpens)->Apply(reportArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(reportViewerPainted)->Apply(reportArguments)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(profitAndLossLoads)->Apply(profitAndLossArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(balanceSheetLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(partyStatementLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,359 @@
+// What a save writes and leaves behind on a long history (Arg 0: invoices):
+// - saleWalPages: the WAL pages of a ten-line invoice, beside the pages of
+//   the same rows written raw (the header, its lines, their items and
+//   batches, the customer, on a copy of the history without its triggers):
+//   each line on a batch not yet sold (Arg 1: 0), so that every line opens
+//   new keys of the kept totals, or on the batches of the invoice before (1);
+//   `ratio` is the save's pages over the raw rows' (goal 1.3);
+// - walBesideTheWholeFileCheck: 1,000 invoices saved one after another
+//   right after the program opened the file, while its whole-file check
+//   reads beside them (Arg 1: 0), or once it has ended (1): the largest the
+//   WAL grew (goal under 64 MB), and whether the check was still running
+//   when the saves ended.
+#include "backend/embedded/embedded_backend.h"
+#include "core/documents/document_totals.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "support/history_copy.h"
+#include "support/sales_data.h"
+#include "support/screen_bench_main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <sqlite3.h>
+
+using namespace sorvik;
+
+namespace {
+
+// The kinds the history generator numbers its ids by.
+constexpr int kPartyKind = 12;
+constexpr int kItemKind = 13;
+constexpr int kBatchKind = 14;
+
+QCoro::Task<QString> saved(sales::SaleBillDraft draft)
+{
+    try {
+        co_await sales::SaleBillSaver::save(std::move(draft));
+    } catch (const backend::BackendError &e) {
+        co_return e.toString();
+    }
+    co_return QString();
+}
+
+// The frames the WAL beside `database` holds, as its shared index counts
+// them (a checkpoint that starts the WAL again brings them back to 0).
+qint64 walFrames(const QString &database)
+{
+    QFile index(database + QStringLiteral("-shm"));
+    if (!index.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = index.read(20);
+    if (header.size() < 20)
+        return 0;
+    quint32 frames = 0;
+    std::memcpy(&frames, header.constData() + 16, sizeof frames);
+    return frames;
+}
+
+// The frames one write added: all of them when it started the WAL again.
+qint64 framesAdded(qint64 before, qint64 after)
+{
+    return after >= before ? after - before : after;
+}
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        qFatal("%s: %s", what, sqlite3_errmsg(db));
+}
+
+// Rows read whole from one connection and written raw on another.
+class RawRows
+{
+public:
+    RawRows(const QString &from, const QString &to)
+    {
+        check(sqlite3_open_v2(from.toUtf8().constData(), &m_from, SQLITE_OPEN_READONLY, nullptr), m_from,
+            "open the saved copy");
+        check(sqlite3_open(to.toUtf8().constData(), &m_to), m_to, "open the raw copy");
+        for (const char *pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL" })
+            check(sqlite3_exec(m_to, pragma, nullptr, nullptr, nullptr), m_to, pragma);
+        // Raw rows: nothing but the rows themselves.
+        QStringList triggers;
+        sqlite3_stmt *names = nullptr;
+        check(sqlite3_prepare_v2(
+                  m_to, "SELECT name FROM sqlite_schema WHERE type = 'trigger'", -1, &names, nullptr),
+            m_to, "triggers");
+        while (sqlite3_step(names) == SQLITE_ROW)
+            triggers << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(names, 0)));
+        sqlite3_finalize(names);
+        for (const QString &trigger : std::as_const(triggers))
+            exec("DROP TRIGGER \"" + trigger.toUtf8() + '"');
+    }
+    ~RawRows()
+    {
+        sqlite3_close_v2(m_from);
+        sqlite3_close_v2(m_to);
+    }
+    RawRows(const RawRows &) = delete;
+    RawRows &operator=(const RawRows &) = delete;
+
+    void exec(const QByteArray &sql)
+    {
+        check(sqlite3_exec(m_to, sql.constData(), nullptr, nullptr, nullptr), m_to, sql);
+    }
+
+    // The rows of `table` whose `column` holds `value`, as the saved copy
+    // has them, written to the raw copy: new ones inserted, the others
+    // updated in the columns that differ.
+    void copy(const QByteArray &table, const QByteArray &column, const QString &value)
+    {
+        sqlite3_stmt *read = nullptr;
+        check(sqlite3_prepare_v2(
+                  m_from, "SELECT * FROM \"" + table + "\" WHERE \"" + column + "\" = ?", -1, &read, nullptr),
+            m_from, "read");
+        const QByteArray text = value.toUtf8();
+        sqlite3_bind_text(read, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(read) == SQLITE_ROW)
+            writeRow(table, read);
+        sqlite3_finalize(read);
+    }
+
+private:
+    void writeRow(const QByteArray &table, sqlite3_stmt *row)
+    {
+        const int columns = sqlite3_column_count(row);
+        int idColumn = -1;
+        for (int c = 0; c < columns; ++c)
+            if (std::strcmp(sqlite3_column_name(row, c), "id") == 0)
+                idColumn = c;
+        sqlite3_stmt *current = nullptr;
+        check(sqlite3_prepare_v2(
+                  m_to, "SELECT * FROM \"" + table + "\" WHERE \"id\" = ?", -1, &current, nullptr),
+            m_to, "current");
+        sqlite3_bind_value(current, 1, sqlite3_column_value(row, idColumn));
+        QList<int> changed;
+        const bool exists = sqlite3_step(current) == SQLITE_ROW;
+        for (int c = 0; c < columns && exists; ++c) {
+            sqlite3_value *was = sqlite3_column_value(current, c);
+            sqlite3_value *now = sqlite3_column_value(row, c);
+            const bool same = sqlite3_value_type(was) == sqlite3_value_type(now)
+                && sqlite3_value_bytes(was) == sqlite3_value_bytes(now)
+                && QByteArray(
+                       reinterpret_cast<const char *>(sqlite3_value_blob(was)), sqlite3_value_bytes(was))
+                    == QByteArray(
+                        reinterpret_cast<const char *>(sqlite3_value_blob(now)), sqlite3_value_bytes(now))
+                && (sqlite3_value_type(now) != SQLITE_FLOAT
+                    || sqlite3_value_double(was) == sqlite3_value_double(now))
+                && (sqlite3_value_type(now) != SQLITE_INTEGER
+                    || sqlite3_value_int64(was) == sqlite3_value_int64(now));
+            if (!same)
+                changed << c;
+        }
+        sqlite3_finalize(current);
+        QByteArray sql;
+        QList<int> bound;
+        if (!exists) {
+            QByteArrayList names;
+            QByteArrayList marks;
+            for (int c = 0; c < columns; ++c) {
+                names << '"' + QByteArray(sqlite3_column_name(row, c)) + '"';
+                marks << "?";
+                bound << c;
+            }
+            sql = "INSERT INTO \"" + table + "\" (" + names.join(", ") + ") VALUES (" + marks.join(", ")
+                + ")";
+        } else if (!changed.isEmpty()) {
+            QByteArrayList sets;
+            for (const int c : std::as_const(changed)) {
+                sets << '"' + QByteArray(sqlite3_column_name(row, c)) + "\" = ?";
+                bound << c;
+            }
+            bound << idColumn;
+            sql = "UPDATE \"" + table + "\" SET " + sets.join(", ") + " WHERE \"id\" = ?";
+        } else {
+            return;
+        }
+        sqlite3_stmt *write = nullptr;
+        check(sqlite3_prepare_v2(m_to, sql.constData(), -1, &write, nullptr), m_to, sql);
+        for (int n = 0; n < bound.size(); ++n)
+            sqlite3_bind_value(write, n + 1, sqlite3_column_value(row, bound.at(n)));
+        check(sqlite3_step(write), m_to, sql);
+        sqlite3_finalize(write);
+    }
+
+    sqlite3 *m_from = nullptr;
+    sqlite3 *m_to = nullptr;
+};
+
+// Ten lines of item 0 (a thousand batches, two of them ever sold), from ten
+// of its batches starting at `firstBatch`.
+sales::SaleBillDraft itemZeroDraft(const QString &company, int firstBatch)
+{
+    sales::SaleBillDraft draft;
+    draft.companyId = company;
+    draft.customer
+        = records::Party { .id = bench::benchId(kPartyKind, 0), .partyName = "Party 0000 Traders" };
+    draft.billDate = QDateTime::currentDateTime();
+    draft.billTaxPercent = Decimal();
+    for (int l = 0; l < 10; ++l) {
+        sales::SaleItemRow line;
+        line.itemId = bench::benchId(kItemKind, 0);
+        line.batchId = bench::benchId(kBatchKind, qint64(bench::kHistoryItems) * 2 + firstBatch + l);
+        line.quantity = Decimal::fromStored(0.01);
+        line.freeQuantity = Decimal();
+        line.salePrice = Decimal::fromStored(50 + l);
+        line.totalPrice = documents::lineTotal(line.quantity, line.salePrice);
+        line.gstRate = Decimal::fromStored(18);
+        draft.lines.append(line);
+    }
+    return draft;
+}
+
+void saleWalPages(benchmark::State &state)
+{
+    const bool newKeys = state.range(1) == 0;
+    bench::HistoryCopy saleCopy(int(state.range(0)));
+    bench::HistoryCopy rawCopy(int(state.range(0)));
+    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+    bench::openCopy(saleCopy, client, false);
+    RawRows raw(saleCopy.databasePath(), rawCopy.databasePath());
+    qint64 saleFrames = 0;
+    qint64 rawFrames = 0;
+    int number = 0;
+    int firstBatch = 2;
+    // The save and the same rows written raw; the WAL frames each added.
+    const auto saveAndWriteRaw = [&](qint64 &savedFrames, qint64 &rawWritten) {
+        sales::SaleBillDraft draft = itemZeroDraft(saleCopy.data.company, firstBatch);
+        if (newKeys)
+            firstBatch += 10;
+        draft.billNumber = QStringLiteral("KEYS-%1").arg(++number);
+        const qint64 before = walFrames(saleCopy.databasePath());
+        const QString error = QCoro::waitFor(saved(draft));
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        savedFrames += framesAdded(before, walFrames(saleCopy.databasePath()));
+        const qint64 rawBefore = walFrames(rawCopy.databasePath());
+        raw.exec("BEGIN IMMEDIATE");
+        raw.copy("sale_bills", "bill_number", draft.billNumber);
+        const backend::Record bill = QCoro::waitFor(backend::backend()
+                                                        .from(QStringLiteral("sale_bills"))
+                                                        .select(QStringLiteral("id"))
+                                                        .eq(QStringLiteral("bill_number"), draft.billNumber)
+                                                        .single());
+        raw.copy("sale_bill_items", "sale_bill_id", bill.value(QStringLiteral("id")).toString());
+        raw.copy("items", "id", draft.lines.first().itemId);
+        for (const sales::SaleItemRow &line : std::as_const(draft.lines))
+            raw.copy("batches", "id", line.batchId.value_or(QString()));
+        raw.copy("parties", "id", draft.customer->id);
+        raw.exec("COMMIT");
+        rawWritten += framesAdded(rawBefore, walFrames(rawCopy.databasePath()));
+    };
+    // The batches of the invoice before have their keys already.
+    if (!newKeys) {
+        qint64 unused = 0;
+        saveAndWriteRaw(unused, unused);
+    }
+    for (auto _ : state)
+        saveAndWriteRaw(saleFrames, rawFrames);
+    bench::closeCopy(client);
+    const double iterations = double(state.iterations());
+    state.counters["wal_pages"] = double(saleFrames) / iterations;
+    state.counters["raw_pages"] = double(rawFrames) / iterations;
+    state.counters["ratio"] = rawFrames > 0 ? double(saleFrames) / double(rawFrames) : 0;
+    state.counters["goal_ratio"] = 1.3;
+}
+
+sales::SaleBillDraft tenLineDraft(const QString &company)
+{
+    sales::SaleBillDraft draft;
+    draft.companyId = company;
+    draft.customer
+        = records::Party { .id = bench::benchId(kPartyKind, 0), .partyName = "Party 0000 Traders" };
+    draft.billDate = QDateTime::currentDateTime();
+    draft.billTaxPercent = Decimal();
+    for (int i = 1; i <= 10; ++i) {
+        sales::SaleItemRow line;
+        line.itemId = bench::benchId(kItemKind, i * 97);
+        line.batchId = bench::benchId(kBatchKind, i * 97 * 2);
+        line.quantity = Decimal::fromStored(1);
+        line.freeQuantity = Decimal();
+        line.salePrice = Decimal::fromStored(50 + i);
+        line.totalPrice = documents::lineTotal(line.quantity, line.salePrice);
+        line.gstRate = Decimal::fromStored(18);
+        draft.lines.append(line);
+    }
+    return draft;
+}
+
+void walBesideTheWholeFileCheck(benchmark::State &state)
+{
+    constexpr int kSaves = 1000;
+    const bool afterTheCheck = state.range(1) != 0;
+    bench::HistoryCopy copy(int(state.range(0)));
+    sales::SaleBillDraft draft = tenLineDraft(copy.data.company);
+    const QString wal = copy.databasePath() + QStringLiteral("-wal");
+    double largestMb = 0;
+    double checkingAtEnd = 0;
+    double savesMs = 0;
+    int number = 0;
+    for (auto _ : state) {
+        std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+        bench::openCopy(copy, client, false);
+        if (afterTheCheck)
+            client->wholeFileCheck().waitForFinished();
+        QElapsedTimer timer;
+        timer.start();
+        for (int save = 0; save < kSaves; ++save) {
+            draft.billNumber = QStringLiteral("BESIDE-%1").arg(++number);
+            const QString error = QCoro::waitFor(saved(draft));
+            if (!error.isEmpty())
+                qFatal("%s", qPrintable(error));
+            largestMb = std::max(largestMb, double(QFileInfo(wal).size()) / (1024.0 * 1024.0));
+        }
+        savesMs += double(timer.nsecsElapsed()) / 1e6;
+        checkingAtEnd += client->wholeFileCheck().isFinished() ? 0 : 1;
+        state.PauseTiming();
+        client->wholeFileCheck().waitForFinished();
+        if (!client->wholeFileCheck().result().isEmpty())
+            state.SkipWithError(qPrintable(client->wholeFileCheck().result()));
+        bench::closeCopy(client);
+        state.ResumeTiming();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["wal_max_mb"] = largestMb;
+    state.counters["goal_wal_mb"] = 64;
+    state.counters["check_running_at_end"] = checkingAtEnd / iterations;
+    state.counters["save_ms"] = savesMs / iterations / kSaves;
+}
+
+} // namespace
+
+BENCHMARK(saleWalPages)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(walBesideTheWholeFileCheck)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 1000000, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    return sorvik::bench::runScreenBenchmarks(argc, argv);
+}
