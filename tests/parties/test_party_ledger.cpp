@@ -272,6 +272,7 @@ private Q_SLOTS:
             f.note("sales_returns", party, 10 + n, at, QStringLiteral("CR-%1").arg(n));
             f.note("purchase_returns", party, 5 + n, at, QStringLiteral("DR-%1").arg(n));
             f.payment(party, 20 + n, "Payment In", "credit", at);
+            f.note("sales_returns", party, 1, QString(), QStringLiteral("CR-UNDATED-%1").arg(n));
         }
         QMutex lock;
         QStringList pages;
@@ -281,7 +282,9 @@ private Q_SLOTS:
             QMutexLocker locked(&lock);
             pages << sql;
         });
-        QCOMPARE(loadLedger(party, {}, 4).entries.size(), 60 + 1);
+        const Ledger whole = loadLedger(party, {}, 4);
+        QCOMPARE(whole.entries.size(), 72 + 1);
+        QCOMPARE(texts(whole.entries), texts(loadLedger(party, {}, 100).entries));
         QCOMPARE(
             loadLedger(party, LedgerRange { QDate(2026, 3, 2), QDate(2026, 3, 9) }, 4).entries.size(), 40);
         test::finishBackendWork(*f.client());
@@ -296,6 +299,10 @@ private Q_SLOTS:
             const QString shown = sql + QLatin1Char('\n') + plan.join(QLatin1Char('\n'));
             QVERIFY2(!shown.contains(QLatin1String("TEMP B-TREE")), qPrintable(shown));
             QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("_party_id_")), qPrintable(shown));
+            // A later window seeks where the last ended: its bound is part
+            // of the index search, not a filter over the rows before it.
+            if (sql.contains(QLatin1String(" <= ")) || sql.contains(QLatin1String(" < ")))
+                QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("<?")), qPrintable(shown));
         }
     }
 

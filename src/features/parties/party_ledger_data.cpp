@@ -232,45 +232,73 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
 }
 
 // Keeps at least a window's worth of rows buffered (or all that remain), so
-// a window can be merged without looking further.
+// a window can be merged without looking further. Newest first, a row
+// without a date last (a document without one is dated at the party's
+// creation), the id keeping equal dates apart. Each read after the first
+// starts where the last ended: among the dated rows a plain range of the
+// ledger index (party, date, id), then among the rows without a date by id,
+// so the oldest window costs what the first does.
 QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
 {
-    if (stream.exhausted || stream.buffered.size() >= m_pageSize)
-        co_return;
     const Source &source = *stream.source;
-    const int want = m_pageSize;
-    backend::Query page = backend::backend().from(source.table());
-    if (source.kind)
-        page.select(
-            QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
-    else
-        page.select(QStringList { LedgerPayments::id, LedgerPayments::amount, LedgerPayments::paymentType,
-            LedgerPayments::paymentDate, LedgerPayments::createdAt, LedgerPayments::note,
-            LedgerPayments::paymentMode, LedgerPayments::paymentMethod, LedgerPayments::mode,
-            LedgerPayments::balanceEffect }
-                        .join(QStringLiteral(", ")));
-    page.eq(kPartyId, m_partyId);
-    if (m_range) {
-        page.gte(source.dateColumn, boundFirst(source, m_range->first));
-        page.lte(source.dateColumn, boundLast(source, m_range->last));
+    while (!stream.exhausted && stream.buffered.size() < m_pageSize) {
+        const int want = m_pageSize;
+        backend::Query page = backend::backend().from(source.table());
+        if (source.kind)
+            page.select(
+                QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
+        else
+            page.select(QStringList { LedgerPayments::id, LedgerPayments::amount, LedgerPayments::paymentType,
+                LedgerPayments::paymentDate, LedgerPayments::createdAt, LedgerPayments::note,
+                LedgerPayments::paymentMode, LedgerPayments::paymentMethod, LedgerPayments::mode,
+                LedgerPayments::balanceEffect }
+                            .join(QStringLiteral(", ")));
+        page.eq(kPartyId, m_partyId);
+        if (m_range) {
+            page.gte(source.dateColumn, boundFirst(source, m_range->first));
+            page.lte(source.dateColumn, boundLast(source, m_range->last));
+        }
+        const bool first = !stream.undated && !stream.lastDate;
+        if (stream.undated) {
+            page.is(source.dateColumn, QJsonValue::Null);
+            if (!stream.lastId.isEmpty())
+                page.lt(kId, stream.lastId);
+            page.order(kId, false);
+        } else {
+            if (stream.lastDate) {
+                using backend::Filter;
+                using backend::FilterOp;
+                page.lte(source.dateColumn, *stream.lastDate);
+                page.anyOf({ Filter { source.dateColumn, FilterOp::Lt, *stream.lastDate, false, {} },
+                    Filter { kId, FilterOp::Lt, stream.lastId, false, {} } });
+            }
+            paging::orderNewestFirst(page, source.dateColumn);
+        }
+        page.limit(want);
+        auto pageTask = page.execute();
+        const Records rows = co_await pageTask;
+        if (!rows.isEmpty()) {
+            const QJsonValue date = rows.last().value(source.dateColumn);
+            stream.lastId = textField(rows.last(), kId);
+            if (date.isNull() || date.isUndefined())
+                stream.undated = true; // the first read reached them
+            else
+                stream.lastDate = date;
+        }
+        for (const Record &row : rows)
+            stream.buffered.append(
+                source.kind ? documentEntry(row, source, m_head.createdAt) : paymentEntry(row));
+        if (rows.size() < want) {
+            // The first read saw every row, the undated ones too; a range
+            // keeps none without a date.
+            if (first || stream.undated || m_range) {
+                stream.exhausted = true;
+            } else {
+                stream.undated = true;
+                stream.lastId.clear();
+            }
+        }
     }
-    if (stream.lastDate)
-        paging::startAfter(page, source.dateColumn, *stream.lastDate, stream.lastId);
-    // Newest first; a row without a date last (a document without one is
-    // dated at the party's creation). The id keeps equal dates apart.
-    paging::orderNewestFirst(page, source.dateColumn);
-    page.limit(want);
-    auto pageTask = page.execute();
-    const Records rows = co_await pageTask;
-    if (rows.size() < want)
-        stream.exhausted = true;
-    if (!rows.isEmpty()) {
-        stream.lastDate = rows.last().value(source.dateColumn);
-        stream.lastId = textField(rows.last(), kId);
-    }
-    for (const Record &row : rows)
-        stream.buffered.append(
-            source.kind ? documentEntry(row, source, m_head.createdAt) : paymentEntry(row));
 }
 
 QCoro::Task<LedgerEntries> PartyLedgerPager::next()

@@ -87,6 +87,8 @@ private:
         // The last row read, where the next window starts.
         std::optional<QJsonValue> lastDate;
         QString lastId;
+        // The dated rows are all read: the rows without a date come next.
+        bool undated = false;
         bool exhausted = false;
     };
     QCoro::Task<void> fill(Stream &stream);
