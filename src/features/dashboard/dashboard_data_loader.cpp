@@ -257,23 +257,76 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
     };
     backend::BackendClient &client = backend::backend();
 
+    // Every read is sent before the first answer is awaited: they run
+    // together, and the figures wait for the slowest, not for their sum.
+    // The stock of every item for the low ones; whole rows only for those
+    // the dashboard lists (read once these answered).
+    using Items = cols::Items;
+    using Sales = cols::SaleBills;
+    using Expenses = cols::Expenses;
+    using Purchases = cols::PurchaseBills;
+    using Parties = cols::Parties;
+    using Batches = cols::Batches;
+    using Kinds = cols::PartyPaymentKindTotals;
+    using Companies = cols::Companies;
+    auto stockTask = stock::loadStockValues(company);
+    auto itemsTask = client.from(Items::table)
+                         .select(Items::id + QStringLiteral(", ") + Items::currentStock)
+                         .eq(Items::companyId, company)
+                         .order(Items::createdAt, false)
+                         .execute();
+    // Sums by day, computed by the backend.
+    auto salesTask = inPeriod(client.from(Sales::table)
+                                  .select(Sales::billDate + QStringLiteral("::date, ") + Sales::totalAmount
+                                      + QStringLiteral(".sum()"))
+                                  .eq(Sales::companyId, company),
+        Sales::billDate)
+                         .order(Sales::billDate, true)
+                         .execute();
+    auto expensesTask = inPeriod(client.from(Expenses::table)
+                                     .select(Expenses::amount + QStringLiteral(".sum()"))
+                                     .eq(Expenses::companyId, company),
+        Expenses::expenseDate)
+                            .single();
+    auto purchasesTask = inPeriod(client.from(Purchases::table)
+                                      .select(Purchases::totalAmount + QStringLiteral(".sum()"))
+                                      .eq(Purchases::companyId, company),
+        Purchases::billDate)
+                             .single();
+    auto partiesTask
+        = client.from(Parties::table)
+              .select(Parties::partyType + QStringLiteral(", ") + Parties::balance + QStringLiteral(".sum()"))
+              .eq(Parties::companyId, company)
+              .execute();
+    const QString expiryLimit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
+    auto batchesTask = client.from(Batches::table)
+                           .select(nearExpiryColumns())
+                           .eq(Batches::companyId, company)
+                           .notFilter(Batches::expiryDate, backend::FilterOp::Is, QJsonValue())
+                           .lte(Batches::expiryDate, expiryLimit)
+                           .order(Batches::expiryDate, false)
+                           .execute();
+    auto fundsTask = fundsReader(company);
+    // Pending transfers of every date. A payment's status is the first of
+    // its three status columns that holds a value, its mode the first of
+    // its three mode columns; the backend keeps the count and sum of each
+    // such kind in step with the payments, so this reads a handful of
+    // groups however many payments there are.
+    backend::Query kindQuery = client.from(Kinds::table);
+    kindQuery.select(paymentKindColumns()).eq(Kinds::companyId, company).gt(Kinds::rowCount, 0);
+    auto kindsTask = kindQuery.execute();
+    auto logoTask
+        = client.from(Companies::table).select(Companies::logo).eq(Companies::id, company).maybeSingle();
+
     DashboardFigures f;
     bool complete = false;
     try {
         // The one stock value every screen shows.
-        auto stockTask = stock::loadStockValues(company);
         f.stockValue = (co_await stockTask).total;
         if (!self)
             co_return; // the main window closed meanwhile
 
-        // The stock of every item for the low ones; whole rows only for
-        // those the dashboard lists.
-        using Items = cols::Items;
-        const Records items = co_await client.from(Items::table)
-                                  .select(Items::id + QStringLiteral(", ") + Items::currentStock)
-                                  .eq(Items::companyId, company)
-                                  .order(Items::createdAt, false)
-                                  .execute();
+        const Records items = co_await itemsTask;
         if (!self)
             co_return; // the main window closed meanwhile
 
@@ -302,15 +355,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                 f.lowStockItems.append(lowStockItemOf(item));
         }
 
-        // Sums by day, computed by the backend.
-        using Sales = cols::SaleBills;
-        const Records salesDays = co_await inPeriod(client.from(Sales::table)
-                                                        .select(Sales::billDate + QStringLiteral("::date, ")
-                                                            + Sales::totalAmount + QStringLiteral(".sum()"))
-                                                        .eq(Sales::companyId, company),
-            Sales::billDate)
-                                      .order(Sales::billDate, true)
-                                      .execute();
+        const Records salesDays = co_await salesTask;
         if (!self)
             co_return; // the main window closed meanwhile
         QMap<QString, Money> byDay;
@@ -322,23 +367,12 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
             f.salesByDay.append({ it.key(), it.value() });
 
-        using Expenses = cols::Expenses;
-        const Record expenses = co_await inPeriod(client.from(Expenses::table)
-                                                      .select(Expenses::amount + QStringLiteral(".sum()"))
-                                                      .eq(Expenses::companyId, company),
-            Expenses::expenseDate)
-                                    .single();
+        const Record expenses = co_await expensesTask;
         if (!self)
             co_return; // the main window closed meanwhile
         f.totalExpenses = moneyField(expenses, QStringLiteral("sum"));
 
-        using Purchases = cols::PurchaseBills;
-        const Record purchases
-            = co_await inPeriod(client.from(Purchases::table)
-                                    .select(Purchases::totalAmount + QStringLiteral(".sum()"))
-                                    .eq(Purchases::companyId, company),
-                Purchases::billDate)
-                  .single();
+        const Record purchases = co_await purchasesTask;
         if (!self)
             co_return; // the main window closed meanwhile
         f.totalPurchases = moneyField(purchases, QStringLiteral("sum"));
@@ -350,12 +384,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
     std::optional<std::optional<QString>> logo; // set when the company row was read
     if (complete) {
         try {
-            using Parties = cols::Parties;
-            const Records parties = co_await client.from(Parties::table)
-                                        .select(Parties::partyType + QStringLiteral(", ") + Parties::balance
-                                            + QStringLiteral(".sum()"))
-                                        .eq(Parties::companyId, company)
-                                        .execute();
+            const Records parties = co_await partiesTask;
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &party : parties) {
@@ -371,15 +400,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         }
 
         try {
-            const QString limit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
-            using Batches = cols::Batches;
-            const Records batches = co_await client.from(Batches::table)
-                                        .select(nearExpiryColumns())
-                                        .eq(Batches::companyId, company)
-                                        .notFilter(Batches::expiryDate, backend::FilterOp::Is, QJsonValue())
-                                        .lte(Batches::expiryDate, limit)
-                                        .order(Batches::expiryDate, false)
-                                        .execute();
+            const Records batches = co_await batchesTask;
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &batch : batches)
@@ -389,7 +410,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         }
 
         try {
-            const FundsBalances funds = co_await fundsReader(company);
+            const FundsBalances funds = co_await fundsTask;
             if (!self)
                 co_return; // the main window closed meanwhile
             f.cashBalance = funds.cash;
@@ -400,17 +421,9 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
             logError(QStringLiteral("Funds load: "), errorText(error));
         }
 
-        // Pending transfers of every date. A payment's status is the first of
-        // its three status columns that holds a value, its mode the first of
-        // its three mode columns; the backend keeps the count and sum of each
-        // such kind in step with the payments, so this reads a handful of
-        // groups however many payments there are.
         QString pendingFailure;
         try {
-            using Kinds = cols::PartyPaymentKindTotals;
-            backend::Query kindQuery = client.from(Kinds::table);
-            kindQuery.select(paymentKindColumns()).eq(Kinds::companyId, company).gt(Kinds::rowCount, 0);
-            const Records kinds = co_await kindQuery.execute();
+            const Records kinds = co_await kindsTask;
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &kind : kinds) {
@@ -434,11 +447,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
             logError(QStringLiteral("Pending payments: "), pendingFailure);
 
         try {
-            using Companies = cols::Companies;
-            const std::optional<Record> row = co_await client.from(Companies::table)
-                                                  .select(Companies::logo)
-                                                  .eq(Companies::id, company)
-                                                  .maybeSingle();
+            const std::optional<Record> row = co_await logoTask;
             if (!self)
                 co_return; // the main window closed meanwhile
             if (row) {
