@@ -10,12 +10,10 @@
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
-#include "core/documents/document_totals.h"
-#include "features/sales/invoice/sale_bill_saver.h"
 #include "support/event_loop_gaps.h"
 #include "support/history_copy.h"
 #include "support/page_cache.h"
-#include "support/sales_data.h"
+#include "support/sale_drafts.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
@@ -30,53 +28,15 @@ using namespace sorvik;
 
 namespace {
 
-// The kinds the history generator numbers its ids by.
-constexpr int kPartyKind = 12;
-constexpr int kItemKind = 13;
-constexpr int kBatchKind = 14;
-
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-sales::SaleBillDraft tenLineDraft(const QString &company)
-{
-    sales::SaleBillDraft draft;
-    draft.companyId = company;
-    draft.customer
-        = records::Party { .id = bench::benchId(kPartyKind, 0), .partyName = "Party 0000 Traders" };
-    draft.billDate = QDateTime::currentDateTime();
-    draft.discount = Money::fromStored(10);
-    draft.billTaxPercent = Decimal();
-    for (int i = 1; i <= 10; ++i) {
-        sales::SaleItemRow line;
-        line.itemId = bench::benchId(kItemKind, i * 97);
-        line.batchId = bench::benchId(kBatchKind, i * 97 * 2);
-        line.quantity = Decimal::fromStored(1);
-        line.freeQuantity = Decimal();
-        line.salePrice = Decimal::fromStored(50 + i);
-        line.totalPrice = documents::lineTotal(line.quantity, line.salePrice);
-        line.gstRate = Decimal::fromStored(18);
-        draft.lines.append(line);
-    }
-    return draft;
-}
-
-QCoro::Task<QString> saved(sales::SaleBillDraft draft)
-{
-    try {
-        co_await sales::SaleBillSaver::save(std::move(draft));
-    } catch (const backend::BackendError &e) {
-        co_return e.toString();
-    }
-    co_return QString();
-}
-
 void firstSaveAfterColdStart(benchmark::State &state)
 {
     bench::HistoryCopy copy(int(state.range(0)));
-    sales::SaleBillDraft draft = tenLineDraft(copy.data.company);
+    sales::SaleBillDraft draft = bench::tenLineDraft(copy.data.company);
     bench::EventLoopGaps gaps;
     double openMs = 0;
     double walPages = 0;
@@ -89,7 +49,7 @@ void firstSaveAfterColdStart(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         gaps.start();
-        const QString error = QCoro::waitFor(saved(draft));
+        const QString error = QCoro::waitFor(bench::savedOrError(draft));
         longestGap = std::max(longestGap, gaps.stop());
         state.SetIterationTime(msSince(timer) / 1000.0);
         // The WAL starts empty at each open: what it holds is this save.

@@ -11,10 +11,8 @@
 //   WAL grew (goal under 64 MB), and whether the check was still running
 //   when the saves ended.
 #include "backend/embedded/embedded_backend.h"
-#include "core/documents/document_totals.h"
-#include "features/sales/invoice/sale_bill_saver.h"
 #include "support/history_copy.h"
-#include "support/sales_data.h"
+#include "support/sale_drafts.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
@@ -34,21 +32,6 @@
 using namespace sorvik;
 
 namespace {
-
-// The kinds the history generator numbers its ids by.
-constexpr int kPartyKind = 12;
-constexpr int kItemKind = 13;
-constexpr int kBatchKind = 14;
-
-QCoro::Task<QString> saved(sales::SaleBillDraft draft)
-{
-    try {
-        co_await sales::SaleBillSaver::save(std::move(draft));
-    } catch (const backend::BackendError &e) {
-        co_return e.toString();
-    }
-    co_return QString();
-}
 
 // The frames the WAL beside `database` holds, as its shared index counts
 // them (a checkpoint that starts the WAL again brings them back to 0).
@@ -200,24 +183,10 @@ private:
 // of its batches starting at `firstBatch`.
 sales::SaleBillDraft itemZeroDraft(const QString &company, int firstBatch)
 {
-    sales::SaleBillDraft draft;
-    draft.companyId = company;
-    draft.customer
-        = records::Party { .id = bench::benchId(kPartyKind, 0), .partyName = "Party 0000 Traders" };
-    draft.billDate = QDateTime::currentDateTime();
-    draft.billTaxPercent = Decimal();
-    for (int l = 0; l < 10; ++l) {
-        sales::SaleItemRow line;
-        line.itemId = bench::benchId(kItemKind, 0);
-        line.batchId = bench::benchId(kBatchKind, qint64(bench::kHistoryItems) * 2 + firstBatch + l);
-        line.quantity = Decimal::fromStored(0.01);
-        line.freeQuantity = Decimal();
-        line.salePrice = Decimal::fromStored(50 + l);
-        line.totalPrice = documents::lineTotal(line.quantity, line.salePrice);
-        line.gstRate = Decimal::fromStored(18);
-        draft.lines.append(line);
-    }
-    return draft;
+    QList<bench::SoldFrom> lines;
+    for (int l = 0; l < 10; ++l)
+        lines.append({ 0, qint64(bench::kHistoryItems) * 2 + firstBatch + l });
+    return bench::historyDraft(company, lines, 0.01);
 }
 
 void saleWalPages(benchmark::State &state)
@@ -239,7 +208,7 @@ void saleWalPages(benchmark::State &state)
             firstBatch += 10;
         draft.billNumber = QStringLiteral("KEYS-%1").arg(++number);
         const qint64 before = walFrames(saleCopy.databasePath());
-        const QString error = QCoro::waitFor(saved(draft));
+        const QString error = QCoro::waitFor(bench::savedOrError(draft));
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
         savedFrames += framesAdded(before, walFrames(saleCopy.databasePath()));
@@ -274,34 +243,12 @@ void saleWalPages(benchmark::State &state)
     state.counters["goal_ratio"] = 1.3;
 }
 
-sales::SaleBillDraft tenLineDraft(const QString &company)
-{
-    sales::SaleBillDraft draft;
-    draft.companyId = company;
-    draft.customer
-        = records::Party { .id = bench::benchId(kPartyKind, 0), .partyName = "Party 0000 Traders" };
-    draft.billDate = QDateTime::currentDateTime();
-    draft.billTaxPercent = Decimal();
-    for (int i = 1; i <= 10; ++i) {
-        sales::SaleItemRow line;
-        line.itemId = bench::benchId(kItemKind, i * 97);
-        line.batchId = bench::benchId(kBatchKind, i * 97 * 2);
-        line.quantity = Decimal::fromStored(1);
-        line.freeQuantity = Decimal();
-        line.salePrice = Decimal::fromStored(50 + i);
-        line.totalPrice = documents::lineTotal(line.quantity, line.salePrice);
-        line.gstRate = Decimal::fromStored(18);
-        draft.lines.append(line);
-    }
-    return draft;
-}
-
 void walBesideTheWholeFileCheck(benchmark::State &state)
 {
     constexpr int kSaves = 1000;
     const bool afterTheCheck = state.range(1) != 0;
     bench::HistoryCopy copy(int(state.range(0)));
-    sales::SaleBillDraft draft = tenLineDraft(copy.data.company);
+    sales::SaleBillDraft draft = bench::tenLineDraft(copy.data.company);
     const QString wal = copy.databasePath() + QStringLiteral("-wal");
     double largestMb = 0;
     double checkingAtEnd = 0;
@@ -316,7 +263,7 @@ void walBesideTheWholeFileCheck(benchmark::State &state)
         timer.start();
         for (int save = 0; save < kSaves; ++save) {
             draft.billNumber = QStringLiteral("BESIDE-%1").arg(++number);
-            const QString error = QCoro::waitFor(saved(draft));
+            const QString error = QCoro::waitFor(bench::savedOrError(draft));
             if (!error.isEmpty())
                 qFatal("%s", qPrintable(error));
             largestMb = std::max(largestMb, double(QFileInfo(wal).size()) / (1024.0 * 1024.0));

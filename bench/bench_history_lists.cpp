@@ -106,16 +106,35 @@ void itemSelectorKeystroke(benchmark::State &state)
     state.counters["matches"] = shown;
 }
 
+// The history opened on its own by the program's backend, with preferences
+// of its own and its company chosen, until the benchmark ends.
+struct HistoryBackend
+{
+    explicit HistoryBackend(int invoices)
+        : data(bench::historyData(invoices))
+    {
+        Preferences::setInstance(
+            std::make_shared<Preferences>(preferences.filePath(QStringLiteral("preferences.json"))));
+        backend::setBackend(std::make_shared<backend::embedded::EmbeddedBackend>(data.folder));
+        AppGlobals::currentCompanyId = data.company;
+    }
+    ~HistoryBackend()
+    {
+        AppGlobals::currentCompanyId.reset();
+        backend::setBackend(nullptr);
+        Preferences::setInstance(nullptr);
+    }
+    HistoryBackend(const HistoryBackend &) = delete;
+    HistoryBackend &operator=(const HistoryBackend &) = delete;
+
+    bench::HistoryData data;
+    QTemporaryDir preferences;
+};
+
 void salesHistoryAllTime(benchmark::State &state)
 {
     const int invoices = int(state.range(0));
-    const auto data = bench::historyData(invoices);
-    QTemporaryDir preferencesDir;
-    Preferences::setInstance(
-        std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
-    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
-    backend::setBackend(client);
-    AppGlobals::currentCompanyId = data.company;
+    const HistoryBackend history(invoices);
     double firstRowsMs = 0;
     double summaryMs = 0;
     double peak = 0;
@@ -153,9 +172,6 @@ void salesHistoryAllTime(benchmark::State &state)
     state.counters["invoices"] = double(count);
     state.counters["goal_first_rows_ms"] = 150;
     state.counters["goal_peak_mb"] = 150;
-    AppGlobals::currentCompanyId.reset();
-    backend::setBackend(nullptr);
-    Preferences::setInstance(nullptr);
 }
 
 // The count and total of Sales History for "All Time" alone, from the kept
@@ -164,16 +180,12 @@ void salesHistoryAllTime(benchmark::State &state)
 void salesSummaryAllTime(benchmark::State &state)
 {
     const int invoices = int(state.range(0));
-    const auto data = bench::historyData(invoices);
-    QTemporaryDir preferencesDir;
-    Preferences::setInstance(
-        std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
-    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
-    backend::setBackend(client);
+    const HistoryBackend history(invoices);
     documents::ListSource source = sales::salesListSource();
     if (state.range(1) == 0)
         source.monthTotals.clear();
-    const documents::ListFilter allTime { data.company, std::nullopt, std::nullopt, std::nullopt, {}, {} };
+    const documents::ListFilter allTime { history.data.company, std::nullopt, std::nullopt, std::nullopt, {},
+        {} };
     documents::ListSummary summary;
     for (auto _ : state)
         summary = QCoro::waitFor(documents::fetchListSummary(source, allTime));
@@ -181,8 +193,6 @@ void salesSummaryAllTime(benchmark::State &state)
         state.SkipWithError("the count does not cover the whole history");
     state.counters["invoices"] = double(summary.count);
     state.counters["goal_ms"] = 100;
-    backend::setBackend(nullptr);
-    Preferences::setInstance(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The party ledger's data, its payment dialog's save, the to-pay list's
 // reads and the edit sheet's update, against the embedded backend.
 #include "backend/backend_client.h"
-#include "backend/embedded/sqlite_database.h"
 #include "core/app_globals.h"
 #include "core/party_balance_words.h"
 #include "core/preferences.h"
@@ -19,12 +18,12 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/backend_drain.h"
+#include "support/query_plans.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include <QApplication>
-#include <QDir>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
@@ -291,11 +290,8 @@ private Q_SLOTS:
         f.client()->traceStatements({});
 
         QVERIFY2(pages.size() >= 2 * 5 * 3, qPrintable(pages.join(QLatin1Char('\n'))));
-        backend::embedded::SqliteDatabase db(QDir(f.path()).filePath(QStringLiteral("sorvik.db")));
         for (const QString &sql : std::as_const(pages)) {
-            QStringList plan;
-            db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {},
-                [&](const backend::embedded::SqlRow &row) { plan << row.text(3); });
+            const QStringList plan = test::queryPlan(f.path(), sql);
             const QString shown = sql + QLatin1Char('\n') + plan.join(QLatin1Char('\n'));
             QVERIFY2(!shown.contains(QLatin1String("TEMP B-TREE")), qPrintable(shown));
             QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("_party_id_")), qPrintable(shown));

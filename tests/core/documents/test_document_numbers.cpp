@@ -6,7 +6,6 @@
 // already repeated; counters saving, editing and deleting at once (on the
 // server each its own process); on the server also a save meeting a row lock
 // that another counter holds (bounded by the lock timeout).
-#include "backend/embedded/sqlite_database.h"
 #include "backend/schema.h"
 #include "backend_fixture.h"
 #include "core/documents/document_delete.h"
@@ -19,6 +18,7 @@
 #include "core/preferences.h"
 #include "support/backend_drain.h"
 #include "support/kept_totals.h"
+#include "support/query_plans.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -749,11 +749,8 @@ private slots:
         embedded->traceStatements({});
 
         QVERIFY2(reads.size() >= 5, qPrintable(reads.join(QLatin1Char('\n'))));
-        backend::embedded::SqliteDatabase db(QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db")));
         for (const QString &sql : std::as_const(reads)) {
-            QStringList plan;
-            db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {},
-                [&](const backend::embedded::SqlRow &row) { plan << row.text(3); });
+            const QStringList plan = sorvik::test::queryPlan(env.dir.path(), sql);
             const QString shown = sql + QLatin1Char('\n') + plan.join(QLatin1Char('\n'));
             QVERIFY2(!shown.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")), qPrintable(shown));
             for (const QString &step : std::as_const(plan))
