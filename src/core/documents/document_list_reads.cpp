@@ -119,17 +119,15 @@ QCoro::Task<ListSummary> rowsSummary(ListSource source, ListFilter filter)
     co_return listSummaryOf(row);
 }
 
-QCoro::Task<ListSummary> keptSummary(
-    ListSource source, QString companyId, std::optional<QString> firstMonth, std::optional<QString> lastMonth)
+// The kept months from `firstMonth` to `lastMonth` ("YYYY-MM"; empty leaves
+// that side open, and both open keep the undated documents too).
+QCoro::Task<ListSummary> keptSummary(backend::Query query, QString firstMonth, QString lastMonth)
 {
     using Kept = backend::columns::KeptTotals;
-    backend::Query query = backend::backend().from(source.monthTotals);
-    query.select(QStringLiteral("count:row_count.sum(), paise:amount_paise.sum()"))
-        .eq(Kept::companyId, companyId);
-    if (firstMonth)
-        query.gte(Kept::month, *firstMonth);
-    if (lastMonth)
-        query.lte(Kept::month, *lastMonth);
+    if (!firstMonth.isEmpty())
+        query.gte(Kept::month, firstMonth);
+    if (!lastMonth.isEmpty())
+        query.lte(Kept::month, lastMonth);
     auto queryTask = query.single();
     const backend::Record row = co_await queryTask;
     ListSummary summary;
@@ -179,18 +177,19 @@ QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter)
     const std::optional<MonthSplit> months
         = source.monthTotals.isEmpty() || !filter.search.isEmpty() || filter.month ? std::nullopt
                                                                                    : wholeMonthsOf(filter);
-    if (!months)
-        co_return co_await rowsSummary(source, filter);
+    if (!months) {
+        // Built before its co_await: g++ 12 mishandles temporaries inside one.
+        auto rowsTask = rowsSummary(source, filter);
+        co_return co_await rowsTask;
+    }
 
     // The kept months and the days on either side of them, read together.
-    std::optional<QString> firstMonth;
-    std::optional<QString> lastMonth;
-    if (months->firstWholeDay)
-        firstMonth = monthText(*months->firstWholeDay);
-    if (months->lastWholeDay)
-        lastMonth = monthText(*months->lastWholeDay);
+    backend::Query kept = backend::backend().from(source.monthTotals);
+    kept.select(QStringLiteral("count:row_count.sum(), paise:amount_paise.sum()"))
+        .eq(backend::columns::KeptTotals::companyId, filter.companyId);
     std::vector<QCoro::Task<ListSummary>> reads;
-    reads.push_back(keptSummary(source, filter.companyId, firstMonth, lastMonth));
+    reads.push_back(keptSummary(kept, months->firstWholeDay ? monthText(*months->firstWholeDay) : QString(),
+        months->lastWholeDay ? monthText(*months->lastWholeDay) : QString()));
     if (months->firstWholeDay
         && *months->firstWholeDay != QDate::fromString(filter.start->left(10), Qt::ISODate)) {
         ListFilter before = filter;
