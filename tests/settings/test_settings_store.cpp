@@ -27,6 +27,13 @@ QList<backend::SchemaStep> stepsWithout(const QString &table, const QStringList 
     QList<backend::SchemaStep> steps = backend::schemaSteps();
     for (backend::SchemaStep &step : steps) {
         for (backend::SchemaChange &change : step.changes) {
+            // A counter fill that reads its prefix from a removed column counts
+            // with the default prefix, as a schema without the column would.
+            if (auto *fill = std::get_if<backend::NumberCounterFill>(&change)) {
+                if (fill->settings == table && columns.contains(fill->settingsColumn))
+                    fill->settings.clear();
+                continue;
+            }
             auto *def = std::get_if<backend::TableDef>(&change);
             if (!def || def->name != table)
                 continue;
