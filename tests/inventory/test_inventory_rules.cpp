@@ -225,23 +225,6 @@ private Q_SLOTS:
         QCOMPARE(salePriceFromMrp(mrp, discount).value_or("unchanged"), price);
     }
 
-    void wholeNumberInput_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("value");
-        QTest::newRow("12") << "12" << 12;
-        QTest::newRow("blanks") << " 7 " << 7;
-        QTest::newRow("fraction") << "2.5" << 0;
-        QTest::newRow("letters") << "abc" << 0;
-        QTest::newRow("empty") << "" << 0;
-    }
-    void wholeNumberInput()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, value);
-        QCOMPARE(readWholeNumber(text), value);
-    }
-
     void variationNames_data()
     {
         QTest::addColumn<QString>("size");
@@ -271,7 +254,7 @@ private Q_SLOTS:
         QFETCH(QString, color);
         QFETCH(QString, batchNo);
         QFETCH(QString, storedSize);
-        const SizeVariation variation { size, color, 1 };
+        const SizeVariation variation { size, color, "1" };
         QCOMPARE(variationBatchNo(variation), batchNo);
         QCOMPARE(variationSize(variation), storedSize);
     }
@@ -361,6 +344,16 @@ private Q_SLOTS:
         QTest::newRow("grouped stock") << "openingStock"
                                        << "1,000"
                                        << "";
+        // A size variation's stock is read by the same rule, never as 0.
+        QTest::newRow("variation stock letters") << "variationStock"
+                                                 << "abc"
+                                                 << "Stock must be a number";
+        QTest::newRow("variation stock fraction") << "variationStock"
+                                                  << "2.5"
+                                                  << "Stock must be a whole number";
+        QTest::newRow("grouped variation stock") << "variationStock"
+                                                 << "1,000"
+                                                 << "";
     }
     void numberFieldsUseTheSharedReader()
     {
@@ -376,11 +369,15 @@ private Q_SLOTS:
             : field == "costPrice"       ? &form.costPrice
             : field == "discount"        ? &form.discount
                                          : &form.openingStock;
-        *target = text;
-        QCOMPARE(validateAddItemForm(form, "General").value_or(QString()), message);
+        const QString category = field == "variationStock" ? "Clothing" : "General";
+        if (field == "variationStock")
+            form.variations.append(SizeVariation { "M", "", text });
+        else
+            *target = text;
+        QCOMPARE(validateAddItemForm(form, category).value_or(QString()), message);
         if (!message.isEmpty())
             return;
-        const Records batches = newBatchRows(form, "General", "c1", "i1");
+        const Records batches = newBatchRows(form, category, "c1", "i1");
         QCOMPARE(batches.size(), 1);
         if (field == "mrp")
             QCOMPARE(batches.first().value("mrp").toDouble(), 1500.0);

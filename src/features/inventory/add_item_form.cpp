@@ -38,15 +38,6 @@ QString variationBatchNo(const SizeVariation &variation)
     return variation.color.isEmpty() ? size : size + QLatin1Char('-') + variation.color;
 }
 
-int readWholeNumber(const QString &text)
-{
-    NumberField whole;
-    whole.minimum = Decimal::fromInt(-1000000000);
-    whole.maxDecimals = 0;
-    const NumberReading r = readNumber(text, whole);
-    return r.ok() ? int(r.value->units() / Decimal::kScale) : 0;
-}
-
 QJsonValue typedFigure(const QString &text)
 {
     NumberField any;
@@ -115,6 +106,12 @@ std::optional<QString> validateAddItemForm(const AddItemForm &form, const QStrin
         numbers.append({ &form.openingStock, items::openingStockField() });
     if (hasLowStockField(form, traits))
         numbers.append({ &form.lowStockAlert, lowStockField() });
+    if (form.trackInventory && traits.sizeVariations) {
+        NumberField variationStock = items::openingStockField();
+        variationStock.name = QStringLiteral("Stock");
+        for (const SizeVariation &variation : form.variations)
+            numbers.append({ &variation.stock, variationStock });
+    }
     for (const auto &[text, field] : numbers) {
         if (const NumberReading r = readNumber(*text, field); !r.ok())
             return r.error;
@@ -194,7 +191,7 @@ backend::Records newBatchRows(
     backend::Records rows;
     if (traits.sizeVariations) {
         for (const SizeVariation &variation : form.variations) {
-            backend::Record row = batch(variationBatchNo(variation), variation.stock);
+            backend::Record row = batch(variationBatchNo(variation), typedFigure(variation.stock));
             row.insert(Batches::size, variationSize(variation));
             row.insert(Batches::color, textOrNull(variation.color));
             rows.append(row);

@@ -13,21 +13,19 @@
 // the rows it becomes. The screen only mirrors its inputs into this.
 namespace sorvik::inventory {
 
-// One size of a clothing item; stored as one batch.
+// One size of a clothing item; stored as one batch. Its stock is kept as
+// typed, so a text that is no whole number is refused, never stored as 0.
 struct SizeVariation
 {
     QString size;
     QString color;
-    int stock = 0;
+    QString stock = QStringLiteral("0");
 };
 
 // "M-Red", "L", "Free Size", "Free Size-Blue".
 QString variationSize(const SizeVariation &variation);
 QString variationBatchNo(const SizeVariation &variation);
 
-// A typed stock: a whole number ("1,000" is 1000), else 0 ("2.5", "abc" and
-// "" give 0; validateAddItemForm() refuses them first).
-int readWholeNumber(const QString &text);
 // A typed figure as the row stores it: the shared reader's number ("1,500"
 // is 1500, "" is 0), or the text itself when it is no number ("abc",
 // "1e308"), so the item owner refuses it by its field and nothing typed is

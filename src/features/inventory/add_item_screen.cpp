@@ -338,8 +338,8 @@ void AddItemScreen::rebuildVariations()
             QStringLiteral("Size (e.g. M)"), QStringLiteral("variationSize"), m_variations[i].size);
         QLineEdit *color
             = makeInput(QStringLiteral("Color"), QStringLiteral("variationColor"), m_variations[i].color);
-        QLineEdit *stock = makeInput(QStringLiteral("Stock"), QStringLiteral("variationStock"),
-            QString::number(m_variations[i].stock));
+        QLineEdit *stock
+            = makeInput(QStringLiteral("Stock"), QStringLiteral("variationStock"), m_variations[i].stock);
         connect(size, &QLineEdit::textChanged, this, [this, i](const QString &text) {
             if (i < m_variations.size())
                 m_variations[i].size = text;
@@ -350,7 +350,7 @@ void AddItemScreen::rebuildVariations()
         });
         connect(stock, &QLineEdit::textChanged, this, [this, i](const QString &text) {
             if (i < m_variations.size())
-                m_variations[i].stock = inventory::readWholeNumber(text);
+                m_variations[i].stock = text;
         });
         cardLayout->addLayout(sideBySide({ size, color, stock }));
         m_variationList->addWidget(card);
