@@ -1,29 +1,6 @@
 #include "backend/embedded/connection_worker.h"
 
-#include <chrono>
-#include <vector>
-
 namespace sorvik::backend::embedded {
-
-namespace {
-
-constexpr std::chrono::microseconds kStayAwake { 300 };
-constexpr std::size_t kFinishedKept = 16; // more than a save sends between two pauses
-
-// A save's calls and answers follow one another by less than a sleeping
-// thread takes to wake: a thread about to sleep while `waiting()` looks out
-// a short while first, doing a piece of `idleWork()` (false: none left) or
-// yielding meanwhile.
-template <typename Waiting, typename IdleWork> void stayAwakeWhile(Waiting waiting, IdleWork idleWork)
-{
-    const auto until = std::chrono::steady_clock::now() + kStayAwake;
-    while (waiting() && std::chrono::steady_clock::now() < until) {
-        if (!idleWork())
-            std::this_thread::yield();
-    }
-}
-
-} // namespace
 
 void StatementTrace::set(std::function<void(const QString &sql)> observer)
 {
@@ -77,7 +54,7 @@ ConnectionWorker::~ConnectionWorker()
     m_thread.join();
 }
 
-void ConnectionWorker::post(Job job, std::function<void(std::exception_ptr)> onError)
+void ConnectionWorker::post(Job job, ErrorHandler onError)
 {
     ++m_pending;
     if (m_busy)
@@ -87,17 +64,6 @@ void ConnectionWorker::post(Job job, std::function<void(std::exception_ptr)> onE
         m_jobs.emplace_back(std::move(job), std::move(onError));
     }
     m_wake.notify_one();
-}
-
-void ConnectionWorker::awaitAnswersBriefly() const
-{
-    // Called at every turn of the window's event loop: nothing awaited
-    // costs one load.
-    if (m_answersAwaited.load() == 0)
-        return;
-    const quint64 sent = m_answersSent.load();
-    stayAwakeWhile([this, sent] { return m_answersAwaited.load() > 0 && m_answersSent.load() == sent; },
-        [] { return false; });
 }
 
 Connection &ConnectionWorker::connection()
@@ -119,23 +85,8 @@ Connection &ConnectionWorker::connection()
 
 void ConnectionWorker::loop()
 {
-    // Jobs run, their captures not yet freed. Freeing what the window's
-    // thread allocated waits on that thread's allocator, and during a save
-    // that thread is busy making the rows that come next: they are freed
-    // while the worker has nothing to run, one at a time.
-    std::vector<std::pair<Job, std::function<void(std::exception_ptr)>>> finished;
     for (;;) {
-        // A save sends its next calls a moment after the answer to its last.
-        stayAwakeWhile([this] { return m_pending.load() == 0; },
-            [&finished] {
-                if (finished.empty())
-                    return false;
-                finished.pop_back();
-                return true;
-            });
-        if (m_pending.load() == 0)
-            finished.clear();
-        std::pair<Job, std::function<void(std::exception_ptr)>> next;
+        std::pair<Job, ErrorHandler> next;
         {
             std::unique_lock guard(m_mutex);
             m_wake.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
@@ -147,13 +98,10 @@ void ConnectionWorker::loop()
         try {
             next.first(connection());
         } catch (...) {
-            if (next.second)
-                next.second(std::current_exception());
+            next.second(std::current_exception());
         }
-        // A long run of jobs without a pause keeps only a few.
-        if (finished.size() >= kFinishedKept)
-            finished.clear();
-        finished.push_back(std::move(next));
+        // The job's captures go here, on this thread, before it counts as done.
+        next = {};
         --m_pending;
         if (m_busy)
             --*m_busy;

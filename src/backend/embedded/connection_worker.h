@@ -44,12 +44,14 @@ private:
 };
 
 // One SQLite connection on a thread of its own, so that no statement runs on
-// the window's thread. Jobs run one at a time in the order they were posted.
+// the window's thread. Jobs run one at a time in the order they were posted;
+// the thread sleeps on a condition variable while none is queued.
 class ConnectionWorker
 {
 public:
     using Opener = std::function<std::unique_ptr<SqliteDatabase>()>;
     using Job = std::function<void(Connection &)>;
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
 
     // Jobs queued or running on any of a backend's workers, shared with the
     // whole-file check, which steps aside while it is above zero.
@@ -66,25 +68,11 @@ public:
     ConnectionWorker(const ConnectionWorker &) = delete;
     ConnectionWorker &operator=(const ConnectionWorker &) = delete;
 
-    // Queues job; a failure to open the connection or a throw from the job is
-    // handed to onError on the worker's thread (nothing is reported when it is
-    // empty).
-    void post(Job job, std::function<void(std::exception_ptr)> onError = {});
+    // Queues job and wakes the worker; a failure to open the connection or a
+    // throw from the job is handed to onError on the worker's thread.
+    void post(Job job, ErrorHandler onError);
     // Jobs queued or running.
     int pending() const { return m_pending.load(); }
-    // Calls whose caller waits for the answer, counted from the call until
-    // its answer is on its way to the caller's event loop.
-    void answerAwaited() { ++m_answersAwaited; }
-    void answerSent()
-    {
-        --m_answersAwaited;
-        ++m_answersSent;
-    }
-    // Called by the caller's thread as it is about to sleep while it waits
-    // for an answer: it looks out for the next one a short while first, as
-    // a sleeping thread takes longer to wake than most calls of a save take
-    // to answer.
-    void awaitAnswersBriefly() const;
 
 private:
     void loop();
@@ -100,11 +88,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::pair<Job, std::function<void(std::exception_ptr)>>> m_jobs;
+    std::deque<std::pair<Job, ErrorHandler>> m_jobs;
     bool m_stopping = false;
     std::atomic<int> m_pending { 0 };
-    std::atomic<int> m_answersAwaited { 0 };
-    std::atomic<quint64> m_answersSent { 0 };
     SharedCount m_busy;
     std::thread m_thread;
 };
@@ -121,12 +107,10 @@ struct OnWorker
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        auto resume = [context = context, handle, worker = &worker] {
+        auto resume = [context = context, handle] {
             QMetaObject::invokeMethod(
                 context, [handle] { handle.resume(); }, Qt::QueuedConnection);
-            worker->answerSent();
         };
-        worker.answerAwaited();
         worker.post(
             [this, resume](Connection &connection) {
                 job(connection);

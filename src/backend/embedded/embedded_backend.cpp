@@ -15,8 +15,8 @@
 #include "backend/embedded/sqlite_database.h"
 #include "backend/owner_only_files.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +25,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -79,12 +80,6 @@ struct EmbeddedCore
         , writer(std::move(db), registry, trace, userWork)
     {
         keepFreedMemoryNearby();
-        // A save waits for the writer's answers one after another: the
-        // window's thread looks out for each a moment before it sleeps.
-        if (auto *dispatcher = QAbstractEventDispatcher::instance(context.thread())) {
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context,
-                [worker = &writer] { worker->awaitAnswersBriefly(); });
-        }
         for (int n = 0; n < kReaders; ++n)
             readers.push_back(std::make_unique<ConnectionWorker>(
                 [path = databasePath] { return openReader(path); }, registry, trace, userWork));
@@ -358,10 +353,20 @@ void dropTransaction(EmbeddedCore &core, TransactionState &state)
 {
     state.open = false;
     state.events.clear();
-    core.writer.post([](Connection &connection) {
-        if (connection.db.inTransaction())
-            finishOnWriter(connection, false);
-    });
+    core.writer.post(
+        [](Connection &connection) {
+            if (connection.db.inTransaction())
+                finishOnWriter(connection, false);
+        },
+        // Nobody awaits it: the next BEGIN meets what it left behind.
+        [](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception &error) {
+                qWarning().noquote() << QStringLiteral("A dropped transaction was not rolled back: %1")
+                                            .arg(QString::fromUtf8(error.what()));
+            }
+        });
     core.lock.release();
 }
 
@@ -519,26 +524,20 @@ private:
                 refused = std::current_exception();
             }
         }
-        core.writer.post([spec = std::move(spec), wantsEvents, ready = std::move(ready), refused,
-                             deferred = transaction.deferred](Connection &connection) {
-            if (deferred->error())
-                return;
-            if (!connection.db.inTransaction()) {
-                deferred->fail(std::make_exception_ptr(
-                    BackendError(QStringLiteral("The transaction was rolled back by the database"),
-                        QStringLiteral("40000"))));
-                return;
-            }
-            if (refused) {
-                deferred->fail(refused);
-                return;
-            }
-            try {
+        std::shared_ptr<DeferredOutcome> deferred = transaction.deferred;
+        core.writer.post(
+            [spec = std::move(spec), wantsEvents, ready = std::move(ready), refused, deferred](
+                Connection &connection) {
+                if (deferred->error())
+                    return;
+                if (!connection.db.inTransaction())
+                    throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                        QStringLiteral("40000"));
+                if (refused)
+                    std::rethrow_exception(refused);
                 deferred->add(connection.engine.run(spec, wantsEvents, ready.get()).events);
-            } catch (...) {
-                deferred->fail(std::current_exception());
-            }
-        });
+            },
+            [deferred](std::exception_ptr failure) { deferred->fail(std::move(failure)); });
     }
 
 private:
@@ -605,10 +604,6 @@ private:
 
 QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> core)
 {
-    // The writer sleeps after a pause: it wakes now, while this turn of the
-    // event loop passes, and so looks out for the BEGIN below.
-    if (core->writer.pending() == 0)
-        core->writer.post([](Connection &) {});
     co_await NextTurn { &core->context };
     refuseWritesToDamage(*core);
     while (core->lock.isHeld())
@@ -619,13 +614,15 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> 
     core->lock.acquire(state->token);
     // BEGIN goes ahead of the transaction's first call on the writer without
     // a wait of its own; a failure is thrown by that call or the commit.
-    core->writer.post([deferred = state->deferred](Connection &connection) {
-        try {
-            connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        } catch (const SqliteFailure &failure) {
-            deferred->fail(std::make_exception_ptr(BackendError(failure.message(), QStringLiteral("XX000"))));
-        }
-    });
+    core->writer.post(
+        [](Connection &connection) {
+            try {
+                connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            } catch (const SqliteFailure &failure) {
+                throw BackendError(failure.message(), QStringLiteral("XX000"));
+            }
+        },
+        [deferred = state->deferred](std::exception_ptr failure) { deferred->fail(std::move(failure)); });
     co_return std::make_unique<EmbeddedTransaction>(core, state);
 }
 

@@ -59,7 +59,7 @@ AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId
     if (!build())
         return;
     showDate(m_draft.returnDate.date());
-    expectLoads(1);
+    expectLoads(2); // the opening below and the suppliers' read
     start();
 }
 
@@ -111,8 +111,10 @@ QCoro::Task<void> AddPurchaseReturnScreen::start()
 
 QCoro::Task<void> AddPurchaseReturnScreen::fetchSuppliers()
 {
-    if (m_draft.companyId.isEmpty())
+    if (m_draft.companyId.isEmpty()) {
+        markLoadDone();
         co_return;
+    }
     QPointer<AddPurchaseReturnScreen> self(this);
     try {
         auto readTask = items::fetchOfferedParties(m_draft.companyId, QStringLiteral("Supplier"));
@@ -123,7 +125,10 @@ QCoro::Task<void> AddPurchaseReturnScreen::fetchSuppliers()
         refreshSupplierChoices();
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching suppliers: "), errorText(error));
+        if (!stillShown(self))
+            co_return;
     }
+    markLoadDone();
 }
 
 QCoro::Task<void> AddPurchaseReturnScreen::prefetchItems()
