@@ -36,33 +36,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace sorvik::backend::embedded {
-
-namespace {
-
-// A write of several rows inside a transaction takes a statement journal
-// whose first piece SQLite allocates at 64 KiB and frees at the statement's
-// end. glibc hands the top of a thread's heap back at each such free and
-// maps it again at the next statement: a system call and a flush of every
-// processor's address cache per statement, which cost a save more than its
-// SQL. Freed memory is kept up to a few MiB (and blocks up to 1 MiB come
-// from the heap, not a mapping of their own), once per process.
-void keepFreedMemoryNearby()
-{
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        mallopt(M_TRIM_THRESHOLD, 4 << 20);
-    });
-#endif
-}
-
-} // namespace
 
 // Everything the running calls share. Tasks hold it by shared_ptr, so it
 // outlives a backend destroyed while a call is pending.
@@ -79,7 +54,6 @@ struct EmbeddedCore
         , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
         , writer(std::move(db), registry, trace, userWork)
     {
-        keepFreedMemoryNearby();
         for (int n = 0; n < kReaders; ++n)
             readers.push_back(std::make_unique<ConnectionWorker>(
                 [path = databasePath] { return openReader(path); }, registry, trace, userWork));
