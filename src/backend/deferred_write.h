@@ -18,10 +18,6 @@ public:
         for (QuerySpec &spec : specs)
             co_await executeDeferred(std::move(spec));
     }
-    // Readies an insert sent later by executeDeferred() with the very same
-    // rows, while the caller has nothing else to do (it waits for reads).
-    // A backend that has nothing to ready ignores it.
-    virtual void prepareAhead(const QuerySpec &insert) { Q_UNUSED(insert); }
 };
 
 // Runs `write` (built on `tx`, returning nothing: no select()) without
@@ -51,15 +47,6 @@ inline QCoro::Task<void> executeDeferred(Transaction &tx, QList<Query> writes)
     }
     for (const Query &write : std::as_const(writes))
         co_await write.execute();
-}
-
-// Readies `insert` (built on `tx`) for an executeDeferred() of the same
-// rows later in the transaction; nothing is written until then, and a write
-// that differs is made from its own rows as ever.
-inline void prepareAhead(Transaction &tx, const Query &insert)
-{
-    if (auto *deferring = dynamic_cast<DeferringTransaction *>(&tx))
-        deferring->prepareAhead(insert.spec());
 }
 
 } // namespace sorvik::backend

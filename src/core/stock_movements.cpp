@@ -112,27 +112,19 @@ private:
     QMap<QString, Decimal> m_stocks;
 };
 
-// The caller's new batches in the order it made them, each holding the
-// stock the moves left it (`moved`, by id; one the moves did not name as it
-// was made), in one statement sent without waiting: a failure ends the save
-// at its next call. The moves change nothing else, so a row the caller made
-// ahead (`madeRows`, in the same order) takes only its stock.
+// The caller's new batches in the order it made them, each as the moves
+// left it (`moved`, by id; one the moves did not name as it was made), in
+// one statement sent without waiting: a failure ends the save at its next
+// call.
 QCoro::Task<void> writeNewBatches(
-    Transaction &tx, QList<records::Batch> made, Records madeRows, QHash<QString, records::Batch> moved)
+    Transaction &tx, QList<records::Batch> made, QHash<QString, records::Batch> moved)
 {
     if (made.isEmpty())
         co_return;
     Records rows;
     rows.reserve(made.size());
-    for (qsizetype i = 0; i < made.size(); ++i) {
-        const records::Batch &batch = made.at(i);
-        rows.append(i < madeRows.size() ? madeRows.at(i) : batch.toRecord());
-        // Left untouched when the row holds it already: the rows stay the
-        // ones readyNewBatches made ready.
-        const QJsonValue stock = moved.value(batch.id, batch).batchStock.toStored();
-        if (rows.last().value(kBatchStock) != stock)
-            rows.last().insert(kBatchStock, stock);
-    }
+    for (const records::Batch &batch : std::as_const(made))
+        rows.append(moved.value(batch.id, batch).toRecord());
     co_await backend::executeDeferred(tx, tx.from(kBatches).insert(rows));
 }
 
@@ -228,20 +220,6 @@ QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decima
 }
 
 } // namespace
-
-QList<QJsonObject> readyNewBatches(
-    Transaction &tx, const QList<records::Batch> &made, const QList<Decimal> &units)
-{
-    Records rows;
-    rows.reserve(made.size());
-    for (qsizetype i = 0; i < made.size(); ++i) {
-        rows.append(made.at(i).toRecord());
-        rows.last().insert(kBatchStock, (made.at(i).batchStock + units.value(i)).toStored());
-    }
-    if (!rows.isEmpty())
-        backend::prepareAhead(tx, tx.from(kBatches).insert(rows));
-    return rows;
-}
 
 // Only these columns: an item has many others, and a save turns its rows
 // into items while the writer waits for its next statement.
@@ -341,7 +319,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     for (const records::Batch &batch : std::as_const(known.unwritten))
         unwritten.insert(batch.id, batch);
     if (noBatch.keys().isEmpty()) {
-        co_await writeNewBatches(tx, known.unwritten, known.unwrittenRows, {});
+        co_await writeNewBatches(tx, known.unwritten, {});
         co_return AppliedMoves();
     }
 
@@ -442,8 +420,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
         }
     }
 
-    auto newBatchesTask
-        = writeNewBatches(tx, known.unwritten, known.unwrittenRows, unwritten); // outside co_await: g++ 12
+    auto newBatchesTask = writeNewBatches(tx, known.unwritten, unwritten); // outside co_await: g++ 12
     co_await newBatchesTask;
     auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
     co_await batchesTask;

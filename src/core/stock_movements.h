@@ -54,15 +54,6 @@ StockMoves reversed(const StockMoves &moves);
 // caller hands them to removeUnnamedBatches after it has written its lines.
 QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves moves);
 
-// The rows of a caller's new batches as the owner will write them, each
-// holding its `units` (the one move into it, in the same order), and that
-// insert made ready now (backend::prepareAhead), while the caller waits for
-// its reads. They go in KnownRows::unwrittenRows; the owner still sets each
-// row's stock from the moves, and the readied insert serves only when none
-// of them changes.
-QList<QJsonObject> readyNewBatches(
-    backend::Transaction &tx, const QList<records::Batch> &made, const QList<Decimal> &units);
-
 // What the stock owner uses of an item (id, company, stock and purchase
 // price), from a row holding at least those columns. Throws
 // records::RecordValueError for a stock or price that is no number.
@@ -74,14 +65,12 @@ records::Item stockedItem(const QJsonObject &row);
 // in for the stock owner's own reads. `unwritten`: new batches the caller
 // made for its document and has not written; the owner writes them all in
 // one statement, each holding what the moves put in it, before the other
-// batches' stock. `unwrittenRows`: the same batches as rows, in the same
-// order, where the caller made them ahead with readyNewBatches.
+// batches' stock.
 struct KnownRows
 {
     QList<records::Item> items;
     QList<records::Batch> batches;
     QList<records::Batch> unwritten;
-    QList<QJsonObject> unwrittenRows;
 };
 
 // What the moves did: the batches that may go (as above), and the batches

@@ -260,50 +260,6 @@ private Q_SLOTS:
         QCOMPARE(received.events.size(), 1);
     }
 
-    // An insert readied ahead serves only an insert of the very same rows,
-    // once: other rows are written as sent, the same rows sent twice get
-    // ids of their own each time, and a refusal met ahead counts where the
-    // insert is sent.
-    void anInsertReadiedAheadWritesWhatIsSent_data()
-    {
-        QTest::addColumn<bool>("refusedAhead");
-        QTest::addColumn<bool>("changed");
-        QTest::addColumn<int>("times");
-        QTest::addColumn<QStringList>("written");
-        QTest::newRow("the rows readied") << false << false << 1 << QStringList { "oil", "soap" };
-        QTest::newRow("other rows") << false << true << 1 << QStringList { "ghee", "soap" };
-        QTest::newRow("sent twice") << false << false << 2 << QStringList { "oil", "oil", "soap", "soap" };
-        QTest::newRow("refused ahead") << true << false << 1 << QStringList {};
-    }
-    void anInsertReadiedAheadWritesWhatIsSent()
-    {
-        QFETCH(bool, refusedAhead);
-        QFETCH(bool, changed);
-        QFETCH(int, times);
-        QFETCH(QStringList, written);
-        Records ahead { { { "company_id", companyA }, { "name", "soap" } },
-            { { "company_id", companyA }, { "name", "oil" } } };
-        if (refusedAhead)
-            ahead[1].insert("no_such_column", 1);
-        Records sent = ahead;
-        if (changed)
-            sent[1].insert("name", "ghee");
-        auto tx = std::move(*outcomeOf(f->backend->begin()).value);
-        prepareAhead(*tx, tx->from("items").insert(ahead));
-        // The server backend refuses an unknown column as it is sent, this one
-        // at the commit.
-        bool refused = false;
-        for (int i = 0; i < times; ++i)
-            refused = bool(failureOf(executeDeferred(*tx, tx->from("items").insert(sent)))) || refused;
-        refused = bool(failureOf(tx->commit())) || refused;
-        QCOMPARE(refused, refusedAhead);
-        QStringList names;
-        for (const Record &row : f->rows(f->backend->from("items").select("name").eq("company_id", companyA)))
-            names << row.value("name").toString();
-        names.sort();
-        QCOMPARE(names, written);
-    }
-
     void endedTransactionRefusesCalls()
     {
         auto transaction = std::move(*outcomeOf(f->backend->begin()).value);

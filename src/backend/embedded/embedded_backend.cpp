@@ -250,15 +250,6 @@ struct TransactionState
     // the transaction can only roll back.
     bool failed = false;
     std::shared_ptr<DeferredOutcome> deferred = std::make_shared<DeferredOutcome>();
-    // An insert's rows made ready ahead of it (prepareAhead), for the one
-    // sent later with the same table and rows.
-    struct ReadyInsert
-    {
-        QString table;
-        Records rows;
-        std::shared_ptr<const PreparedRows> prepared;
-    };
-    std::optional<ReadyInsert> readyInsert;
 };
 
 BackendError transactionAborted()
@@ -453,45 +444,18 @@ public:
         co_return;
     }
 
-    // Checked and converted here and now; a refusal is left for the insert
-    // itself to meet, where it counts.
-    static void prepareAhead(const EmbeddedCore &core, TransactionState &transaction, const QuerySpec &insert)
-    {
-        transaction.readyInsert.reset();
-        if (insert.operation != Operation::Insert)
-            return;
-        try {
-            transaction.readyInsert = TransactionState::ReadyInsert { insert.table, insert.rows,
-                std::make_shared<const PreparedRows>(prepareRows(core.registry, insert)) };
-        } catch (...) {
-        }
-    }
-
 private:
-    // The rows readied for `spec`, when it inserts exactly those; they serve once.
-    static std::shared_ptr<const PreparedRows> readiedAhead(
-        TransactionState &transaction, const QuerySpec &spec)
-    {
-        if (!transaction.readyInsert || spec.operation != Operation::Insert)
-            return {};
-        TransactionState::ReadyInsert ready = std::move(*transaction.readyInsert);
-        transaction.readyInsert.reset();
-        if (ready.table != spec.table || ready.rows != spec.rows)
-            return {};
-        return ready.prepared;
-    }
-
     static void post(EmbeddedCore &core, TransactionState &transaction, QuerySpec spec)
     {
         const bool wantsEvents = core.hub.wantsEvents(spec.table);
         // An insert's rows are checked and converted here while the writer
         // still runs what went before (an idle writer does it at once
-        // itself), unless they were readied ahead; a refusal counts when
-        // the writer reaches this write, as it would have there.
-        std::shared_ptr<const PreparedRows> ready = readiedAhead(transaction, spec);
+        // itself); a refusal counts when the writer reaches this write, as
+        // it would have there.
+        std::shared_ptr<const PreparedRows> ready;
         std::exception_ptr refused;
         const bool inserts = spec.operation == Operation::Insert || spec.operation == Operation::Upsert;
-        if (!ready && inserts && core.writer.pending() > 0) {
+        if (inserts && core.writer.pending() > 0) {
             try {
                 ready = std::make_shared<const PreparedRows>(prepareRows(core.registry, spec));
             } catch (...) {
@@ -543,12 +507,6 @@ public:
     QCoro::Task<void> executeDeferred(QList<QuerySpec> specs) override
     {
         return CoreExecutor::defer(m_core, m_state, std::move(specs));
-    }
-
-    void prepareAhead(const QuerySpec &insert) override
-    {
-        if (m_state->open && !m_state->failed)
-            CoreExecutor::prepareAhead(*m_core, *m_state, insert);
     }
 
     QCoro::Task<void> commit() override { return finish(m_core, m_state, true); }

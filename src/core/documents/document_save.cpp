@@ -141,7 +141,6 @@ QCoro::Task<MovedGoods> moveGoods(
         keptLines = std::move(received.keptLines);
         known.items = std::move(received.stockedItems);
         known.unwritten = std::move(received.batches);
-        known.unwrittenRows = std::move(received.batchRows);
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         out.moves.append(stock::StockMove {

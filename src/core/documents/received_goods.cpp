@@ -428,10 +428,9 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
 
     auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
 
-    // Their ids and rows are made here, while the writer runs the reads
-    // above; the stock owner writes them, holding the lines' units.
+    // Their ids are made here, while the writer runs the reads above; the
+    // stock owner writes them, holding the lines' units.
     QList<records::Batch> batches;
-    QList<Decimal> units;
     QList<qsizetype> kept;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         if (draft.lines.at(i).batchId) {
@@ -439,13 +438,11 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
             continue;
         }
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
-        units.append(draft.lines.at(i).units());
         draft.lines[i].batchId = batches.last().id;
     }
-    Records batchRows = stock::readyNewBatches(tx, batches, units);
     ReadItems read = co_await openingTask;
     co_return ReceivedGoods { std::move(draft), std::move(read.rows), std::move(read.stocked),
-        std::move(batches), std::move(batchRows), std::move(kept) };
+        std::move(batches), std::move(kept) };
 }
 
 void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored)

@@ -42,7 +42,6 @@ struct ReceivedGoods
     backend::Records items;
     QList<records::Item> stockedItems; // the same, as the stock owner reads them
     QList<records::Batch> batches;
-    backend::Records batchRows; // the same, as rows
     QList<qsizetype> keptLines; // the lines that move the batch they kept
 };
 QCoro::Task<ReceivedGoods> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
