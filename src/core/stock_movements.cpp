@@ -133,19 +133,6 @@ bool belongsTo(const records::Batch &batch, const records::Item &item)
     return batch.itemId == item.id && batch.companyId == item.companyId;
 }
 
-// The caller's items for every one of `itemIds`; nothing when one is missing.
-QHash<QString, records::Item> itemsAlreadyRead(const QList<records::Item> &known, const QStringList &itemIds)
-{
-    QHash<QString, records::Item> items;
-    for (const records::Item &item : known)
-        items.insert(item.id, item);
-    for (const QString &itemId : itemIds) {
-        if (!items.contains(itemId))
-            return {};
-    }
-    return items;
-}
-
 // Where units outside batches go, per item: its "OPENING" batch, or whether
 // it has any batch of its own company at all.
 struct OutsideHolders
@@ -287,12 +274,13 @@ StockMoves reversed(const StockMoves &moves)
 
 QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 {
-    auto applyTask = applyStockMoves(tx, std::move(moves), KnownRows()); // outside co_await: g++ 12
+    auto applyTask
+        = applyStockMoves(tx, std::move(moves), QList<records::Batch>()); // outside co_await: g++ 12
     const AppliedMoves applied = co_await applyTask;
     co_return applied.emptied;
 }
 
-QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, KnownRows known)
+QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QList<records::Batch> newBatches)
 {
     OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
@@ -316,10 +304,10 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     // New batches are written holding their moves, never written empty and
     // then moved.
     QHash<QString, records::Batch> unwritten;
-    for (const records::Batch &batch : std::as_const(known.unwritten))
+    for (const records::Batch &batch : std::as_const(newBatches))
         unwritten.insert(batch.id, batch);
     if (noBatch.keys().isEmpty()) {
-        co_await writeNewBatches(tx, known.unwritten, {});
+        co_await writeNewBatches(tx, newBatches, {});
         co_return AppliedMoves();
     }
 
@@ -329,12 +317,9 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
             moving.append(batchId);
     }
     moving.sort();
-    QHash<QString, records::Batch> knownBatches;
-    for (const records::Batch &batch : std::as_const(known.batches) + known.unwritten)
-        knownBatches.insert(batch.id, batch);
-    QStringList unread;
+    QStringList unread; // every batch named but the new ones
     for (const QString &batchId : std::as_const(moving)) {
-        if (!knownBatches.contains(batchId))
+        if (!unwritten.contains(batchId))
             unread.append(batchId);
     }
     QStringList outsideFirst;
@@ -346,18 +331,14 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
     // writer, so two moves on one item never wait for each other in a circle.
     // Both reads go out at once, in that order; the batches' rows are sorted
     // once the items are known.
-    QHash<QString, records::Item> items = itemsAlreadyRead(known.items, noBatch.keys());
-    std::optional<QCoro::Task<QHash<QString, records::Item>>> itemsTask;
-    if (items.isEmpty())
-        itemsTask.emplace(readItems(tx, noBatch.keys()));
-    auto rowsTask = readBatchRows(tx, unread, outsideFirst); // outside co_await: g++ 12
-    if (itemsTask)
-        items = co_await *itemsTask;
+    auto itemsTask = readItems(tx, noBatch.keys()); // outside co_await: g++ 12
+    auto rowsTask = readBatchRows(tx, unread, outsideFirst);
+    const QHash<QString, records::Item> items = co_await itemsTask;
     const Records batchRows = co_await rowsTask;
     ReadBatches read = sortBatches(batchRows, items, unread, outsideFirst);
     for (const QString &batchId : std::as_const(moving)) {
-        if (knownBatches.contains(batchId))
-            read.named.insert(batchId, knownBatches.value(batchId));
+        if (unwritten.contains(batchId))
+            read.named.insert(batchId, unwritten.value(batchId));
     }
     AppliedMoves applied;
     applied.batches = read.named;
@@ -420,7 +401,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Kno
         }
     }
 
-    auto newBatchesTask = writeNewBatches(tx, known.unwritten, unwritten); // outside co_await: g++ 12
+    auto newBatchesTask = writeNewBatches(tx, newBatches, unwritten); // outside co_await: g++ 12
     co_await newBatchesTask;
     auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
     co_await batchesTask;

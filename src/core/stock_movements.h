@@ -59,20 +59,6 @@ QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves mo
 // records::RecordValueError for a stock or price that is no number.
 records::Item stockedItem(const QJsonObject &row);
 
-// Rows a caller already holds in this transaction, unchanged since: the
-// moves' items as it read (and so locked) them, made by stockedItem (when
-// one is missing, all are read), and batches it read or wrote itself. They stand
-// in for the stock owner's own reads. `unwritten`: new batches the caller
-// made for its document and has not written; the owner writes them all in
-// one statement, each holding what the moves put in it, before the other
-// batches' stock.
-struct KnownRows
-{
-    QList<records::Item> items;
-    QList<records::Batch> batches;
-    QList<records::Batch> unwritten;
-};
-
 // What the moves did: the batches that may go (as above), and the batches
 // the moves named as they were before them, purchase price included.
 struct AppliedMoves
@@ -81,8 +67,13 @@ struct AppliedMoves
     QHash<QString, records::Batch> batches;
 };
 
-// The same, with the caller's rows standing in for reads.
-QCoro::Task<AppliedMoves> applyStockMoves(backend::Transaction &tx, StockMoves moves, KnownRows known);
+// The same for a document that makes batches of its own (a purchase bill):
+// `newBatches`, made by the caller and not yet written, are written here in
+// one statement, each holding what the moves put in it, before the other
+// batches' stock. The items and the other batches are read here, inside
+// the caller's transaction, as for any move.
+QCoro::Task<AppliedMoves> applyStockMoves(
+    backend::Transaction &tx, StockMoves moves, QList<records::Batch> newBatches);
 
 // Removes those of `batchIds` that no document line names.
 QCoro::Task<void> removeUnnamedBatches(backend::Transaction &tx, QStringList batchIds);

@@ -15,6 +15,7 @@
 #include "core/documents/tax_shares.h"
 #include "core/party_postings.h"
 #include "core/permission_check.h"
+#include "core/records/batch.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
@@ -128,9 +129,9 @@ QCoro::Task<MovedGoods> moveGoods(
 {
     MovedGoods out;
     out.moves = std::move(undone);
-    // The items and new batches a purchase wrote stand in for the stock
-    // owner's reads of them.
-    stock::KnownRows known;
+    // A purchase's new batches are written by the stock owner, holding
+    // their lines' units.
+    QList<records::Batch> newBatches;
     backend::Records receivedItems; // as read, for the prices and codes written after
     QList<qsizetype> keptLines; // an edit's lines that move the batch they made
     if (kind.linesReceiveGoods) {
@@ -139,14 +140,13 @@ QCoro::Task<MovedGoods> moveGoods(
         draft = std::move(received.draft);
         receivedItems = std::move(received.items);
         keptLines = std::move(received.keptLines);
-        known.items = std::move(received.stockedItems);
-        known.unwritten = std::move(received.batches);
+        newBatches = std::move(received.batches);
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         out.moves.append(stock::StockMove {
             line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
     // Items and batches before any row that moves a kept total.
-    auto movesTask = stock::applyStockMoves(tx, out.moves, known); // outside co_await: g++ 12
+    auto movesTask = stock::applyStockMoves(tx, out.moves, newBatches); // outside co_await: g++ 12
     out.applied = co_await movesTask;
     if (kind.linesReceiveGoods) {
         co_await updateReceivedItems(tx, draft, receivedItems);

@@ -10,6 +10,7 @@
 #include "core/documents/goods_cost.h"
 #include "core/opening_batch.h"
 #include "core/records/batch.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
@@ -18,7 +19,6 @@
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 namespace sorvik::documents {
@@ -132,20 +132,13 @@ QCoro::Task<Records> readReceivedItems(Transaction &tx, QJsonArray ids)
     co_return co_await everyColumnTask;
 }
 
-// The items a save receives, as read and as the stock owner reads them.
-struct ReadItems
-{
-    Records rows;
-    QList<records::Item> stocked;
-};
-
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives: one read of the
 // items (readReceivedItems, so the save reads them once) and, in the same
 // flight, whether each has a batch of the save's company (items of one save
 // share it; one of another company is looked up again in its own).
-// Gives the item rows, and the same as the stock owner's items.
-QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
+// Gives the item rows.
+QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
 {
     itemIds.sort();
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
@@ -153,24 +146,15 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
     auto itemsRead = awaitKeepingFailure(std::move(itemsTask));
     Awaited<Records> readItems = co_await itemsRead;
-    // Made while the batch check runs; a value that is no number is
-    // refused below, once the check has come back.
-    QList<records::Item> stocked;
-    std::exception_ptr unreadable;
-    try {
-        for (const Record &row : readItems.value.value_or(Records()))
-            stocked.append(stock::stockedItem(row));
-    } catch (const BackendError &) {
-        unreadable = std::current_exception();
-    }
     auto batchedRead = awaitKeepingFailure(std::move(batchedTask));
     Awaited<QSet<QString>> readBatched = co_await batchedRead;
     const Records items = readItems.take();
     QSet<QString> batched = readBatched.take();
     if (items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
-    if (unreadable)
-        std::rethrow_exception(unreadable);
+    QList<records::Item> stocked;
+    for (const Record &row : items)
+        stocked.append(stock::stockedItem(row));
     QStringList holding; // items with stock, in id order
     QHash<QString, records::Item> itemOf;
     QHash<QString, QStringList> holdingElsewhere; // company -> its items holding stock
@@ -183,7 +167,7 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
             holdingElsewhere[item.companyId].append(item.id);
     }
     if (holding.isEmpty())
-        co_return ReadItems { items, stocked };
+        co_return items;
     for (auto it = holdingElsewhere.cbegin(); it != holdingElsewhere.cend(); ++it) {
         for (const QString &itemId : it.value())
             batched.remove(itemId);
@@ -207,7 +191,7 @@ QCoro::Task<ReadItems> openingBatchesFor(Transaction &tx, QStringList itemIds, Q
     // One statement writes them all or fails the save at its next read.
     if (!openings.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(openings));
-    co_return ReadItems { items, stocked };
+    co_return items;
 }
 
 // Two stored or typed expiry texts naming the same moment (the backend may
@@ -440,9 +424,8 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
         draft.lines[i].batchId = batches.last().id;
     }
-    ReadItems read = co_await openingTask;
-    co_return ReceivedGoods { std::move(draft), std::move(read.rows), std::move(read.stocked),
-        std::move(batches), std::move(kept) };
+    Records stored = co_await openingTask;
+    co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches), std::move(kept) };
 }
 
 void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored)

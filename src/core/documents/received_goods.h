@@ -3,7 +3,6 @@
 #include "backend/backend_client.h"
 #include "core/documents/document_draft.h"
 #include "core/records/batch.h"
-#include "core/records/item.h"
 #include "core/stock_movements.h"
 
 #include <QStringList>
@@ -35,12 +34,11 @@ void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored);
 // and batch set, the item rows as read then (every column, items by id),
 // which the later steps of the save compare against, and the new batches,
 // empty and not yet written: the stock owner writes them holding the lines'
-// units (stock::KnownRows::unwritten).
+// units (stock::applyStockMoves).
 struct ReceivedGoods
 {
     DocumentDraft draft;
     backend::Records items;
-    QList<records::Item> stockedItems; // the same, as the stock owner reads them
     QList<records::Batch> batches;
     QList<qsizetype> keptLines; // the lines that move the batch they kept
 };
