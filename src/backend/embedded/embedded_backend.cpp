@@ -7,7 +7,6 @@
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
 #include "backend/embedded/event_loop_turn.h"
-#include "backend/embedded/prepared_rows.h"
 #include "backend/embedded/query_engine.h"
 #include "backend/embedded/realtime_hub.h"
 #include "backend/embedded/schema_migrator.h"
@@ -448,32 +447,15 @@ private:
     static void post(EmbeddedCore &core, TransactionState &transaction, QuerySpec spec)
     {
         const bool wantsEvents = core.hub.wantsEvents(spec.table);
-        // An insert's rows are checked and converted here while the writer
-        // still runs what went before (an idle writer does it at once
-        // itself); a refusal counts when the writer reaches this write, as
-        // it would have there.
-        std::shared_ptr<const PreparedRows> ready;
-        std::exception_ptr refused;
-        const bool inserts = spec.operation == Operation::Insert || spec.operation == Operation::Upsert;
-        if (inserts && core.writer.pending() > 0) {
-            try {
-                ready = std::make_shared<const PreparedRows>(prepareRows(core.registry, spec));
-            } catch (...) {
-                refused = std::current_exception();
-            }
-        }
         std::shared_ptr<DeferredOutcome> deferred = transaction.deferred;
         core.writer.post(
-            [spec = std::move(spec), wantsEvents, ready = std::move(ready), refused, deferred](
-                Connection &connection) {
+            [spec = std::move(spec), wantsEvents, deferred](Connection &connection) {
                 if (deferred->error())
                     return;
                 if (!connection.db.inTransaction())
                     throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
                         QStringLiteral("40000"));
-                if (refused)
-                    std::rethrow_exception(refused);
-                deferred->add(connection.engine.run(spec, wantsEvents, ready.get()).events);
+                deferred->add(connection.engine.run(spec, wantsEvents).events);
             },
             [deferred](std::exception_ptr failure) { deferred->fail(std::move(failure)); });
     }

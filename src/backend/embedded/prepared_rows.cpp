@@ -66,12 +66,4 @@ QList<RowColumns> checkedRowColumns(const TableInfo &table, const QuerySpec &spe
     return columnsOfRows;
 }
 
-PreparedRows prepareRows(const SchemaRegistry &registry, const QuerySpec &spec)
-{
-    const TableInfo *table = registry.table(spec.table);
-    if (!table)
-        throw unknownTable(spec.table);
-    return prepareRows(*table, spec.rows, checkedRowColumns(*table, spec));
-}
-
 } // namespace sorvik::backend::embedded

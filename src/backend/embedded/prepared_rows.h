@@ -9,7 +9,6 @@
 
 namespace sorvik::backend::embedded {
 
-class SchemaRegistry;
 struct TableInfo;
 
 // One row of an insert or upsert as it is written: the columns the caller
@@ -42,11 +41,5 @@ QList<RowColumns> checkedRowColumns(const TableInfo &table, const QuerySpec &spe
 // made of it, completed and converted; one time for every row. Throws
 // BackendError for a value its column refuses, before any SQL runs.
 PreparedRows prepareRows(const TableInfo &table, const Records &rows, const QList<RowColumns> &columnsOfRows);
-
-// The same from the schema alone, so on any thread: a write sent without
-// waiting is made ready before it reaches its connection, while that
-// connection runs what was sent before. Throws as the engine does for an
-// unknown table or column.
-PreparedRows prepareRows(const SchemaRegistry &registry, const QuerySpec &spec);
 
 } // namespace sorvik::backend::embedded

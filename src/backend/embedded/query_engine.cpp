@@ -64,7 +64,6 @@ struct QueryEngine::Call
     // temporary file: there one kept one-row statement runs for each row.
     bool rowByRow = false;
     QList<RowColumns> columnsOfRows; // for each row sent, its columns (rowColumns)
-    const PreparedRows *ready = nullptr; // an insert's rows, made ready before the call
     RecordShapes &shapes;
     QHash<QString, QString> &insertTexts;
     EngineResult result;
@@ -226,8 +225,8 @@ struct QueryEngine::Call
                 conflict << name.trimmed();
         }
         // Converted up front, so that a bad value refuses the call before
-        // any SQL runs; a write sent without waiting comes converted.
-        const PreparedRows prepared = ready ? *ready : prepareRows(table, spec.rows, columnsOfRows);
+        // any SQL runs.
+        const PreparedRows prepared = prepareRows(table, spec.rows, columnsOfRows);
 
         QList<qint64> rowids;
         // The statement of the last rows sent, kept for the next rows of the
@@ -469,7 +468,7 @@ bool QueryEngine::hasTriggers(const QString &table)
     return found;
 }
 
-EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const PreparedRows *ready)
+EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
 {
     m_writeFailedInTransaction = false;
     checkQuerySpec(spec);
@@ -478,8 +477,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const Pre
     if (!table)
         throw unknownTable(spec.table);
     const bool write = spec.operation != Operation::Select;
-    // Rows made ready before the call had their columns checked there.
-    QList<RowColumns> columnsOfRows = ready ? QList<RowColumns>() : checkedRowColumns(*table, spec);
+    QList<RowColumns> columnsOfRows = checkedRowColumns(*table, spec);
     std::optional<AggregateSelect> aggregate;
     std::optional<ResolvedSelect> select;
     if ((!write && !spec.countOnly) || (write && spec.returning)) {
@@ -515,8 +513,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents, const Pre
         m_db.exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
         Call call { m_db, m_registry, *table, spec, write && wantsEvents, select, aggregate,
-            write && hasTriggers(spec.table), std::move(columnsOfRows), ready, m_recordShapes, m_insertTexts,
-            {} };
+            write && hasTriggers(spec.table), std::move(columnsOfRows), m_recordShapes, m_insertTexts, {} };
         switch (spec.operation) {
         case Operation::Select:
             call.runSelect();

@@ -33,9 +33,8 @@ public:
     QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry);
 
     // wantsEvents: whether realtime listens to the query's table, so that a
-    // write reads the old rows it replaces. `ready`: an insert's or upsert's
-    // rows as prepareRows made them for this spec.
-    EngineResult run(const QuerySpec &spec, bool wantsEvents, const PreparedRows *ready = nullptr);
+    // write reads the old rows it replaces.
+    EngineResult run(const QuerySpec &spec, bool wantsEvents);
     // The last call was a write inside a transaction that failed once its
     // names were checked: part of it may be written, so only a rollback
     // may follow.
