@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <random>
 
@@ -258,6 +260,29 @@ private Q_SLOTS:
         drain();
         QCOMPARE(count("items"), 1);
         QCOMPARE(received.events.size(), 1);
+    }
+
+    // A BEGIN the file refuses (another program holds its write lock past
+    // the busy wait) is thrown by the transaction's first call and by its
+    // commit; once the lock is free the next write runs as ever.
+    void aRefusedBeginIsThrownByTheFirstCall()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("the embedded backend's own file lock");
+        sqlite3 *other = nullptr;
+        QCOMPARE(
+            sqlite3_open(QFile::encodeName(f->embedded().databasePath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        auto refused = std::move(*outcomeOf(f->backend->begin()).value);
+        const auto first = failureOf(refused->from("items").select("id").execute());
+        QVERIFY(first);
+        QCOMPARE(first->code(), QString("XX000"));
+        QVERIFY(failureOf(refused->commit()));
+        refused.reset();
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        f->insert("items", { { "company_id", companyA }, { "name", "after" } });
+        QCOMPARE(count("items"), 1);
     }
 
     void endedTransactionRefusesCalls()
