@@ -4,6 +4,7 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
+#include "core/business_category.h"
 #include "core/debug_log.h"
 #include "core/items/batch_writes.h"
 #include "core/staff_permissions.h"
@@ -76,7 +77,7 @@ BatchEditSheet::BatchEditSheet(
         edit->setText(sheetStoredText(m_batch, column));
         return edit;
     };
-    if (m_category == QLatin1String("Clothing")) {
+    if (categoryTraits(m_category).sizeVariations) {
         m_size = field("batchSizeField", Batches::size, false);
         m_color = field("batchColorField", Batches::color, false);
         auto *pair = new QHBoxLayout;

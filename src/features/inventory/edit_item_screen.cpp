@@ -221,7 +221,7 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     second->addWidget(inventory::captioned(QStringLiteral("TAX TYPE"), m_taxType, card), 1);
     layout->addLayout(second);
 
-    if (inventory::keepsWeight(m_category)) {
+    if (categoryTraits(m_category).weightAndUnit) {
         m_weight = inventory::inputField(QStringLiteral("weightField"), card, true);
         m_weight->setText(masterStartText(m_item, Items::weight, QString()));
         m_unit = new QComboBox(card);

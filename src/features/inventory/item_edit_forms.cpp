@@ -1,6 +1,7 @@
 #include "features/inventory/item_edit_forms.h"
 
 #include "backend/schema/item_columns.h"
+#include "core/business_category.h"
 #include "core/items/item_fields.h"
 #include "features/inventory/add_item_form.h"
 
@@ -86,16 +87,11 @@ FormRow readBatchSheet(const BatchSheetInput &input, const QString &businessCate
     }
     if (!error.isEmpty())
         return refusedForm(error);
-    const bool clothing = businessCategory == QLatin1String("Clothing");
+    const bool clothing = categoryTraits(businessCategory).sizeVariations;
     row.insert(Batches::size, clothing ? QJsonValue(input.size) : QJsonValue(QJsonValue::Null));
     row.insert(Batches::color, clothing ? QJsonValue(input.color) : QJsonValue(QJsonValue::Null));
     row.insert(Batches::expiryDate, formExpiryValue(input.expiryMonth));
     return FormRow { row, {} };
-}
-
-bool keepsWeight(const QString &businessCategory)
-{
-    return businessCategory == QLatin1String("Food Store") || businessCategory == QLatin1String("Meat Shop");
 }
 
 FormRow readMasterDetails(const MasterInput &input, const QString &businessCategory)
@@ -111,7 +107,7 @@ FormRow readMasterDetails(const MasterInput &input, const QString &businessCateg
     QString error = readFormNumbers(row,
         { { Items::salePrice, input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) },
             { Items::gstRate, input.gstRate, emptyAsZero(taxRateField(QStringLiteral("GST Rate"))) } });
-    if (error.isEmpty() && keepsWeight(businessCategory)) {
+    if (error.isEmpty() && categoryTraits(businessCategory).weightAndUnit) {
         error = readFormNumbers(row,
             { { Items::weight, input.weight, emptyAsZero(stockQuantityField(QStringLiteral("Weight"))) } });
         row.insert(Items::unit, input.unit);

@@ -67,9 +67,6 @@ struct MasterInput
     QString hsnColumn = backend::columns::Items::hsnCode; // where the item keeps its code
 };
 
-// Whether the business keeps a weight and unit per item.
-bool keepsWeight(const QString &businessCategory);
-
 // The seven master columns: weight and unit only where the business keeps
 // them (null elsewhere).
 FormRow readMasterDetails(const MasterInput &input, const QString &businessCategory);

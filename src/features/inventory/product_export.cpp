@@ -1,6 +1,7 @@
 #include "features/inventory/product_export.h"
 
 #include "core/app_globals.h"
+#include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
 #include "core/stock_levels.h"
@@ -34,16 +35,11 @@ QString exportCategoryOf(const backend::Record &item)
     return exportCell(item, Items::category, kExportUncategorized);
 }
 
-bool exportsClothing(const QString &businessCategory)
-{
-    return businessCategory == QLatin1String("Clothing");
-}
-
 } // namespace
 
 QStringList exportHeaders(const QString &businessCategory)
 {
-    const bool clothing = exportsClothing(businessCategory);
+    const bool clothing = categoryTraits(businessCategory).sizeVariations;
     return { QStringLiteral("Product Name"), QStringLiteral("Category"),
         clothing ? QStringLiteral("SKU") : QStringLiteral("Batch"),
         clothing ? QStringLiteral("Size") : QStringLiteral("Expiry (MM/YY)"), QStringLiteral("Stock"),
@@ -53,7 +49,7 @@ QStringList exportHeaders(const QString &businessCategory)
 
 QList<QStringList> exportRows(const backend::Records &items, const QString &businessCategory)
 {
-    const bool clothing = exportsClothing(businessCategory);
+    const bool clothing = categoryTraits(businessCategory).sizeVariations;
     const QString rupee = QStringLiteral("\u20B9");
     QList<QStringList> rows;
     rows.reserve(items.size());

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
+#include "core/business_category.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
 #include "features/reports/report_reads.h"
@@ -269,7 +270,7 @@ ReportDefinition stockByCategoryReport(const QString &title)
 
 ReportDefinition batchReport(const QString &title, const QString &businessCategory)
 {
-    const bool clothing = businessCategory == QStringLiteral("Clothing");
+    const bool clothing = categoryTraits(businessCategory).sizeVariations;
     ReportDefinition report;
     report.title = title;
     if (clothing) {

@@ -22,11 +22,6 @@ QString shownOrDash(const QString &text)
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
-bool isClothing(const QString &category)
-{
-    return category == QLatin1String("Clothing");
-}
-
 } // namespace
 
 QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
@@ -73,7 +68,7 @@ pdf::PurchaseBillPdfRequest purchaseDetailPdf(
     const QDate day = QDate::fromString(stored.billDate.left(10), Qt::ISODate);
     request.dateText = day.isValid() ? day.toString(QStringLiteral("dd/MM/")) + QString::number(day.year())
                                      : stored.billDate.section(QLatin1Char('T'), 0, 0);
-    const bool clothing = isClothing(businessCategory);
+    const bool clothing = categoryTraits(businessCategory).sizeVariations;
     request.headers = clothing
         ? QStringList { QStringLiteral("Item"), QStringLiteral("SKU"), QStringLiteral("Size"),
               QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"), QStringLiteral("Tax %"),

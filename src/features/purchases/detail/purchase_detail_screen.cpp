@@ -1,6 +1,7 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 
 #include "core/app_globals.h"
+#include "core/business_category.h"
 #include "core/number_format.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/common/purchase_texts.h"
@@ -60,7 +61,7 @@ void PurchaseDetailScreen::showPurchase()
 
 void PurchaseDetailScreen::showLines()
 {
-    const bool clothing = AppGlobals::currentBusinessCategory == QLatin1String("Clothing");
+    const bool clothing = categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations;
     QList<documents::DetailLineView> rows;
     for (const PurchaseDetailLine &shown : std::as_const(m_lines))
         rows.append({ shown.itemName, detailLineText(shown, clothing), fmt::rupees2(shown.line.totalPrice) });
