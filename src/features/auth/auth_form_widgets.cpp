@@ -34,12 +34,6 @@ QLineEdit *addField(
 
 } // namespace
 
-QLineEdit *addAuthField(
-    QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
-{
-    return addField(form, label, iconPath, objectName);
-}
-
 QLineEdit *addEmailField(QVBoxLayout *form)
 {
     QLineEdit *field = addField(form, QStringLiteral("Email Address"),

@@ -28,10 +28,6 @@ inline QColor authAccountCreatedGreen()
     return theme::successBright;
 }
 
-// A text field with an icon at its start, under its label.
-QLineEdit *addAuthField(
-    QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);
-
 // The "Email Address" field of the sign-in and sign-up forms.
 QLineEdit *addEmailField(QVBoxLayout *form);
 

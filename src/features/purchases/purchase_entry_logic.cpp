@@ -42,10 +42,6 @@ QList<EntryOption> entryOptions(const QList<records::Item> &catalogue, const QSt
     return options;
 }
 
-NumberField entryPurchasePriceField()
-{
-    return entryMoneyField("Purchase Price", 3, std::nullopt);
-}
 NumberField entrySellingPriceField()
 {
     return entryMoneyField("Selling Price", 3, Decimal());

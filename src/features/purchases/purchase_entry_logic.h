@@ -28,8 +28,7 @@ struct EntryOption
 QList<EntryOption> entryOptions(const QList<records::Item> &catalogue, const QString &text);
 
 // The entry's number fields and their ranges.
-NumberField entryPurchasePriceField(); // "Purchase Price", 0 to ₹100 crore, three decimals
-NumberField entrySellingPriceField(); // "Selling Price", same range, empty is 0
+NumberField entrySellingPriceField(); // "Selling Price", 0 to ₹100 crore, three decimals, empty is 0
 NumberField entryMrpField(); // "MRP", same range, empty is 0
 NumberField entryDiscountPercentField(); // "Discount %", 0 to 100, empty is 0
 NumberField discountReceivedField(); // "Discount Received", 0 to ₹100 crore, two decimals, empty is 0

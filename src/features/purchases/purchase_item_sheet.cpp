@@ -263,11 +263,6 @@ void PurchaseItemSheet::pick(const EntryOption &option)
     m_form->show();
 }
 
-void PurchaseItemSheet::setGstRate(Decimal rate)
-{
-    selectRate(m_figures.gst, rate);
-}
-
 void PurchaseItemSheet::setExpiry(std::optional<QDate> month)
 {
     m_expiry = month;

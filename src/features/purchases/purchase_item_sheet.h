@@ -37,7 +37,6 @@ public:
     int optionCount() const;
     void pickOption(int index);
     QLineEdit *field(const QString &objectName) const;
-    void setGstRate(Decimal rate);
     void setExpiry(std::optional<QDate> month);
     // "ADD TO BILL" / "UPDATE ITEM": the row, or the message shown.
     EntryReading submit();

@@ -152,19 +152,6 @@ RowReader newestFirstRows(backend::Query query, QString dateColumn, RowMaker toR
     return orderedRows(std::move(query), { std::move(dateColumn), false }, toRow);
 }
 
-QCoro::Task<void> forEachPage(backend::Query query, QString dateColumn, int pageRows, PageTaker take)
-{
-    const PageRead next = orderedPages(std::move(query), { std::move(dateColumn), false });
-    for (;;) {
-        auto pageTask = next(pageRows);
-        const backend::Records rows = co_await pageTask;
-        auto takeTask = take(rows);
-        co_await takeTask;
-        if (rows.size() < pageRows)
-            co_return;
-    }
-}
-
 RowReader windowedRows(WindowRead read)
 {
     auto state = std::make_shared<WindowedState>();
@@ -212,21 +199,6 @@ QCoro::Task<Money> sumOf(backend::Query query, QString column)
     auto readTask = query.single();
     const backend::Record row = co_await readTask;
     co_return moneyOf(row, QStringLiteral("sum"));
-}
-
-QCoro::Task<Money> paiseSumOf(backend::Query query, QString column)
-{
-    query.select(QStringLiteral("sum:%1.sum()").arg(column));
-    auto readTask = query.single();
-    const backend::Record row = co_await readTask;
-    co_return paiseOf(row, QStringLiteral("sum"));
-}
-
-QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period)
-{
-    auto sumTask = sumOf(periodQuery(table, period, column), column);
-    const Money sum = co_await sumTask;
-    co_return sum;
 }
 
 QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList ids)

@@ -62,16 +62,8 @@ RowReader orderedRows(backend::Query query, paging::KeyOrder order, RowMaker toR
 // one before. The query selects "id" and `dateColumn`.
 RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toRows);
 RowReader newestFirstRows(backend::Query query, QString dateColumn, RowMaker toRow);
-// Every row of the query in that order, `pageRows` at a time, each page
-// given to `take`.
-using PageTaker = std::function<QCoro::Task<void>(backend::Records)>;
-QCoro::Task<void> forEachPage(backend::Query query, QString dateColumn, int pageRows, PageTaker take);
 // The sum of a column over the query's rows, to the paisa; 0 for none.
 QCoro::Task<Money> sumOf(backend::Query query, QString column);
-// The sum of a column of whole paise (a kept stock value) over the query's rows.
-QCoro::Task<Money> paiseSumOf(backend::Query query, QString column);
-// The sum of a column over a company's rows of `table` in the period.
-QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period);
 // The names of these parties of the company, by id.
 QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList ids);
 // The company's rows of `table` whose id is among `ids`, `perRead` ids to

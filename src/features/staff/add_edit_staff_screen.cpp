@@ -249,12 +249,6 @@ void AddEditStaffScreen::applyRolePreset(const QString &role)
     showPermissions();
 }
 
-void AddEditStaffScreen::setAll(bool value)
-{
-    m_permissions = staff::uniformPermissionMap(value);
-    showPermissions();
-}
-
 void AddEditStaffScreen::setBusy(bool busy)
 {
     m_busy = busy;

@@ -34,8 +34,6 @@ public:
 
     // Sets the role and fills every toggle from its preset.
     void applyRolePreset(const QString &role);
-    // Every action of every area to one value.
-    void setAll(bool value);
     QCoro::Task<void> saveStaffForm();
     QCoro::Task<void> deleteStaffMember();
 

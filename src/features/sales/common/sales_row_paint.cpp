@@ -39,12 +39,4 @@ int paintChip(
     return box.right();
 }
 
-int paintChipRightAligned(
-    QPainter *painter, int right, int centreY, const QString &text, const QColor &colour, const QFont &base)
-{
-    const int left = right - chipWidth(text, base);
-    paintChip(painter, left, centreY, text, colour, base);
-    return left;
-}
-
 } // namespace sorvik::ui

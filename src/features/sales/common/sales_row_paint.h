@@ -13,11 +13,8 @@ namespace sorvik::ui {
 // instead of a label so that a list row builds no widget.
 QFont chipFont(const QFont &base);
 int chipWidth(const QString &text, const QFont &base);
-// Paints the chip with its right edge at `right`, centred on `centreY`;
-// gives the left edge it took.
-int paintChipRightAligned(
-    QPainter *painter, int right, int centreY, const QString &text, const QColor &colour, const QFont &base);
-// The same, starting at `left`; gives the right edge it took.
+// Paints the chip from `left`, centred on `centreY`; gives the right edge
+// it took.
 int paintChip(
     QPainter *painter, int left, int centreY, const QString &text, const QColor &colour, const QFont &base);
 

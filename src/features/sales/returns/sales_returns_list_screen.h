@@ -1,13 +1,10 @@
 #pragma once
 
 #include "backend/query.h"
-#include "core/money.h"
 #include "features/sales/returns/sales_returns_list_logic.h"
 #include "shared/desktop/documents/returns_list_screen.h"
 
 #include <QCoro/QCoroTask>
-
-#include <optional>
 
 namespace sorvik::sales {
 
@@ -22,10 +19,8 @@ public:
     explicit SalesReturnsListScreen(QWidget *parent = nullptr);
 
     const backend::Records &shownNotes() const { return shownRows(); }
-    Money notesTotal() const { return shownTotal(); }
 
     // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> applyFilters() { return reload(false); }
     QCoro::Task<void> deleteNote(backend::Record note) { return deleteReturn(std::move(note)); }
 };
 
