@@ -6,6 +6,13 @@
 // declaration (company_tables.cpp).
 namespace sorvik::backend::columns {
 
+// Every table has a row id made by the server and the time the row was made.
+struct AnyRows
+{
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString createdAt = QStringLiteral("created_at");
+};
+
 // Every table of a company's books keys its rows by the company.
 struct CompanyRows
 {

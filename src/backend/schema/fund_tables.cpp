@@ -19,7 +19,7 @@ QList<TableDef> fundTables()
             timestamp(Openings::updatedAt), // UTC
             createdAtColumn(),
         });
-    openings.primaryKey = QStringLiteral("company_id");
+    openings.primaryKey = Openings::companyId;
 
     // created_at here is the entry's own date (the payment's or expense's),
     // written by the client; the server fills it only when left out.
@@ -43,12 +43,14 @@ QList<TableDef> fundTables()
             { Entries::companyId, Entries::sourceType, Entries::sourceId } });
 
     // Older ledgers that only the workspace reset still empties.
-    TableDef payments = table(columns::Payments::table,
-        { idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn() },
-        { { "company_id", "created_at" } });
-    TableDef fundsLedger = table(columns::FundsLedger::table,
-        { idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn() },
-        { { "company_id", "created_at" } });
+    using Payments = columns::Payments;
+    using Ledger = columns::FundsLedger;
+    TableDef payments = table(Payments::table,
+        { idColumn(), companyColumn(), number(Payments::amount), text(Payments::note), createdAtColumn() },
+        { { Payments::companyId, Payments::createdAt } });
+    TableDef fundsLedger = table(Ledger::table,
+        { idColumn(), companyColumn(), number(Ledger::amount), text(Ledger::note), createdAtColumn() },
+        { { Ledger::companyId, Ledger::createdAt } });
 
     return { openings, entries, payments, fundsLedger };
 }

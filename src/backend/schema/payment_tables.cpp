@@ -1,4 +1,5 @@
 #include "backend/schema/expense_columns.h"
+#include "backend/schema/party_columns.h"
 #include "backend/schema/payment_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
@@ -19,7 +20,7 @@ QList<TableDef> paymentTables()
         {
             idColumn(),
             companyColumn(),
-            keeps(Payments::partyId, "parties"),
+            keeps(Payments::partyId, columns::Parties::table),
             number(Payments::amount),
             text(Payments::paymentType), // "Payment In" or "Payment Out"
             text(Payments::balanceEffect), // "credit" lowers the balance, "debit" raises it

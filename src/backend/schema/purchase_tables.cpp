@@ -1,3 +1,7 @@
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
@@ -9,73 +13,82 @@ namespace sorvik::backend::schema {
 // its own message, the key catches two saves that race.
 QList<TableDef> purchaseTables()
 {
-    TableDef purchaseBills = table("purchase_bills",
+    using Bills = columns::PurchaseBills;
+    using BillItems = columns::PurchaseBillItems;
+    using Returns = columns::PurchaseReturns;
+    using ReturnItems = columns::PurchaseReturnItems;
+    using columns::Batches;
+    using columns::Items;
+    using columns::Parties;
+
+    TableDef purchaseBills = table(Bills::table,
         {
             idColumn(),
             companyColumn(),
-            text("user_id"),
-            keeps("party_id", "parties"),
-            text("bill_number"),
-            date("bill_date"), // the date alone
-            number("total_amount"),
-            number("tax_amount"),
-            number("tax_percentage"),
-            number("discount_amount"),
-            text("notes"),
+            text(Bills::userId),
+            keeps(Bills::partyId, Parties::table),
+            text(Bills::billNumber),
+            date(Bills::billDate), // the date alone
+            number(Bills::totalAmount),
+            number(Bills::taxAmount),
+            number(Bills::taxPercentage),
+            number(Bills::discountAmount),
+            text(Bills::notes),
             createdAtColumn(),
         },
-        { { "company_id", "bill_date" }, { "company_id", "created_at" }, { "party_id" } },
-        { { "company_id", "bill_number" } });
+        { { Bills::companyId, Bills::billDate }, { Bills::companyId, Bills::createdAt }, { Bills::partyId } },
+        { { Bills::companyId, Bills::billNumber } });
 
-    TableDef purchaseBillItems = table("purchase_bill_items",
+    TableDef purchaseBillItems = table(BillItems::table,
         {
             idColumn(),
             companyColumn(),
-            parentColumn("purchase_bill_id", "purchase_bills"),
-            keeps("item_id", "items"),
-            keeps("batch_id", "batches"),
-            text("batch_no"), // as entered; may differ from the batch's own
-            number("quantity"),
-            number("free_quantity").defaultsTo(0.0),
-            number("purchase_price"),
-            number("tax_rate"),
-            number("total_price"),
-            timestamp("expiry_date"),
+            parentColumn(BillItems::purchaseBillId, Bills::table),
+            keeps(BillItems::itemId, Items::table),
+            keeps(BillItems::batchId, Batches::table),
+            text(BillItems::batchNo), // as entered; may differ from the batch's own
+            number(BillItems::quantity),
+            number(BillItems::freeQuantity).defaultsTo(0.0),
+            number(BillItems::purchasePrice),
+            number(BillItems::taxRate),
+            number(BillItems::totalPrice),
+            timestamp(BillItems::expiryDate),
             createdAtColumn(),
         },
-        { { "purchase_bill_id" }, { "item_id" }, { "batch_id" }, { "company_id" } });
+        { { BillItems::purchaseBillId }, { BillItems::itemId }, { BillItems::batchId },
+            { BillItems::companyId } });
 
-    TableDef purchaseReturns = table("purchase_returns",
+    TableDef purchaseReturns = table(Returns::table,
         {
             idColumn(),
             companyColumn(),
-            text("return_number"),
-            keeps("party_id", "parties"),
-            timestamp("return_date"),
-            number("total_amount"),
-            number("sub_total"),
-            number("tax_amount"),
-            number("tax_percentage"),
-            number("discount_amount"),
-            text("notes"),
+            text(Returns::returnNumber),
+            keeps(Returns::partyId, Parties::table),
+            timestamp(Returns::returnDate),
+            number(Returns::totalAmount),
+            number(Returns::subTotal),
+            number(Returns::taxAmount),
+            number(Returns::taxPercentage),
+            number(Returns::discountAmount),
+            text(Returns::notes),
             createdAtColumn(),
         },
-        { { "company_id", "return_date" }, { "party_id" } });
+        { { Returns::companyId, Returns::returnDate }, { Returns::partyId } });
 
-    TableDef purchaseReturnItems = table("purchase_return_items",
+    TableDef purchaseReturnItems = table(ReturnItems::table,
         {
             idColumn(),
-            parentColumn("return_id", "purchase_returns"),
-            keeps("item_id", "items"),
-            keeps("batch_id", "batches"),
-            number("quantity"),
-            number("purchase_price"),
-            number("tax_rate"),
-            number("tax_amount"),
-            number("total_amount"),
+            parentColumn(ReturnItems::returnId, Returns::table),
+            keeps(ReturnItems::itemId, Items::table),
+            keeps(ReturnItems::batchId, Batches::table),
+            number(ReturnItems::quantity),
+            number(ReturnItems::purchasePrice),
+            number(ReturnItems::taxRate),
+            number(ReturnItems::taxAmount),
+            number(ReturnItems::totalAmount),
             createdAtColumn(),
         },
-        { { "return_id" }, { "item_id" }, { "batch_id" } });
+        { { ReturnItems::returnId }, { ReturnItems::itemId }, { ReturnItems::batchId } });
 
     return { purchaseBills, purchaseBillItems, purchaseReturns, purchaseReturnItems };
 }

@@ -1,3 +1,5 @@
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
@@ -20,7 +22,7 @@ QList<TableDef> salesTables()
             idColumn(),
             companyColumn(),
             text(Bills::userId),
-            keeps(Bills::partyId, "parties"),
+            keeps(Bills::partyId, columns::Parties::table),
             text(Bills::billNumber),
             timestamp(Bills::billDate), // local date and time
             number(Bills::totalAmount),
@@ -37,8 +39,8 @@ QList<TableDef> salesTables()
         {
             idColumn(),
             parentColumn(BillItems::saleBillId, Bills::table),
-            keeps(BillItems::itemId, "items"),
-            keeps(BillItems::batchId, "batches"),
+            keeps(BillItems::itemId, columns::Items::table),
+            keeps(BillItems::batchId, columns::Batches::table),
             number(BillItems::quantity),
             number(BillItems::freeQuantity).defaultsTo(0.0),
             number(BillItems::salePrice),
@@ -53,7 +55,7 @@ QList<TableDef> salesTables()
             idColumn(),
             companyColumn(),
             text(Returns::returnNumber),
-            keeps(Returns::partyId, "parties"),
+            keeps(Returns::partyId, columns::Parties::table),
             timestamp(Returns::returnDate),
             number(Returns::totalAmount),
             number(Returns::subTotal),
@@ -69,8 +71,8 @@ QList<TableDef> salesTables()
         {
             idColumn(),
             parentColumn(ReturnItems::returnId, Returns::table),
-            keeps(ReturnItems::itemId, "items"),
-            keeps(ReturnItems::batchId, "batches"),
+            keeps(ReturnItems::itemId, columns::Items::table),
+            keeps(ReturnItems::batchId, columns::Batches::table),
             number(ReturnItems::quantity),
             number(ReturnItems::salePrice),
             number(ReturnItems::taxRate),

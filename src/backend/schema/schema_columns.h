@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/schema.h"
+#include "backend/schema/company_columns.h"
 
 #include <QJsonObject>
 
@@ -71,21 +72,21 @@ inline Column timestamp(const QString &name)
 // The row id every table carries: text made by the server.
 inline Column idColumn()
 {
-    return text(QStringLiteral("id")).required().madeByServer(ServerDefault::Uuid);
+    return text(columns::AnyRows::id).required().madeByServer(ServerDefault::Uuid);
 }
 
 // Creation time, made by the server when the insert leaves it out.
 inline Column createdAtColumn()
 {
-    return timestamp(QStringLiteral("created_at")).madeByServer(ServerDefault::Now);
+    return timestamp(columns::AnyRows::createdAt).madeByServer(ServerDefault::Now);
 }
 
 // The owning company: its rows go with the company.
 inline Column companyColumn()
 {
-    return text(QStringLiteral("company_id"))
+    return text(columns::CompanyRows::companyId)
         .required()
-        .refersTo(QStringLiteral("companies"), OnDelete::Cascade);
+        .refersTo(columns::Companies::table, OnDelete::Cascade);
 }
 
 // A reference that refuses deleting the row it names while this row exists.

@@ -13,9 +13,9 @@ TableDef settingsTable(const QString &name, QList<ColumnDef> settings)
 {
     QList<ColumnDef> columns { idColumn(), companyColumn() };
     columns += settings;
-    columns += timestamp("updated_at"); // local time of the last save
+    columns += timestamp(columns::AnySettings::updatedAt); // local time of the last save
     columns += createdAtColumn();
-    return table(name, columns, {}, { { "company_id" } });
+    return table(name, columns, {}, { { columns::AnySettings::companyId } });
 }
 
 } // namespace
