@@ -6,36 +6,42 @@
 
 namespace sorvik::records {
 
+namespace {
+
+using BatchColumns = backend::columns::Batches;
+
+} // namespace
+
 Batch Batch::fromRecord(const QJsonObject &row)
 {
     Batch batch;
-    batch.id = textField(row, QStringLiteral("id"));
-    batch.companyId = textField(row, QStringLiteral("company_id"));
-    batch.itemId = textField(row, QStringLiteral("item_id"));
-    batch.batchNo = textField(row, QStringLiteral("batch_no"));
-    batch.mrp = optionalDecimalField(row, QStringLiteral("mrp"));
-    batch.salePrice = optionalDecimalField(row, QStringLiteral("sale_price"));
-    batch.purchasePrice = optionalDecimalField(row, QStringLiteral("purchase_price"));
-    batch.batchStock = decimalField(row, QStringLiteral("batch_stock"));
-    batch.expiryDate = optionalTextField(row, QStringLiteral("expiry_date"));
-    batch.size = optionalTextField(row, QStringLiteral("size"));
-    batch.color = optionalTextField(row, QStringLiteral("color"));
+    batch.id = textField(row, BatchColumns::id);
+    batch.companyId = textField(row, BatchColumns::companyId);
+    batch.itemId = textField(row, BatchColumns::itemId);
+    batch.batchNo = textField(row, BatchColumns::batchNo);
+    batch.mrp = optionalDecimalField(row, BatchColumns::mrp);
+    batch.salePrice = optionalDecimalField(row, BatchColumns::salePrice);
+    batch.purchasePrice = optionalDecimalField(row, BatchColumns::purchasePrice);
+    batch.batchStock = decimalField(row, BatchColumns::batchStock);
+    batch.expiryDate = optionalTextField(row, BatchColumns::expiryDate);
+    batch.size = optionalTextField(row, BatchColumns::size);
+    batch.color = optionalTextField(row, BatchColumns::color);
     return batch;
 }
 
 QJsonObject Batch::toRecord() const
 {
-    using Columns = backend::columns::Batches;
-    static const FixedKeys keys({ Columns::companyId, Columns::itemId, Columns::batchNo, Columns::mrp,
-        Columns::salePrice, Columns::purchasePrice, Columns::batchStock, Columns::expiryDate, Columns::id });
+    static const FixedKeys keys({ BatchColumns::companyId, BatchColumns::itemId, BatchColumns::batchNo,
+        BatchColumns::mrp, BatchColumns::salePrice, BatchColumns::purchasePrice, BatchColumns::batchStock,
+        BatchColumns::expiryDate, BatchColumns::id });
     QJsonObject row = keys.row({ companyId, itemId, batchNo, numberOrNull(mrp), numberOrNull(salePrice),
         numberOrNull(purchasePrice), batchStock.toStored(), textOrNull(expiryDate), idOrLeftOut(id) });
     // Size and colour only where the business keeps them: a write of another
     // kind of batch leaves those columns as they are.
     if (size)
-        row.insert(QStringLiteral("size"), *size);
+        row.insert(BatchColumns::size, *size);
     if (color)
-        row.insert(QStringLiteral("color"), *color);
+        row.insert(BatchColumns::color, *color);
     return row;
 }
 

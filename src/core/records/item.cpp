@@ -1,77 +1,92 @@
 #include "core/records/item.h"
 
+#include "backend/schema/item_columns.h"
 #include "core/records/record_fields.h"
 
+#include <QStringList>
+
 namespace sorvik::records {
+
+namespace {
+
+using ItemColumns = backend::columns::Items;
+
+} // namespace
 
 Item Item::fromRecord(const QJsonObject &row)
 {
     Item item;
-    item.id = textField(row, QStringLiteral("id"));
-    item.companyId = textField(row, QStringLiteral("company_id"));
-    item.name = textField(row, QStringLiteral("name"));
-    item.category = optionalTextField(row, QStringLiteral("category"));
-    item.gstRate = optionalDecimalField(row, QStringLiteral("gst_rate"));
-    item.salePrice = optionalDecimalField(row, QStringLiteral("sale_price"));
-    item.purchasePrice = optionalDecimalField(row, QStringLiteral("purchase_price"));
-    item.trackInventory = flagField(row, QStringLiteral("track_inventory"));
-    item.currentStock = decimalField(row, QStringLiteral("current_stock"));
-    item.hsnCode = optionalTextField(row, QStringLiteral("hsn_code"));
-    if (const QJsonValue taxIncluded = row.value(QStringLiteral("tax_included")); taxIncluded.isBool())
+    item.id = textField(row, ItemColumns::id);
+    item.companyId = textField(row, ItemColumns::companyId);
+    item.name = textField(row, ItemColumns::name);
+    item.category = optionalTextField(row, ItemColumns::category);
+    item.gstRate = optionalDecimalField(row, ItemColumns::gstRate);
+    item.salePrice = optionalDecimalField(row, ItemColumns::salePrice);
+    item.purchasePrice = optionalDecimalField(row, ItemColumns::purchasePrice);
+    item.trackInventory = flagField(row, ItemColumns::trackInventory);
+    item.currentStock = decimalField(row, ItemColumns::currentStock);
+    item.hsnCode = optionalTextField(row, ItemColumns::hsnCode);
+    if (const QJsonValue taxIncluded = row.value(ItemColumns::taxIncluded); taxIncluded.isBool())
         item.taxIncluded = taxIncluded.toBool();
-    item.defaultMrp = optionalDecimalField(row, QStringLiteral("default_mrp"));
-    item.sku = optionalTextField(row, QStringLiteral("sku"));
-    item.size = optionalTextField(row, QStringLiteral("size"));
-    item.weight = optionalDecimalField(row, QStringLiteral("weight"));
-    item.unit = optionalTextField(row, QStringLiteral("unit"));
-    item.minimumStockQuantity = optionalDecimalField(row, QStringLiteral("minimum_stock_quantity"));
+    item.defaultMrp = optionalDecimalField(row, ItemColumns::defaultMrp);
+    item.sku = optionalTextField(row, ItemColumns::sku);
+    item.size = optionalTextField(row, ItemColumns::size);
+    item.weight = optionalDecimalField(row, ItemColumns::weight);
+    item.unit = optionalTextField(row, ItemColumns::unit);
+    item.minimumStockQuantity = optionalDecimalField(row, ItemColumns::minimumStockQuantity);
     return item;
 }
 
 QJsonObject Item::toRecord() const
 {
     QJsonObject row {
-        { QStringLiteral("company_id"), companyId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("category"), textOrNull(category) },
-        { QStringLiteral("gst_rate"), numberOrNull(gstRate) },
-        { QStringLiteral("sale_price"), numberOrNull(salePrice) },
-        { QStringLiteral("purchase_price"), numberOrNull(purchasePrice) },
-        { QStringLiteral("track_inventory"), trackInventory },
-        { QStringLiteral("current_stock"), currentStock.toStored() },
+        { ItemColumns::companyId, companyId },
+        { ItemColumns::name, name },
+        { ItemColumns::category, textOrNull(category) },
+        { ItemColumns::gstRate, numberOrNull(gstRate) },
+        { ItemColumns::salePrice, numberOrNull(salePrice) },
+        { ItemColumns::purchasePrice, numberOrNull(purchasePrice) },
+        { ItemColumns::trackInventory, trackInventory },
+        { ItemColumns::currentStock, currentStock.toStored() },
     };
-    const auto putText = [&row](const char *column, const std::optional<QString> &text) {
+    const auto putText = [&row](const QString &column, const std::optional<QString> &text) {
         if (text)
-            row.insert(QLatin1String(column), *text);
+            row.insert(column, *text);
     };
-    const auto putNumber = [&row](const char *column, const std::optional<Decimal> &number) {
+    const auto putNumber = [&row](const QString &column, const std::optional<Decimal> &number) {
         if (number)
-            row.insert(QLatin1String(column), number->toStored());
+            row.insert(column, number->toStored());
     };
-    putText("hsn_code", hsnCode);
+    putText(ItemColumns::hsnCode, hsnCode);
     if (taxIncluded)
-        row.insert(QStringLiteral("tax_included"), *taxIncluded);
-    putNumber("default_mrp", defaultMrp);
-    putText("sku", sku);
-    putText("size", size);
-    putNumber("weight", weight);
-    putText("unit", unit);
-    putNumber("minimum_stock_quantity", minimumStockQuantity);
+        row.insert(ItemColumns::taxIncluded, *taxIncluded);
+    putNumber(ItemColumns::defaultMrp, defaultMrp);
+    putText(ItemColumns::sku, sku);
+    putText(ItemColumns::size, size);
+    putNumber(ItemColumns::weight, weight);
+    putText(ItemColumns::unit, unit);
+    putNumber(ItemColumns::minimumStockQuantity, minimumStockQuantity);
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(ItemColumns::id, id);
     return row;
 }
 
 namespace {
 
-const char *const kHsnColumns[] = { "hsn_sac", "hsn", "hsn_code" };
+// Where an item's HSN code may be found, in the order the purchase save
+// tries them; only the last is a column (inventory_tables.cpp says why).
+const QStringList &hsnKeys()
+{
+    static const QStringList keys { QStringLiteral("hsn_sac"), QStringLiteral("hsn"), ItemColumns::hsnCode };
+    return keys;
+}
 
 } // namespace
 
 std::optional<QString> itemHsn(const QJsonObject &item)
 {
-    for (const char *key : kHsnColumns) {
-        if (const auto text = optionalText(item.value(QLatin1String(key))))
+    for (const QString &key : hsnKeys()) {
+        if (const auto text = optionalText(item.value(key)))
             return text;
     }
     return std::nullopt;
@@ -79,11 +94,11 @@ std::optional<QString> itemHsn(const QJsonObject &item)
 
 QString itemHsnColumn(const QJsonObject &item)
 {
-    for (const char *key : kHsnColumns) {
-        if (optionalText(item.value(QLatin1String(key))))
-            return QString::fromLatin1(key);
+    for (const QString &key : hsnKeys()) {
+        if (optionalText(item.value(key)))
+            return key;
     }
-    return QStringLiteral("hsn_code");
+    return ItemColumns::hsnCode;
 }
 
 } // namespace sorvik::records

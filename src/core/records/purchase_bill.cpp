@@ -6,65 +6,73 @@
 
 namespace sorvik::records {
 
+namespace {
+
+using PurchaseBillColumns = backend::columns::PurchaseBills;
+using PurchaseLineColumns = backend::columns::PurchaseBillItems;
+
+} // namespace
+
 PurchaseBill PurchaseBill::fromRecord(const QJsonObject &row)
 {
     PurchaseBill bill;
-    bill.id = textField(row, QStringLiteral("id"));
-    bill.companyId = optionalTextField(row, QStringLiteral("company_id"));
-    bill.userId = optionalTextField(row, QStringLiteral("user_id"));
-    bill.partyId = optionalTextField(row, QStringLiteral("party_id"));
-    bill.billNumber = textField(row, QStringLiteral("bill_number"));
-    bill.billDate = datePart(row, QStringLiteral("bill_date"));
-    bill.totalAmount = moneyField(row, QStringLiteral("total_amount"));
-    bill.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
-    bill.taxPercentage = decimalField(row, QStringLiteral("tax_percentage"));
-    bill.discountAmount = moneyField(row, QStringLiteral("discount_amount"));
-    bill.notes = textField(row, QStringLiteral("notes"));
+    bill.id = textField(row, PurchaseBillColumns::id);
+    bill.companyId = optionalTextField(row, PurchaseBillColumns::companyId);
+    bill.userId = optionalTextField(row, PurchaseBillColumns::userId);
+    bill.partyId = optionalTextField(row, PurchaseBillColumns::partyId);
+    bill.billNumber = textField(row, PurchaseBillColumns::billNumber);
+    bill.billDate = datePart(row, PurchaseBillColumns::billDate);
+    bill.totalAmount = moneyField(row, PurchaseBillColumns::totalAmount);
+    bill.taxAmount = moneyField(row, PurchaseBillColumns::taxAmount);
+    bill.taxPercentage = decimalField(row, PurchaseBillColumns::taxPercentage);
+    bill.discountAmount = moneyField(row, PurchaseBillColumns::discountAmount);
+    bill.notes = textField(row, PurchaseBillColumns::notes);
     return bill;
 }
 
 QJsonObject PurchaseBill::toRecord() const
 {
     QJsonObject row {
-        { QStringLiteral("party_id"), textOrNull(partyId) },
-        { QStringLiteral("bill_number"), billNumber },
-        { QStringLiteral("bill_date"), billDate },
-        { QStringLiteral("total_amount"), totalAmount.toStored() },
-        { QStringLiteral("tax_amount"), taxAmount.toStored() },
-        { QStringLiteral("tax_percentage"), taxPercentage.toStored() },
-        { QStringLiteral("discount_amount"), discountAmount.toStored() },
-        { QStringLiteral("notes"), notes },
+        { PurchaseBillColumns::partyId, textOrNull(partyId) },
+        { PurchaseBillColumns::billNumber, billNumber },
+        { PurchaseBillColumns::billDate, billDate },
+        { PurchaseBillColumns::totalAmount, totalAmount.toStored() },
+        { PurchaseBillColumns::taxAmount, taxAmount.toStored() },
+        { PurchaseBillColumns::taxPercentage, taxPercentage.toStored() },
+        { PurchaseBillColumns::discountAmount, discountAmount.toStored() },
+        { PurchaseBillColumns::notes, notes },
     };
-    row.insert(QStringLiteral("id"), idOrLeftOut(id));
-    row.insert(QStringLiteral("company_id"), textOrLeftOut(companyId));
-    row.insert(QStringLiteral("user_id"), textOrLeftOut(userId));
+    row.insert(PurchaseBillColumns::id, idOrLeftOut(id));
+    row.insert(PurchaseBillColumns::companyId, textOrLeftOut(companyId));
+    row.insert(PurchaseBillColumns::userId, textOrLeftOut(userId));
     return row;
 }
 
 PurchaseLine PurchaseLine::fromRecord(const QJsonObject &row)
 {
     PurchaseLine line;
-    line.id = textField(row, QStringLiteral("id"));
-    line.companyId = optionalTextField(row, QStringLiteral("company_id"));
-    line.purchaseBillId = textField(row, QStringLiteral("purchase_bill_id"));
-    line.itemId = optionalTextField(row, QStringLiteral("item_id"));
-    line.batchId = optionalTextField(row, QStringLiteral("batch_id"));
-    line.batchNo = optionalTextField(row, QStringLiteral("batch_no"));
-    line.quantity = decimalField(row, QStringLiteral("quantity"));
-    line.freeQuantity = decimalField(row, QStringLiteral("free_quantity"));
-    line.purchasePrice = decimalField(row, QStringLiteral("purchase_price"));
-    line.taxRate = decimalField(row, QStringLiteral("tax_rate"));
-    line.totalPrice = moneyField(row, QStringLiteral("total_price"));
-    line.expiryDate = optionalTextField(row, QStringLiteral("expiry_date"));
+    line.id = textField(row, PurchaseLineColumns::id);
+    line.companyId = optionalTextField(row, PurchaseLineColumns::companyId);
+    line.purchaseBillId = textField(row, PurchaseLineColumns::purchaseBillId);
+    line.itemId = optionalTextField(row, PurchaseLineColumns::itemId);
+    line.batchId = optionalTextField(row, PurchaseLineColumns::batchId);
+    line.batchNo = optionalTextField(row, PurchaseLineColumns::batchNo);
+    line.quantity = decimalField(row, PurchaseLineColumns::quantity);
+    line.freeQuantity = decimalField(row, PurchaseLineColumns::freeQuantity);
+    line.purchasePrice = decimalField(row, PurchaseLineColumns::purchasePrice);
+    line.taxRate = decimalField(row, PurchaseLineColumns::taxRate);
+    line.totalPrice = moneyField(row, PurchaseLineColumns::totalPrice);
+    line.expiryDate = optionalTextField(row, PurchaseLineColumns::expiryDate);
     return line;
 }
 
 QJsonObject PurchaseLine::toRecord() const
 {
-    using Columns = backend::columns::PurchaseBillItems;
-    static const FixedKeys keys({ Columns::purchaseBillId, Columns::itemId, Columns::batchId,
-        Columns::batchNo, Columns::quantity, Columns::freeQuantity, Columns::purchasePrice, Columns::taxRate,
-        Columns::totalPrice, Columns::expiryDate, Columns::id, Columns::companyId });
+    static const FixedKeys keys(
+        { PurchaseLineColumns::purchaseBillId, PurchaseLineColumns::itemId, PurchaseLineColumns::batchId,
+            PurchaseLineColumns::batchNo, PurchaseLineColumns::quantity, PurchaseLineColumns::freeQuantity,
+            PurchaseLineColumns::purchasePrice, PurchaseLineColumns::taxRate, PurchaseLineColumns::totalPrice,
+            PurchaseLineColumns::expiryDate, PurchaseLineColumns::id, PurchaseLineColumns::companyId });
     return keys.row({ purchaseBillId, textOrNull(itemId), textOrNull(batchId), textOrNull(batchNo),
         quantity.toStored(), freeQuantity.toStored(), purchasePrice.toStored(), taxRate.toStored(),
         totalPrice.toStored(), textOrNull(expiryDate), idOrLeftOut(id), textOrLeftOut(companyId) });

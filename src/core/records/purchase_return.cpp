@@ -1,75 +1,83 @@
 #include "core/records/purchase_return.h"
 
+#include "backend/schema/purchase_return_columns.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
 
+namespace {
+
+using DebitNoteColumns = backend::columns::PurchaseReturns;
+using DebitNoteLineColumns = backend::columns::PurchaseReturnItems;
+
+} // namespace
+
 PurchaseReturn PurchaseReturn::fromRecord(const QJsonObject &row)
 {
     PurchaseReturn note;
-    note.id = textField(row, QStringLiteral("id"));
-    note.companyId = optionalTextField(row, QStringLiteral("company_id"));
-    note.returnNumber = textField(row, QStringLiteral("return_number"));
-    note.partyId = optionalTextField(row, QStringLiteral("party_id"));
-    note.returnDate = textField(row, QStringLiteral("return_date"));
-    note.totalAmount = moneyField(row, QStringLiteral("total_amount"));
-    note.subTotal = optionalMoneyField(row, QStringLiteral("sub_total"));
-    note.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
-    note.taxPercentage = decimalField(row, QStringLiteral("tax_percentage"));
-    note.discountAmount = moneyField(row, QStringLiteral("discount_amount"));
-    note.notes = textField(row, QStringLiteral("notes"));
+    note.id = textField(row, DebitNoteColumns::id);
+    note.companyId = optionalTextField(row, DebitNoteColumns::companyId);
+    note.returnNumber = textField(row, DebitNoteColumns::returnNumber);
+    note.partyId = optionalTextField(row, DebitNoteColumns::partyId);
+    note.returnDate = textField(row, DebitNoteColumns::returnDate);
+    note.totalAmount = moneyField(row, DebitNoteColumns::totalAmount);
+    note.subTotal = optionalMoneyField(row, DebitNoteColumns::subTotal);
+    note.taxAmount = moneyField(row, DebitNoteColumns::taxAmount);
+    note.taxPercentage = decimalField(row, DebitNoteColumns::taxPercentage);
+    note.discountAmount = moneyField(row, DebitNoteColumns::discountAmount);
+    note.notes = textField(row, DebitNoteColumns::notes);
     return note;
 }
 
 QJsonObject PurchaseReturn::toRecord() const
 {
     QJsonObject row {
-        { QStringLiteral("return_number"), returnNumber },
-        { QStringLiteral("party_id"), textOrNull(partyId) },
-        { QStringLiteral("return_date"), returnDate },
-        { QStringLiteral("total_amount"), totalAmount.toStored() },
-        { QStringLiteral("sub_total"), moneyOrNull(subTotal) },
-        { QStringLiteral("tax_amount"), taxAmount.toStored() },
-        { QStringLiteral("tax_percentage"), taxPercentage.toStored() },
-        { QStringLiteral("discount_amount"), discountAmount.toStored() },
-        { QStringLiteral("notes"), notes },
+        { DebitNoteColumns::returnNumber, returnNumber },
+        { DebitNoteColumns::partyId, textOrNull(partyId) },
+        { DebitNoteColumns::returnDate, returnDate },
+        { DebitNoteColumns::totalAmount, totalAmount.toStored() },
+        { DebitNoteColumns::subTotal, moneyOrNull(subTotal) },
+        { DebitNoteColumns::taxAmount, taxAmount.toStored() },
+        { DebitNoteColumns::taxPercentage, taxPercentage.toStored() },
+        { DebitNoteColumns::discountAmount, discountAmount.toStored() },
+        { DebitNoteColumns::notes, notes },
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(DebitNoteColumns::id, id);
     if (companyId)
-        row.insert(QStringLiteral("company_id"), *companyId);
+        row.insert(DebitNoteColumns::companyId, *companyId);
     return row;
 }
 
 PurchaseReturnItem PurchaseReturnItem::fromRecord(const QJsonObject &row)
 {
     PurchaseReturnItem line;
-    line.id = textField(row, QStringLiteral("id"));
-    line.returnId = textField(row, QStringLiteral("return_id"));
-    line.itemId = optionalTextField(row, QStringLiteral("item_id"));
-    line.batchId = optionalTextField(row, QStringLiteral("batch_id"));
-    line.quantity = decimalField(row, QStringLiteral("quantity"));
-    line.purchasePrice = decimalField(row, QStringLiteral("purchase_price"));
-    line.taxRate = decimalField(row, QStringLiteral("tax_rate"));
-    line.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
-    line.totalAmount = optionalMoneyField(row, QStringLiteral("total_amount"));
+    line.id = textField(row, DebitNoteLineColumns::id);
+    line.returnId = textField(row, DebitNoteLineColumns::returnId);
+    line.itemId = optionalTextField(row, DebitNoteLineColumns::itemId);
+    line.batchId = optionalTextField(row, DebitNoteLineColumns::batchId);
+    line.quantity = decimalField(row, DebitNoteLineColumns::quantity);
+    line.purchasePrice = decimalField(row, DebitNoteLineColumns::purchasePrice);
+    line.taxRate = decimalField(row, DebitNoteLineColumns::taxRate);
+    line.taxAmount = moneyField(row, DebitNoteLineColumns::taxAmount);
+    line.totalAmount = optionalMoneyField(row, DebitNoteLineColumns::totalAmount);
     return line;
 }
 
 QJsonObject PurchaseReturnItem::toRecord() const
 {
     QJsonObject row {
-        { QStringLiteral("return_id"), returnId },
-        { QStringLiteral("item_id"), textOrNull(itemId) },
-        { QStringLiteral("batch_id"), textOrNull(batchId) },
-        { QStringLiteral("quantity"), quantity.toStored() },
-        { QStringLiteral("purchase_price"), purchasePrice.toStored() },
-        { QStringLiteral("tax_rate"), taxRate.toStored() },
-        { QStringLiteral("tax_amount"), taxAmount.toStored() },
-        { QStringLiteral("total_amount"), moneyOrNull(totalAmount) },
+        { DebitNoteLineColumns::returnId, returnId },
+        { DebitNoteLineColumns::itemId, textOrNull(itemId) },
+        { DebitNoteLineColumns::batchId, textOrNull(batchId) },
+        { DebitNoteLineColumns::quantity, quantity.toStored() },
+        { DebitNoteLineColumns::purchasePrice, purchasePrice.toStored() },
+        { DebitNoteLineColumns::taxRate, taxRate.toStored() },
+        { DebitNoteLineColumns::taxAmount, taxAmount.toStored() },
+        { DebitNoteLineColumns::totalAmount, moneyOrNull(totalAmount) },
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(DebitNoteLineColumns::id, id);
     return row;
 }
 
