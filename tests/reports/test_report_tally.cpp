@@ -24,6 +24,7 @@
 #include "report_sums.h"
 #include "reports_fixture.h"
 
+#include "backend/schema/payment_columns.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/document_totals.h"
@@ -1765,7 +1766,7 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
     qsizetype reprinted = 0;
     for (const auto &[table, column] :
         { std::pair { backend::columns::SaleBills::table, backend::columns::SaleBills::previousBalance },
-            std::pair { QStringLiteral("party_payments"), payments::kBalanceAfterColumn } }) {
+            std::pair { QStringLiteral("party_payments"), backend::columns::PartyPayments::balanceAfter } }) {
         const backend::Records rows = await(backend::backend()
                                                 .from(table)
                                                 .select(QStringLiteral("id, ") + column)

@@ -36,6 +36,9 @@ struct Items
     static inline const QString expiryDate = QStringLiteral("expiry_date");
     // Stock × purchase price in whole paise, kept by the database (step 8).
     static inline const QString stockValuePaise = QStringLiteral("stock_value_paise");
+    // The cost typed on the item itself (Add Product), which its purchase
+    // price falls back to when no purchase of it remains (step 15).
+    static inline const QString ownPurchasePrice = QStringLiteral("own_purchase_price");
 };
 
 // `batches`: one batch of an item; it goes with its item.

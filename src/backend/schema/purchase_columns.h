@@ -22,6 +22,8 @@ struct PurchaseBills
     static inline const QString discountAmount = QStringLiteral("discount_amount");
     static inline const QString notes = QStringLiteral("notes");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Set on a number that repeated another before numbers were unique.
+    static inline const QString duplicateNumber = QStringLiteral("duplicate_number");
 };
 
 // `purchase_bill_items`: one received line of a bill.
@@ -41,6 +43,8 @@ struct PurchaseBillItems
     static inline const QString totalPrice = QStringLiteral("total_price");
     static inline const QString expiryDate = QStringLiteral("expiry_date");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Its bill's date, kept by the database.
+    static inline const QString billDate = QStringLiteral("bill_date");
 };
 
 } // namespace sorvik::backend::columns

@@ -22,6 +22,8 @@ struct PurchaseReturns
     static inline const QString discountAmount = QStringLiteral("discount_amount");
     static inline const QString notes = QStringLiteral("notes");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Set on a number that repeated another before numbers were unique.
+    static inline const QString duplicateNumber = QStringLiteral("duplicate_number");
 };
 
 // `purchase_return_items`: one returned line of a debit note.
@@ -38,6 +40,9 @@ struct PurchaseReturnItems
     static inline const QString taxAmount = QStringLiteral("tax_amount");
     static inline const QString totalAmount = QStringLiteral("total_amount");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Its note's company and date, kept by the database.
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString returnDate = QStringLiteral("return_date");
 };
 
 } // namespace sorvik::backend::columns

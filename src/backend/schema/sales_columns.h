@@ -29,11 +29,24 @@ struct SaleBills
     // What its goods cost at their batches' purchase prices, rounded once
     // for the bill (step 17); kept at its save and when a price changes.
     static inline const QString costAmount = QStringLiteral("cost_amount");
+    // Set on a number that repeated another before numbers were unique.
+    static inline const QString duplicateNumber = QStringLiteral("duplicate_number");
+};
+
+// A sale line's (invoice or credit note) share of its document's taxable
+// amount and tax, as the document's own totals were shared out, and the
+// rate it was charged (its own plus the document's); kept at its save.
+// Lines saved before have none.
+struct LineTaxShares
+{
+    static inline const QString taxableShare = QStringLiteral("taxable_share");
+    static inline const QString taxShare = QStringLiteral("tax_share");
+    static inline const QString chargedRate = QStringLiteral("charged_rate");
 };
 
 // `sale_bill_items`: one line of an invoice. `companyId` and `billDate` are
 // its invoice's, kept by the database.
-struct SaleBillItems
+struct SaleBillItems : LineTaxShares
 {
     static inline const QString table = QStringLiteral("sale_bill_items");
     static inline const QString id = QStringLiteral("id");
@@ -48,17 +61,6 @@ struct SaleBillItems
     static inline const QString createdAt = QStringLiteral("created_at");
     static inline const QString companyId = QStringLiteral("company_id");
     static inline const QString billDate = QStringLiteral("bill_date");
-};
-
-// A sale line's (invoice or credit note) share of its document's taxable
-// amount and tax, as the document's own totals were shared out, and the
-// rate it was charged (its own plus the document's); kept at its save.
-// Lines saved before have none.
-struct LineTaxShares
-{
-    static inline const QString taxableShare = QStringLiteral("taxable_share");
-    static inline const QString taxShare = QStringLiteral("tax_share");
-    static inline const QString chargedRate = QStringLiteral("charged_rate");
 };
 
 // `sales_returns`: the header of a credit note.
@@ -79,11 +81,13 @@ struct SalesReturns
     static inline const QString createdAt = QStringLiteral("created_at");
     // What the goods it takes back cost, as an invoice's (step 17).
     static inline const QString costAmount = QStringLiteral("cost_amount");
+    // Set on a number that repeated another before numbers were unique.
+    static inline const QString duplicateNumber = QStringLiteral("duplicate_number");
 };
 
 // `sales_return_items`: one line of a credit note. `companyId` and
 // `returnDate` are its note's, kept by the database.
-struct SalesReturnItems
+struct SalesReturnItems : LineTaxShares
 {
     static inline const QString table = QStringLiteral("sales_return_items");
     static inline const QString id = QStringLiteral("id");

@@ -10,6 +10,7 @@ namespace sorvik::backend::columns {
 // What every kept totals table has beside its keys.
 struct KeptTotals
 {
+    static inline const QString id = QStringLiteral("id");
     static inline const QString companyId = QStringLiteral("company_id");
     // "YYYY-MM" of the row's date; null for a row without a date.
     static inline const QString month = QStringLiteral("month");
@@ -138,6 +139,22 @@ struct FundEntryMonthTotals : KeptTotals
     static inline const QString account = QStringLiteral("account");
     static inline const QString type = QStringLiteral("type");
     static inline const QString sourceType = QStringLiteral("source_type");
+};
+
+// `fund_entry_totals`: every cash and bank entry of all time by account
+// and direction (the balances).
+struct FundEntryTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("fund_entry_totals");
+    static inline const QString account = QStringLiteral("account");
+    static inline const QString type = QStringLiteral("type");
+};
+
+// `party_payment_status_totals`: every payment of all time by status.
+struct PaymentStatusTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("party_payment_status_totals");
+    static inline const QString paymentStatus = QStringLiteral("payment_status");
 };
 
 } // namespace sorvik::backend::columns

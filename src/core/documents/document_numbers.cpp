@@ -1,6 +1,7 @@
 #include "core/documents/document_numbers.h"
 
 #include "backend/deferred_write.h"
+#include "backend/schema/counter_columns.h"
 #include "core/document_number.h"
 
 #include <QJsonArray>
@@ -21,10 +22,11 @@ namespace {
 const QString kCompany = QStringLiteral("company_id");
 const QString kCreatedAt = QStringLiteral("created_at");
 const QString kId = QStringLiteral("id");
-const QString kCounters = QStringLiteral("document_number_counters");
-const QString kSeries = QStringLiteral("series");
-const QString kPrefix = QStringLiteral("prefix");
-const QString kLast = QStringLiteral("last_number");
+using NumberCounters = backend::columns::DocumentNumberCounters;
+const QString kCounters = NumberCounters::table;
+const QString kSeries = NumberCounters::series;
+const QString kPrefix = NumberCounters::prefix;
+const QString kLast = NumberCounters::lastNumber;
 
 // How many of the company's newest numbers a series without a counter is
 // counted from, and how many numbers one look-up for a free one asks about.

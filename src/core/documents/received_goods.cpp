@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 #include "backend/deferred_write.h"
 #include "backend/row_ids.h"
+#include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/column_fallback.h"
@@ -653,8 +654,9 @@ QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
             continue; // removed with its last use
         auto latestTask = latestPurchasePrice(tx, itemId); // outside co_await: g++ 12
         const std::optional<Decimal> latest = co_await latestTask;
-        const std::optional<Decimal> restored
-            = latest ? latest : records::optionalDecimalField(*item, kOwnPurchasePriceColumn);
+        const std::optional<Decimal> restored = latest
+            ? latest
+            : records::optionalDecimalField(*item, backend::columns::Items::ownPurchasePrice);
         if (!restored || records::optionalDecimalField(*item, price) == restored)
             continue;
         Record change;

@@ -65,10 +65,6 @@ QCoro::Task<void> updateKeptBatches(
 QCoro::Task<void> updateReceivedItems(
     backend::Transaction &tx, DocumentDraft draft, backend::Records storedItems);
 
-// The column holding the cost typed on the item itself (Add Product), which
-// an item falls back to when no purchase of it remains.
-inline const QString kOwnPurchasePriceColumn = QStringLiteral("own_purchase_price");
-
 // After a purchase bill was edited or deleted: each item's purchase price
 // becomes its latest remaining purchase line's (by bill date, then by when
 // its bill was first saved, prices above 0 only), else the cost typed on the

@@ -1,6 +1,7 @@
 #include "core/funds/funds_service.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/totals_columns.h"
 #include "backend/text_length_check.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
@@ -28,7 +29,7 @@ namespace {
 
 const QString kOpeningsTable = QStringLiteral("company_fund_openings");
 const QString kEntriesTable = QStringLiteral("company_fund_entries");
-const QString kEntryTotalsTable = QStringLiteral("fund_entry_totals");
+const QString kEntryTotalsTable = backend::columns::FundEntryTotals::table;
 const QString kRowCount = QStringLiteral("row_count");
 const QString kAmountPaise = QStringLiteral("amount_paise");
 const QString kCompanyId = QStringLiteral("company_id");

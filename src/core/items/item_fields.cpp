@@ -2,7 +2,6 @@
 
 #include "backend/schema/item_columns.h"
 #include "core/date_bounds.h"
-#include "core/documents/received_goods.h"
 
 #include <QList>
 
@@ -50,7 +49,7 @@ const QList<NumberColumn> &itemNumberColumns()
         { Items::salePrice, unitPriceField(QStringLiteral("Sale Price")) },
         { Items::defaultMrp, unitPriceField(QStringLiteral("MRP")) },
         { Items::purchasePrice, unitPriceField(QStringLiteral("Cost Price")) },
-        { documents::kOwnPurchasePriceColumn, unitPriceField(QStringLiteral("Cost Price")) },
+        { Items::ownPurchasePrice, unitPriceField(QStringLiteral("Cost Price")) },
         { Items::gstRate, taxRateField(QStringLiteral("GST Rate")) },
         { Items::currentStock, stockQuantityField(QStringLiteral("Opening Stock")) },
         { Items::minimumStockQuantity, stockQuantityField(QStringLiteral("Low Stock Alert")) },

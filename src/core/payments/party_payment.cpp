@@ -1,5 +1,6 @@
 #include "core/payments/party_payment.h"
 
+#include "backend/schema/payment_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
@@ -93,7 +94,7 @@ PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
     p.paymentStatus = paymentStatusOf(row);
     p.receiptNumber = optionalTextField(row, QStringLiteral("receipt_number"));
     p.createdAt = textField(row, QStringLiteral("created_at"));
-    p.balanceAfter = optionalMoneyField(row, kBalanceAfterColumn);
+    p.balanceAfter = optionalMoneyField(row, backend::columns::PartyPayments::balanceAfter);
     const QJsonValue party = row.value(QStringLiteral("parties"));
     if (party.isObject())
         p.partyName = optionalTextField(party.toObject(), QStringLiteral("party_name"));

@@ -17,8 +17,6 @@ inline const QString kPaymentIn = QStringLiteral("Payment In");
 inline const QString kPaymentOut = QStringLiteral("Payment Out");
 // The fund entries of a payment carry this source type.
 inline const QString kPaymentSource = QStringLiteral("party_payment");
-// The party's balance kept with each payment at its save.
-inline const QString kBalanceAfterColumn = QStringLiteral("balance_after");
 
 struct PartyPayment
 {

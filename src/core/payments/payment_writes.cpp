@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/payment_columns.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
 #include "core/date_bounds.h"
@@ -107,7 +108,7 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
             .execute();
     };
     backend::Record kept;
-    kept.insert(kBalanceAfterColumn, balance.toStored());
+    kept.insert(backend::columns::PartyPayments::balanceAfter, balance.toStored());
     try {
         // A database made before the column keeps the payment without it.
         co_await writeWithColumnFallback(kept, 1, attempt, QStringLiteral("the payment's balance"));

@@ -1,6 +1,7 @@
 #include "core/settings/workspace_reset.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/counter_columns.h"
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
 #include "core/settings/settings_writes.h"
@@ -44,7 +45,7 @@ const QStringList &companyTables()
         QStringLiteral("sales_returns"),
         QStringLiteral("purchase_bills"),
         QStringLiteral("purchase_returns"),
-        QStringLiteral("document_number_counters"),
+        backend::columns::DocumentNumberCounters::table,
         QStringLiteral("party_payments"),
         QStringLiteral("expenses"),
         QStringLiteral("company_fund_entries"),

@@ -149,7 +149,7 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
     row.insert(Items::purchasePrice, typedFigure(form.costPrice));
     // Kept apart too: the price comes back to it when the purchases that
     // replaced it are deleted.
-    row.insert(documents::kOwnPurchasePriceColumn, typedFigure(form.costPrice));
+    row.insert(backend::columns::Items::ownPurchasePrice, typedFigure(form.costPrice));
     row.insert(Items::trackInventory, form.trackInventory);
     // Stored as typed; an empty field stores nothing rather than 0.
     const NumberReading lowStock = readNumber(form.lowStockAlert, lowStockField());
