@@ -6,6 +6,7 @@
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "core/newest_first_pages.h"
@@ -37,6 +38,7 @@ const QString kPaymentDate = LedgerPayments::paymentDate;
 const QString kPartyId = LedgerPayments::partyId;
 const QString kTotal = backend::columns::SaleBills::totalAmount;
 const QString kId = QStringLiteral("id");
+const QString kSumAlias = QStringLiteral("total");
 
 } // namespace
 
@@ -126,9 +128,10 @@ QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optio
 {
     backend::Query sums = backend::backend().from(source->table());
     if (source->kind)
-        sums.select(QStringLiteral("total:total_amount.sum()"));
+        sums.select(backend::summed(kTotal, kSumAlias));
     else
-        sums.select(QStringLiteral("balance_effect, payment_type, total:amount.sum()"));
+        sums.select(backend::selectList({ LedgerPayments::balanceEffect, LedgerPayments::paymentType,
+            backend::summed(LedgerPayments::amount, kSumAlias) }));
     sums.eq(kPartyId, partyId);
     if (after)
         sums.gt(source->dateColumn, *after);
@@ -136,7 +139,7 @@ QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optio
     const Records groups = co_await sumsTask;
     Money moved;
     for (const Record &group : groups) {
-        const Money total = moneyField(group, QStringLiteral("total"));
+        const Money total = moneyField(group, kSumAlias);
         moved += source->kind
             ? documents::applied(source->kind->balance, total)
             : payments::balanceMove(total, optionalTextField(group, LedgerPayments::balanceEffect),
@@ -197,7 +200,10 @@ PartyLedgerPager::PartyLedgerPager(QString partyId, std::optional<LedgerRange> r
 QCoro::Task<LedgerHead> PartyLedgerPager::start()
 {
     backend::Query partyRead = backend::backend().from(LedgerParties::table);
-    partyRead.select(QStringLiteral("balance, created_at, party_name, phone_number, address, gstin"))
+    partyRead
+        .select(
+            backend::selectList({ LedgerParties::balance, LedgerParties::createdAt, LedgerParties::partyName,
+                LedgerParties::phoneNumber, LedgerParties::address, LedgerParties::gstin }))
         .eq(kId, m_partyId);
     auto partyTask = partyRead.maybeSingle();
     const std::optional<Record> party = co_await partyTask;
@@ -245,14 +251,12 @@ QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
         const int want = m_pageSize;
         backend::Query page = backend::backend().from(source.table());
         if (source.kind)
-            page.select(
-                QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
+            page.select(backend::selectList({ kId, source.kind->numberColumn, kTotal, source.dateColumn }));
         else
-            page.select(QStringList { LedgerPayments::id, LedgerPayments::amount, LedgerPayments::paymentType,
-                LedgerPayments::paymentDate, LedgerPayments::createdAt, LedgerPayments::note,
-                LedgerPayments::paymentMode, LedgerPayments::paymentMethod, LedgerPayments::mode,
-                LedgerPayments::balanceEffect }
-                            .join(QStringLiteral(", ")));
+            page.select(backend::selectList({ LedgerPayments::id, LedgerPayments::amount,
+                LedgerPayments::paymentType, LedgerPayments::paymentDate, LedgerPayments::createdAt,
+                LedgerPayments::note, LedgerPayments::paymentMode, LedgerPayments::paymentMethod,
+                LedgerPayments::mode, LedgerPayments::balanceEffect }));
         page.eq(kPartyId, m_partyId);
         if (m_range) {
             page.gte(source.dateColumn, boundFirst(source, m_range->first));

@@ -3,6 +3,7 @@
 #include "backend/schema/party_columns.h"
 
 #include "backend/backend_client.h"
+#include "backend/select_list.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
@@ -282,7 +283,8 @@ QCoro::Task<void> PartyLedgerScreen::openBill(QString billId, QString table)
     try {
         auto readTask = backend::backend()
                             .from(table)
-                            .select(QStringLiteral("*, parties(party_name)"))
+                            .select(backend::selectList({ QStringLiteral("*"),
+                                backend::embedded(Parties::table, { Parties::partyName }) }))
                             .eq(QStringLiteral("id"), billId)
                             .single();
         bill = co_await readTask;

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/party_columns.h"
+#include "backend/select_list.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::parties {
@@ -9,6 +10,8 @@ namespace sorvik::parties {
 using Parties = backend::columns::Parties;
 
 namespace {
+
+const QString kTotal = QStringLiteral("total");
 
 backend::Query toPayQuery(const QString &companyId, const QString &columns)
 {
@@ -21,19 +24,22 @@ backend::Query toPayQuery(const QString &companyId, const QString &columns)
 
 QCoro::Task<ToPaySummary> fetchToPaySummary(QString companyId)
 {
-    auto sumTask = toPayQuery(companyId, QStringLiteral("count(), total:balance.sum()")).single();
+    auto sumTask = toPayQuery(
+        companyId, backend::selectList({ backend::rowCount(), backend::summed(Parties::balance, kTotal) }))
+                       .single();
     const backend::Record row = co_await sumTask;
     ToPaySummary summary;
     summary.count = row.value(QStringLiteral("count")).toInteger();
-    summary.total = records::moneyField(row, QStringLiteral("total")).abs();
+    summary.total = records::moneyField(row, kTotal).abs();
     co_return summary;
 }
 
 QCoro::Task<backend::Records> fetchToPayPage(
     QString companyId, QString search, paging::LastRow last, int count)
 {
-    backend::Query query = toPayQuery(
-        companyId, QStringLiteral("id, party_name, party_type, phone_number, address, balance, gstin"));
+    backend::Query query = toPayQuery(companyId,
+        backend::selectList({ Parties::id, Parties::partyName, Parties::partyType, Parties::phoneNumber,
+            Parties::address, Parties::balance, Parties::gstin }));
     if (!search.isEmpty()) {
         const QString pattern = backend::containsPattern(search);
         QList<backend::Filter> either;

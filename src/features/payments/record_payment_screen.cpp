@@ -4,6 +4,7 @@
 #include "backend/schema/party_columns.h"
 #include "backend/schema/payment_columns.h"
 #include "backend/schema/text_lengths.h"
+#include "backend/select_list.h"
 #include "core/app_globals.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
@@ -57,11 +58,17 @@ DateBounds paymentDateBounds()
     return DateBounds { QDate(2020, 1, 1), QDate::currentDate().addDays(365) };
 }
 
+// What the form shows of a party: its name, type and balance.
+QString paymentPartyColumns()
+{
+    return backend::selectList({ Parties::id, Parties::partyName, Parties::partyType, Parties::balance });
+}
+
 QCoro::Task<QList<records::Party>> loadPaymentParties(QString companyId)
 {
     const backend::Records rows = co_await backend::backend()
                                       .from(Parties::table)
-                                      .select(QStringLiteral("id, party_name, party_type, balance"))
+                                      .select(paymentPartyColumns())
                                       .eq(Parties::companyId, companyId)
                                       .order(Parties::partyName, false, false)
                                       .execute();
@@ -75,12 +82,14 @@ QCoro::Task<QList<records::Party>> loadPaymentParties(QString companyId)
 // Throws RecordValueError for an amount that is no number.
 QCoro::Task<std::optional<payments::StoredPayment>> loadStoredPayment(QString paymentId)
 {
-    const std::optional<backend::Record> row
-        = co_await backend::backend()
-              .from(Payments::table)
-              .select(QStringLiteral("*, parties(id, party_name, party_type, balance)"))
-              .eq(Payments::id, paymentId)
-              .maybeSingle();
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    const QString columns = backend::selectList(
+        { QStringLiteral("*"), backend::embedded(Parties::table, { paymentPartyColumns() }) });
+    const std::optional<backend::Record> row = co_await backend::backend()
+                                                   .from(Payments::table)
+                                                   .select(columns)
+                                                   .eq(Payments::id, paymentId)
+                                                   .maybeSingle();
     if (!row)
         co_return std::nullopt;
     co_return payments::StoredPayment { payments::PartyPayment::fromRecord(*row),

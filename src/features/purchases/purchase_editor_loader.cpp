@@ -5,6 +5,7 @@
 #include "backend/schema/purchase_columns.h"
 
 #include "backend/backend_client.h"
+#include "backend/select_list.h"
 #include "core/records/item.h"
 #include "core/records/purchase_bill.h"
 #include "core/records/record_fields.h"
@@ -54,9 +55,15 @@ QCoro::Task<QHash<QString, Record>> rowsById(QString table, QString columns, QSt
 
 QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
 {
+    using backend::columns::Batches;
+    using backend::columns::Parties;
+    // Built before the co_awaits: g++ 12 mishandles temporaries inside one.
+    const QString headerColumns = backend::selectList(
+        { QStringLiteral("*"), backend::embedded(Parties::table, { Parties::id, Parties::partyName }) });
+    const QString batchColumns = backend::selectList({ Batches::id, Batches::mrp, Batches::salePrice });
     const Record header = co_await backend::backend()
                               .from(backend::columns::PurchaseBills::table)
-                              .select(QStringLiteral("*, parties(id, party_name)"))
+                              .select(headerColumns)
                               .eq(kLoaderId, purchaseId)
                               .single();
     const Records stored = co_await backend::backend()
@@ -73,8 +80,7 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
     }
     const QHash<QString, Record> items
         = co_await rowsById(backend::columns::Items::table, QStringLiteral("*"), itemIds);
-    const QHash<QString, Record> batches = co_await rowsById(
-        backend::columns::Batches::table, QStringLiteral("id, mrp, sale_price"), batchIds);
+    const QHash<QString, Record> batches = co_await rowsById(Batches::table, batchColumns, batchIds);
 
     const records::PurchaseBill bill = records::PurchaseBill::fromRecord(header);
     LoadedBill loaded;

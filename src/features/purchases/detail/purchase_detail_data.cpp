@@ -4,6 +4,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/purchase_columns.h"
+#include "backend/select_list.h"
 #include "core/business_category.h"
 #include "core/records/record_fields.h"
 #include "features/purchases/common/purchase_texts.h"
@@ -28,7 +29,10 @@ QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
 {
     auto readTask = backend::backend()
                         .from(PurchaseDetailLineColumns::table)
-                        .select(QStringLiteral("*, items(name, sku, size, hsn_code)"))
+                        .select(backend::selectList({ QStringLiteral("*"),
+                            backend::embedded(backend::columns::Items::table,
+                                { backend::columns::Items::name, backend::columns::Items::sku,
+                                    backend::columns::Items::size, backend::columns::Items::hsnCode }) }))
                         .eq(PurchaseDetailLineColumns::purchaseBillId, billId)
                         .order(PurchaseDetailLineColumns::createdAt, true)
                         .execute();

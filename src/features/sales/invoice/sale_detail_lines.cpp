@@ -5,6 +5,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
@@ -64,11 +65,19 @@ SaleDetailLine SaleDetailLine::fromRecord(const backend::Record &row)
     return shown;
 }
 
+QString saleLineSelect()
+{
+    using backend::columns::Items;
+    return backend::selectList({ QStringLiteral("*"), backend::embedded(Items::table),
+        backend::embedded(DetailBatchColumns::table,
+            { DetailBatchColumns::batchNo, DetailBatchColumns::expiryDate, DetailBatchColumns::mrp,
+                DetailBatchColumns::salePrice }) });
+}
+
 QCoro::Task<SaleDetailLines> fetchSaleDetailLines(QString saleId)
 {
     backend::Query query = backend::backend().from(DetailLineColumns::table);
-    query.select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-        .eq(DetailLineColumns::saleBillId, saleId);
+    query.select(saleLineSelect()).eq(DetailLineColumns::saleBillId, saleId);
     auto queryTask = query.execute();
     const backend::Records stored = co_await queryTask;
     SaleDetailLines lines;

@@ -42,6 +42,10 @@ struct SaleDetailLine
     // expiry_date, mrp)`. Throws RecordValueError for a damaged figure.
     static SaleDetailLine fromRecord(const backend::Record &row);
 };
+
+// The select list of such rows: every line column, its item, and the batch
+// columns the detail and the editor show.
+QString saleLineSelect();
 using SaleDetailLines = QList<SaleDetailLine>;
 
 // The invoice's lines in one read, items and batches embedded, in the order

@@ -5,9 +5,11 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
+#include "features/sales/invoice/sale_detail_lines.h"
 
 namespace sorvik::sales {
 
@@ -25,17 +27,20 @@ QString textOr(const QJsonValue &value, const QString &fallback)
 
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
 {
+    using backend::columns::Parties;
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    const QString billColumns = backend::selectList(
+        { QStringLiteral("*"), backend::embedded(Parties::table, { Parties::id, Parties::partyName }) });
     const QJsonObject bill = co_await backend::backend()
                                  .from(EditorBillColumns::table)
-                                 .select(QStringLiteral("*, parties(id, party_name)"))
+                                 .select(billColumns)
                                  .eq(EditorBillColumns::id, saleId)
                                  .single();
-    const QList<QJsonObject> lines
-        = co_await backend::backend()
-              .from(EditorLineColumns::table)
-              .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-              .eq(EditorLineColumns::saleBillId, saleId)
-              .execute();
+    const QList<QJsonObject> lines = co_await backend::backend()
+                                         .from(EditorLineColumns::table)
+                                         .select(saleLineSelect())
+                                         .eq(EditorLineColumns::saleBillId, saleId)
+                                         .execute();
     co_return billFromRows(bill, lines, QDateTime::currentDateTime());
 }
 
