@@ -1,6 +1,7 @@
 #include "features/reports/bill_reports.h"
 
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/records/record_fields.h"
 #include "features/reports/kept_document_sums.h"
 #include "features/reports/report_reads.h"
@@ -10,6 +11,7 @@
 namespace sorvik::reports {
 
 using backend::columns::SaleBills;
+using backend::columns::SalesReturns;
 
 namespace {
 
@@ -58,10 +60,13 @@ ReportDefinition billList(const QString &title, const QString &table, const Retu
     report.totalLabel = totalLabel;
     report.total = [table, side](ReportPeriod period) { return billsLessNotes(table, side, period); };
     report.rows = [table, side](ReportPeriod period) {
+        // Purchase bills and debit notes name their columns as sale bills and credit notes do.
         backend::Query bills = periodQuery(table, period,
-            QStringLiteral("id, bill_number, bill_date, total_amount, party_id, parties(party_name)"));
+            backend::selectList({ SaleBills::id, SaleBills::billNumber, kBillDate, kTotalAmount,
+                SaleBills::partyId, partyNameEmbed() }));
         const backend::Query notes = returnsQuery(side, period,
-            QStringLiteral("id, return_number, return_date, total_amount, party_id, parties(party_name)"));
+            backend::selectList({ SalesReturns::id, SalesReturns::returnNumber, SalesReturns::returnDate,
+                SalesReturns::totalAmount, SalesReturns::partyId, partyNameEmbed() }));
         return newestFirst({ newestFirstRows(bills, kBillDate, billRow), noteRows(notes, noteRow) });
     };
     return report;
@@ -125,15 +130,16 @@ QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 
 RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    const backend::Query bills = discountedBills(
-        table, period, QStringLiteral("id, bill_date, bill_number, total_amount, discount_amount"));
+    const backend::Query bills = discountedBills(table, period,
+        backend::selectList({ SaleBills::id, kBillDate, SaleBills::billNumber, kTotalAmount, kDiscount }));
     return newestFirstRows(bills, kBillDate, toRow);
 }
 
 RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query notes = returnsQuery(
-        side, period, QStringLiteral("id, return_date, return_number, total_amount, discount_amount"));
+    backend::Query notes = returnsQuery(side, period,
+        backend::selectList({ SalesReturns::id, SalesReturns::returnDate, SalesReturns::returnNumber,
+            SalesReturns::totalAmount, SalesReturns::discountAmount }));
     notes.gt(kDiscount, 0);
     return noteRows(notes, toRow);
 }

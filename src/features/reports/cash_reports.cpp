@@ -7,6 +7,7 @@
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "backend/select_list.h"
 #include "core/funds/funds_service.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
@@ -43,6 +44,7 @@ const QString kCashExpenseDate = Expenses::expenseDate;
 const QString kCashPaymentDate = PartyPayments::paymentDate;
 const QString kCashEntryDate = CompanyFundEntries::createdAt;
 const QString kCashPaymentIn = QStringLiteral("Payment In");
+const QString kCashSum = QStringLiteral("sum");
 
 // The period's rows of `table` newest first; the columns include "id".
 RowReader cashRowsOf(const QString &table, const ReportPeriod &period, const QString &columns,
@@ -407,14 +409,15 @@ QCoro::Task<SourceWindow> expenseCategoryWindow(ReportPeriod period, int offset)
     window.exhausted = true;
     if (offset > 0)
         co_return window;
-    backend::Query groups
-        = periodQuery(kCashExpenses, period, QStringLiteral("category, sum:amount.sum()"), kCashExpenseDate);
+    backend::Query groups = periodQuery(kCashExpenses, period,
+        backend::selectList({ Expenses::category, backend::summed(Expenses::amount, kCashSum) }),
+        kCashExpenseDate);
     groups.order(Expenses::category, true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
     for (const backend::Record &group : rows) {
         const QString category = records::textField(group, Expenses::category);
-        const Money sum = moneyOf(group, QStringLiteral("sum"));
+        const Money sum = moneyOf(group, kCashSum);
         if (category.isEmpty() && !window.rows.isEmpty()
             && std::get<QString>(window.rows.first().cells.first()) == QStringLiteral("Uncategorized")) {
             window.rows.first().cells[1] = std::get<Money>(window.rows.first().cells[1]) + sum;
@@ -446,20 +449,28 @@ ReportDefinition dayBookReport(const QString &title)
     report.totalLabel = QStringLiteral("NET CASHFLOW");
     report.total = dayBookNet;
     report.rows = [](ReportPeriod period) {
-        const QString billColumns = QStringLiteral("id, party_id, bill_date, bill_number, total_amount");
-        const QString noteColumns = QStringLiteral("id, return_date, return_number, total_amount");
+        using backend::columns::SalesReturns;
+        // Purchase bills and debit notes name their columns as sale bills and credit notes do.
+        const QString billColumns = backend::selectList({ SaleBills::id, SaleBills::partyId, kCashBillDate,
+            SaleBills::billNumber, SaleBills::totalAmount });
+        const QString noteColumns = backend::selectList({ SalesReturns::id, SalesReturns::returnDate,
+            SalesReturns::returnNumber, SalesReturns::totalAmount });
         return newestFirst({ cashRowsOf(kSaleBills, period, billColumns, kCashBillDate, daySaleRow),
             noteRows(returnsQuery(creditNotes(), period, noteColumns), dayCreditNoteRow),
             cashRowsOf(kPurchaseBills, period, billColumns, kCashBillDate, dayPurchaseRow),
             noteRows(returnsQuery(debitNotes(), period, noteColumns), dayDebitNoteRow),
-            cashRowsOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, amount"),
+            cashRowsOf(kCashExpenses, period,
+                backend::selectList({ Expenses::id, kCashExpenseDate, Expenses::category, Expenses::amount }),
                 kCashExpenseDate, dayExpenseRow),
             cashRowsOf(kCashPayments, period,
-                QStringLiteral("id, payment_date, payment_type, note, amount, payment_status, "
-                               "transfer_status, status"),
+                backend::selectList({ PartyPayments::id, kCashPaymentDate, PartyPayments::paymentType,
+                    PartyPayments::note, PartyPayments::amount, PartyPayments::paymentStatus,
+                    PartyPayments::transferStatus, PartyPayments::status }),
                 kCashPaymentDate, dayPaymentRow),
             newestFirstRows(
-                manualEntries(period, QStringLiteral("id, created_at, account, type, note, amount")),
+                manualEntries(period,
+                    backend::selectList({ CompanyFundEntries::id, kCashEntryDate, CompanyFundEntries::account,
+                        CompanyFundEntries::type, CompanyFundEntries::note, kCashAmount })),
                 kCashEntryDate, dayManualEntryRow) });
     };
     return report;
@@ -491,10 +502,11 @@ ReportDefinition bankStatementReport()
     report.rows = [](ReportPeriod period) -> RowReader {
         auto state = std::make_shared<StatementState>();
         state->account = QStringLiteral("bank");
-        state->entries
-            = orderedPages(accountEntries(state->account, period,
-                               QStringLiteral("id, created_at, type, amount, note, source, category")),
-                { kCashEntryDate, false });
+        state->entries = orderedPages(accountEntries(state->account, period,
+                                          backend::selectList({ CompanyFundEntries::id, kCashEntryDate,
+                                              CompanyFundEntries::type, kCashAmount, CompanyFundEntries::note,
+                                              CompanyFundEntries::source, CompanyFundEntries::category })),
+            { kCashEntryDate, false });
         return [state, period](int count) { return nextStatementRows(state, period, count); };
     };
     return report;
@@ -510,7 +522,9 @@ ReportDefinition expenseReport(const QString &title)
     report.totalLabel = QStringLiteral("TOTAL EXPENSES");
     report.total = expenseTotalValue;
     report.rows = [](ReportPeriod period) {
-        return cashRowsOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, note, amount"),
+        return cashRowsOf(kCashExpenses, period,
+            backend::selectList(
+                { Expenses::id, kCashExpenseDate, Expenses::category, Expenses::note, Expenses::amount }),
             kCashExpenseDate, expenseRow);
     };
     return report;

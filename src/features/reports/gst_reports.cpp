@@ -4,6 +4,7 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "backend/select_list.h"
 #include "core/documents/tax_shares.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
@@ -35,6 +36,7 @@ namespace {
 
 const QString kTax = SaleBills::taxAmount;
 const QString kNetLabel = QStringLiteral("NET GST PAYABLE (Sales - Purchase)");
+const QString kSummed = QStringLiteral("summed");
 
 struct Sides
 {
@@ -89,17 +91,20 @@ ReportRow debitNoteRow(const backend::Record &note)
 
 RowReader notesOf(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
 {
+    // Debit notes name their columns as credit notes do.
     return noteRows(returnsQuery(side, period,
-                        QStringLiteral("id, return_number, return_date, total_amount, tax_amount, party_id, "
-                                       "parties(party_name)")),
+                        backend::selectList({ SalesReturns::id, SalesReturns::returnNumber,
+                            SalesReturns::returnDate, SalesReturns::totalAmount, SalesReturns::taxAmount,
+                            SalesReturns::partyId, partyNameEmbed() })),
         toRow);
 }
 
 RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
+    // Purchase bills name their columns as sale bills do.
     const backend::Query bills = periodQuery(table, period,
-        QStringLiteral(
-            "id, bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
+        backend::selectList({ SaleBills::id, SaleBills::billNumber, SaleBills::billDate, kTotalAmount, kTax,
+            SaleBills::partyId, partyNameEmbed() }));
     return newestFirstRows(bills, SaleBills::billDate, toRow);
 }
 
@@ -150,8 +155,8 @@ QCoro::Task<QHash<QString, QString>> readHsnCodes(QString companyId, const ItemG
         if (!key.first.isEmpty() && (itemIds.isEmpty() || itemIds.constLast() != key.first))
             itemIds.append(key.first); // keys sort by item, so each item comes once
     }
-    auto readTask
-        = rowsWithIds(Items::table, companyId, QStringLiteral("id, hsn_code"), itemIds, kItemsPerRead);
+    auto readTask = rowsWithIds(
+        Items::table, companyId, backend::selectList({ Items::id, Items::hsnCode }), itemIds, kItemsPerRead);
     const backend::Records items = co_await readTask;
     QHash<QString, QString> codes;
     for (const backend::Record &item : items)
@@ -215,7 +220,8 @@ QCoro::Task<void> shareOutDocuments(HsnSource source, QStringList ids, ItemGroup
         const QJsonArray batch = QJsonArray::fromStringList(ids.mid(from, kHsnDocumentsPerRead));
         auto documentsTask = backend::backend()
                                  .from(source.table)
-                                 .select(QStringLiteral("id, total_amount, tax_amount, tax_percentage"))
+                                 .select(backend::selectList(
+                                     { SaleBills::id, kTotalAmount, kTax, SaleBills::taxPercentage }))
                                  .in(QStringLiteral("id"), batch)
                                  .execute();
         const backend::Records read = co_await documentsTask;
@@ -223,8 +229,8 @@ QCoro::Task<void> shareOutDocuments(HsnSource source, QStringList ids, ItemGroup
         // the parent index alone.
         auto linesTask = backend::backend()
                              .from(source.lineTable)
-                             .select(QStringLiteral("%1, item_id, tax_rate, summed:%2.sum()")
-                                         .arg(source.parentColumn, source.lineAmount))
+                             .select(backend::selectList({ source.parentColumn, SaleBillItems::itemId,
+                                 SaleBillItems::taxRate, backend::summed(source.lineAmount, kSummed) }))
                              .in(source.parentColumn, batch)
                              .execute();
         const backend::Records lineSums = co_await linesTask;
@@ -233,7 +239,7 @@ QCoro::Task<void> shareOutDocuments(HsnSource source, QStringList ids, ItemGroup
             const QString itemId = records::textField(sum, SaleBillItems::itemId);
             linesOf[records::textField(sum, source.parentColumn)].append(
                 { itemId, records::optionalDecimalField(sum, SaleBillItems::taxRate).value_or(Decimal()),
-                    moneyOf(sum, QStringLiteral("summed")) });
+                    moneyOf(sum, kSummed) });
         }
         for (const backend::Record &document : read) {
             const auto lines = linesOf.constFind(records::textField(document, QStringLiteral("id")));
@@ -287,8 +293,11 @@ QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge
 {
     using backend::columns::LineTaxShares;
     auto sumsTask = edgeLinesQuery(linesOf(source), companyId, edge,
-        QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
-            .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare, LineTaxShares::taxShare))
+        backend::selectList({ SaleBillItems::itemId, LineTaxShares::chargedRate,
+            backend::summed(LineTaxShares::taxableShare, QStringLiteral("t")),
+            backend::summed(LineTaxShares::taxShare, QStringLiteral("x")),
+            backend::rowCount(QStringLiteral("n")),
+            backend::aggregate(QStringLiteral("count"), LineTaxShares::taxableShare, QStringLiteral("k")) }))
                         .execute();
     backend::Records sums = co_await sumsTask;
     bool unshared = false;

@@ -4,6 +4,7 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/documents/tax_shares.h"
 #include "core/records/record_fields.h"
 #include "features/reports/gst_reports.h"
@@ -245,13 +246,16 @@ QCoro::Task<ReportRows> documentLineRows(
     const QHash<QString, QString> names = co_await namesTask;
     QHash<QString, backend::Records> linesOf;
     if (!ids.isEmpty()) {
-        auto linesTask
-            = backend::backend()
-                  .from(source.lineTable)
-                  .select(QStringLiteral("%1, quantity, tax_rate, %2, taxable_share, tax_share, items(name)")
-                              .arg(source.parentColumn, source.lineAmount))
-                  .in(source.parentColumn, QJsonArray::fromStringList(ids))
-                  .execute();
+        using backend::columns::LineTaxShares;
+        // Credit-note lines name their columns as invoice lines do.
+        const QString columns = backend::selectList({ source.parentColumn, SaleBillItems::quantity,
+            SaleBillItems::taxRate, source.lineAmount, LineTaxShares::taxableShare, LineTaxShares::taxShare,
+            backend::embedded(Items::table, { Items::name }) });
+        auto linesTask = backend::backend()
+                             .from(source.lineTable)
+                             .select(columns)
+                             .in(source.parentColumn, QJsonArray::fromStringList(ids))
+                             .execute();
         const backend::Records lines = co_await linesTask;
         for (const backend::Record &line : lines)
             linesOf[idOf(line, source.parentColumn)].append(line);
@@ -301,8 +305,8 @@ RowReader documentLines(const ReportPeriod &period, bool itemFirst, const LineSo
 {
     const PageRead documents
         = orderedPages(periodQuery(source.table, period,
-                           QStringLiteral("id, %1, party_id, total_amount, tax_amount, tax_percentage")
-                               .arg(source.dateColumn),
+                           backend::selectList({ SaleBills::id, source.dateColumn, kPartyId, kTotalAmount,
+                               SaleBills::taxAmount, SaleBills::taxPercentage }),
                            source.dateColumn),
             { source.dateColumn, false });
     return windowedRows([documents, period, itemFirst, source](int, int count) {
@@ -349,7 +353,8 @@ ReportDefinition partyAggregates(const QString &title, const QString &totalLabel
     report.rows = [](ReportPeriod period) -> RowReader {
         auto state = std::make_shared<PartyRowsState>();
         state->parties
-            = orderedRows(companyParties(period.companyId, QStringLiteral("id, party_name, party_type")),
+            = orderedRows(companyParties(period.companyId,
+                              backend::selectList({ Parties::id, Parties::partyName, Parties::partyType })),
                 { Parties::partyName, true }, PageRows([period](backend::Records parties) {
                     return partyAggregateRows(period, std::move(parties));
                 }));
@@ -370,7 +375,8 @@ ReportDefinition allPartiesReport()
     report.rows = [](ReportPeriod period) {
         // Z to A, parties without a name last.
         return orderedRows(companyParties(period.companyId,
-                               QStringLiteral("id, party_name, party_type, phone_number, balance")),
+                               backend::selectList({ Parties::id, Parties::partyName, Parties::partyType,
+                                   Parties::phoneNumber, Parties::balance })),
             { Parties::partyName, false }, partyBalanceRow);
     };
     return report;

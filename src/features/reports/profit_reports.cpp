@@ -4,6 +4,7 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "backend/select_list.h"
 #include "core/records/record_fields.h"
 #include "features/reports/month_split.h"
 #include "features/reports/party_profit_totals.h"
@@ -210,14 +211,16 @@ ReportDefinition billWiseProfitReport()
     report.totalLabel = QStringLiteral("NET PROFIT");
     report.total = salesProfit;
     report.rows = [](ReportPeriod period) {
+        // Purchase bills and debit notes name their columns as sale bills and credit notes do.
+        const QStringList bills { SaleBills::id, kProfitBillDate, SaleBills::billNumber, kTotalAmount };
+        const QStringList notes { SalesReturns::id, SalesReturns::returnDate, SalesReturns::returnNumber,
+            SalesReturns::totalAmount };
         const backend::Query sales = periodQuery(kSaleBills, period,
-            QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount, cost_amount"));
-        const backend::Query purchases
-            = periodQuery(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
+            backend::selectList(bills + QStringList { SaleBills::taxAmount, SaleBills::costAmount }));
+        const backend::Query purchases = periodQuery(kPurchaseBills, period, backend::selectList(bills));
         const backend::Query credits = returnsQuery(creditNotes(), period,
-            QStringLiteral("id, return_date, return_number, total_amount, tax_amount, cost_amount"));
-        const backend::Query debits = returnsQuery(
-            debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
+            backend::selectList(notes + QStringList { SalesReturns::taxAmount, SalesReturns::costAmount }));
+        const backend::Query debits = returnsQuery(debitNotes(), period, backend::selectList(notes));
         return newestFirst({ profitRowsOf({ SaleBills::billDate, SaleBills::billNumber, SaleBills::costAmount,
                                               QStringLiteral("Sale"), false },
                                  sales),
@@ -246,7 +249,7 @@ ReportDefinition itemWiseProfitReport()
         auto reader = std::make_shared<ItemProfitReader>(ItemProfitReader { period.companyId, std::nullopt });
         share->waiting = reader;
         backend::Query items = backend::backend().from(Items::table);
-        items.select(QStringLiteral("id, name")).eq(Items::companyId, period.companyId);
+        items.select(backend::selectList({ Items::id, Items::name })).eq(Items::companyId, period.companyId);
         return orderedRows(items, { Items::name, true },
             PageRows([reader](backend::Records page) { return itemProfitRows(reader, std::move(page)); }));
     };

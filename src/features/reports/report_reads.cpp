@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/company_columns.h"
 #include "backend/schema/party_columns.h"
+#include "backend/select_list.h"
 #include "core/ordered_pages.h"
 #include "core/records/record_fields.h"
 
@@ -210,7 +211,7 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
         co_return names;
     auto readTask = backend::backend()
                         .from(Parties::table)
-                        .select(QStringLiteral("id, party_name"))
+                        .select(backend::selectList({ Parties::id, Parties::partyName }))
                         .eq(Parties::companyId, companyId)
                         .in(QStringLiteral("id"), QJsonArray::fromStringList(ids))
                         .execute();
@@ -268,6 +269,11 @@ QString embeddedPartyName(const backend::Record &bill)
     const QJsonValue party = bill.value(Parties::table);
     return party.isObject() ? records::textField(party.toObject(), Parties::partyName)
                             : QStringLiteral("Unknown");
+}
+
+QString partyNameEmbed()
+{
+    return backend::embedded(Parties::table, { Parties::partyName });
 }
 
 QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId)

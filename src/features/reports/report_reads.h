@@ -81,6 +81,8 @@ Money moneyOf(const backend::Record &row, const QString &column);
 Money paiseOf(const backend::Record &row, const QString &column);
 // A bill's party as embedded (`parties(party_name)`), "Unknown" when it has none.
 QString embeddedPartyName(const backend::Record &bill);
+// That embedded party, for a select list.
+QString partyNameEmbed();
 // A party's name, "Unknown" when the bill has none or it is gone.
 QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId);
 

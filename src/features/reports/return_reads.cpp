@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 
@@ -53,9 +54,12 @@ QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period)
         const DocumentSums sums = co_await keptTask;
         co_return ReturnSums { sums.documents, sums.total, sums.tax, sums.discount };
     }
+    // Debit notes name their columns as credit notes do.
     auto readTask = returnsQuery(side, period,
-        QStringLiteral("n:count(), a:total_amount.sum(), t:tax_amount.sum(), "
-                       "d:discount_amount.sum()"))
+        backend::selectList({ backend::rowCount(QStringLiteral("n")),
+            backend::summed(SalesReturns::totalAmount, QStringLiteral("a")),
+            backend::summed(SalesReturns::taxAmount, QStringLiteral("t")),
+            backend::summed(SalesReturns::discountAmount, QStringLiteral("d")) }))
                         .single();
     const backend::Record sums = co_await readTask;
     co_return ReturnSums { qRound64(records::numberField(sums, QStringLiteral("n"))),

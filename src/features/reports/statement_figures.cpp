@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/expense_columns.h"
 #include "backend/schema/party_columns.h"
+#include "backend/select_list.h"
 #include "core/error_text.h"
 #include "core/funds/funds_service.h"
 #include "core/records/record_fields.h"
@@ -19,12 +20,15 @@ using backend::columns::Parties;
 
 namespace {
 
+const QString kBalanceSum = QStringLiteral("sum");
+
 // Σ balance of the parties of one type (any case) whose balance lies on
 // one side of zero: one sum per type, as a company has few.
 QCoro::Task<Money> partyBalances(QString companyId, QString type, bool aboveZero)
 {
     backend::Query sums = backend::backend().from(Parties::table);
-    sums.select(QStringLiteral("party_type, sum:balance.sum()")).eq(Parties::companyId, companyId);
+    sums.select(backend::selectList({ Parties::partyType, backend::summed(Parties::balance, kBalanceSum) }))
+        .eq(Parties::companyId, companyId);
     if (aboveZero)
         sums.gt(Parties::balance, 0);
     else
@@ -34,7 +38,7 @@ QCoro::Task<Money> partyBalances(QString companyId, QString type, bool aboveZero
     Money total;
     for (const backend::Record &group : groups) {
         if (records::textField(group, Parties::partyType).compare(type, Qt::CaseInsensitive) == 0)
-            total += moneyOf(group, QStringLiteral("sum"));
+            total += moneyOf(group, kBalanceSum);
     }
     co_return total;
 }

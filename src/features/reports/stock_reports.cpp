@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
+#include "backend/select_list.h"
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/records/record_fields.h"
@@ -127,8 +128,9 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
     if (offset > 0)
         co_return window;
     backend::Query groups = stockCompanyRows(kStockItems, period.companyId,
-        QStringLiteral(
-            "category, products:count(), stock:current_stock.sum(), value:stock_value_paise.sum()"));
+        backend::selectList({ Items::category, backend::rowCount(QStringLiteral("products")),
+            backend::summed(kItemStock, QStringLiteral("stock")),
+            backend::summed(kStockValue, QStringLiteral("value")) }));
     groups.order(Items::category, true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
@@ -208,7 +210,8 @@ ReportDefinition stockSummaryReport(const QString &title)
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return valuedItemRows(period.companyId,
-            QStringLiteral("id, name, category, current_stock, stock_value_paise"), stockSummaryRow);
+            backend::selectList({ Items::id, Items::name, Items::category, kItemStock, kStockValue }),
+            stockSummaryRow);
     };
     return report;
 }
@@ -222,12 +225,12 @@ ReportDefinition lowStockReport()
         { QStringLiteral("Status"), ValueFormat::Text } };
     report.totalLabel = QStringLiteral("ITEMS LOW ON STOCK");
     report.totalFormat = ValueFormat::Count;
-    report.total = [](ReportPeriod period) {
-        return stockCountOf(lowStockItems(period.companyId, QStringLiteral("id")));
-    };
+    report.total
+        = [](ReportPeriod period) { return stockCountOf(lowStockItems(period.companyId, Items::id)); };
     report.rows = [](ReportPeriod period) {
         // The highest listed stock first, items without one last.
-        return orderedRows(lowStockItems(period.companyId, QStringLiteral("id, name, current_stock")),
+        return orderedRows(
+            lowStockItems(period.companyId, backend::selectList({ Items::id, Items::name, kItemStock })),
             { kItemStock, false }, lowStockRow);
     };
     return report;
@@ -245,7 +248,8 @@ ReportDefinition itemDetailReport()
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return valuedItemRows(period.companyId,
-            QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise"),
+            backend::selectList(
+                { Items::id, Items::name, Items::category, kItemStock, Items::purchasePrice, kStockValue }),
             itemDetailRow);
     };
     return report;
@@ -286,13 +290,14 @@ ReportDefinition batchReport(const QString &title, const QString &businessCatego
     report.totalLabel = clothing ? QStringLiteral("TOTAL ITEMS") : QStringLiteral("TOTAL BATCHES");
     report.totalFormat = ValueFormat::Count;
     report.total = [](ReportPeriod period) {
-        return stockCountOf(stockCompanyRows(kStockBatches, period.companyId, QStringLiteral("id")));
+        return stockCountOf(stockCompanyRows(kStockBatches, period.companyId, Batches::id));
     };
     report.rows = [clothing](ReportPeriod period) {
         // An item's batches together, oldest first.
         const backend::Query batches = stockCompanyRows(kStockBatches, period.companyId,
-            QStringLiteral(
-                "id, created_at, item_id, batch_no, batch_stock, expiry_date, items(name, sku, size)"));
+            backend::selectList({ Batches::id, Batches::createdAt, Batches::itemId, Batches::batchNo,
+                Batches::batchStock, Batches::expiryDate,
+                backend::embedded(kStockItems, { Items::name, Items::sku, Items::size }) }));
         return orderedRows(batches, { Batches::createdAt, true }, clothing ? variationRow : batchRow);
     };
     return report;
