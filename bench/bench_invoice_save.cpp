@@ -136,7 +136,7 @@ bool saveInvoice(benchmark::State &state, SaleBillDraft &draft, int number)
 {
     draft.billNumber = QString("INV-%1").arg(number);
     QString error;
-    if (!QCoro::waitFor(orNothing(SaleBillSaver::save(draft), &error))) {
+    if (!QCoro::waitFor(orNothing(SaleBillSaver::save(AppGlobals::session(), draft), &error))) {
         state.SkipWithError(qPrintable(error));
         return false;
     }
@@ -504,7 +504,8 @@ bool savePurchase(benchmark::State &state, purchases::PurchaseBillDraft &draft, 
         }
     }
     QString error;
-    if (!QCoro::waitFor(orNothing(purchases::PurchaseBillSaver::save(draft), &error))) {
+    if (!QCoro::waitFor(
+            orNothing(purchases::PurchaseBillSaver::save(AppGlobals::session(), draft), &error))) {
         state.SkipWithError(qPrintable(error));
         return false;
     }

@@ -125,8 +125,8 @@ void refuseThroughTheOwners(benchmark::State &state)
         rowPeakMb = statusMb("VmRSS");
         state.ResumeTiming();
         const bool refused = state.range(0) == 0
-            ? QCoro::waitFor(refusedTask(items::createItem(item, {})))
-            : QCoro::waitFor(refusedTask(expenses::saveExpense(expense)));
+            ? QCoro::waitFor(refusedTask(items::createItem(Session(), item, {})))
+            : QCoro::waitFor(refusedTask(expenses::saveExpense(Session(), expense)));
         if (!refused)
             state.SkipWithError("the huge text was stored");
         refusalPeakMb = statusMb("VmHWM");

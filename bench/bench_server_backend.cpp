@@ -294,7 +294,7 @@ void tenLineInvoiceSaves(benchmark::State &state, const QString &address)
     for (auto _ : state) {
         draft.billNumber = QString("INV-%1").arg(++number);
         QString error;
-        if (!QCoro::waitFor(orNothing(sales::SaleBillSaver::save(draft), &error))) {
+        if (!QCoro::waitFor(orNothing(sales::SaleBillSaver::save(AppGlobals::session(), draft), &error))) {
             state.SkipWithError(qPrintable(error));
             break;
         }

@@ -54,7 +54,7 @@ sales::SaleBillDraft tenLineDraft(const QString &company)
 QCoro::Task<QString> savedOrError(sales::SaleBillDraft draft)
 {
     try {
-        co_await sales::SaleBillSaver::save(std::move(draft));
+        co_await sales::SaleBillSaver::save(Session(), std::move(draft));
     } catch (const backend::BackendError &e) {
         co_return e.toString();
     }

@@ -28,6 +28,11 @@ QDate parseIsoDate(const QString &text)
 
 } // namespace
 
+sorvik::Session AppGlobals::session()
+{
+    return { currentCompanyId, activeStaffId, activeStaffPermissions };
+}
+
 void AppGlobals::clearCompany()
 {
     currentCompanyId.reset();

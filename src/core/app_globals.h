@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -22,6 +24,10 @@ public:
     static inline QString currentBusinessCategory = QStringLiteral("General");
     // area -> { action -> bool }; changes together with activeStaffId.
     static inline QJsonObject activeStaffPermissions;
+
+    // The company and staff member as a value, for the core owners a screen
+    // calls: core reads none of these globals itself.
+    static sorvik::Session session();
 
     // "Switch Company": forgets the company and its name.
     static void clearCompany();

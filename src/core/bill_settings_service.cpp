@@ -1,7 +1,6 @@
 #include "core/bill_settings_service.h"
 
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/setting_values.h"
@@ -59,9 +58,8 @@ QJsonObject BillSettingsService::getDefaultSettings()
     };
 }
 
-QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
+QCoro::Task<QJsonObject> BillSettingsService::loadSettings(std::optional<QString> company)
 {
-    const std::optional<QString> company = AppGlobals::currentCompanyId;
     const QDateTime current = now();
 
     if (cachedSettings && cachedAt && cachedCompanyId == company) {
@@ -91,15 +89,16 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
     co_return getDefaultSettings();
 }
 
-QCoro::Task<QString> BillSettingsService::generateBillNumber()
+QCoro::Task<QString> BillSettingsService::generateBillNumber(std::optional<QString> companyId)
 {
-    const std::optional<documents::ProposedNumber> proposed = co_await proposeBillNumber();
+    const std::optional<documents::ProposedNumber> proposed = co_await proposeBillNumber(companyId);
     co_return proposed ? proposed->number : QString();
 }
 
-QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::proposeBillNumber()
+QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::proposeBillNumber(
+    std::optional<QString> company)
 {
-    const QJsonObject settings = co_await loadSettings();
+    const QJsonObject settings = co_await loadSettings(company);
     if (!settings::switchOr(settings, QStringLiteral("auto_generate_bill_no"), true))
         co_return std::nullopt;
 
@@ -111,7 +110,6 @@ QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::propo
     series.startNo = settings::wholeNumberOr(settings.value(QStringLiteral("bill_start_no")), 1);
 
     try {
-        const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         const QString number = co_await documents::proposeNumber(series, *company);

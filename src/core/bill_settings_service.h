@@ -13,10 +13,10 @@
 
 namespace sorvik {
 
-// The current company's bill settings and the proposed number of its next
-// sales invoice. Keeps one copy of the settings row for five minutes, valid
-// only for the company it was read for; the settings screen empties it after
-// a successful save (clearCache()).
+// A company's bill settings and the proposed number of its next sales
+// invoice; none (no company chosen) reads as the defaults. Keeps one copy of the settings row for five
+// minutes, valid only for the company it was read for; the settings screen empties it after a successful save
+// (clearCache()).
 class BillSettingsService
 {
 public:
@@ -30,13 +30,14 @@ public:
     static void clearCache();
 
     // The copy while valid, else the company's row, else the defaults. Never fails.
-    static QCoro::Task<QJsonObject> loadSettings();
+    static QCoro::Task<QJsonObject> loadSettings(std::optional<QString> companyId);
 
     // "<prefix>-<n>", or "" when automatic numbering is off. Never fails.
-    static QCoro::Task<QString> generateBillNumber();
+    static QCoro::Task<QString> generateBillNumber(std::optional<QString> companyId);
     // The same with its prefix, which the save needs to move it on; none
     // when automatic numbering is off. Never fails.
-    static QCoro::Task<std::optional<documents::ProposedNumber>> proposeBillNumber();
+    static QCoro::Task<std::optional<documents::ProposedNumber>> proposeBillNumber(
+        std::optional<QString> companyId);
 
     static QJsonObject getDefaultSettings();
 

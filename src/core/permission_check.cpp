@@ -1,7 +1,6 @@
 #include "core/permission_check.h"
 
 #include "backend/backend_error.h"
-#include "core/staff_permissions.h"
 
 namespace sorvik {
 
@@ -10,10 +9,10 @@ QString noPermissionTo(const QString &what)
     return QStringLiteral("You don't have permission to %1.").arg(what);
 }
 
-void requireAccess(const QString &area, const QString &action, const QString &refusal)
+void requireAccess(const Session &session, const QString &area, const QString &action, const QString &refusal)
 {
     // 42501: the hosted service's code for a refused privilege.
-    if (!StaffPermissions::hasAccess(area, action))
+    if (!session.allows(area, action))
         throw backend::BackendError(refusal, QStringLiteral("42501"));
 }
 

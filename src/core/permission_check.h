@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session.h"
+
 #include <QString>
 
 // The savers' own permission check: what the screens hide from a staff
@@ -9,8 +11,9 @@ namespace sorvik {
 // "You don't have permission to <what>.", as the screens say it.
 QString noPermissionTo(const QString &what);
 
-// Throws backend::BackendError(refusal) when the signed-in staff member
-// lacks `action` in `area` (staff_permissions.h); nothing in owner mode.
-void requireAccess(const QString &area, const QString &action, const QString &refusal);
+// Throws backend::BackendError(refusal) when the session's staff member
+// lacks `action` in `area` (Session::allows); nothing in owner mode.
+void requireAccess(
+    const Session &session, const QString &area, const QString &action, const QString &refusal);
 
 } // namespace sorvik

@@ -1,7 +1,6 @@
 #include "core/purchase_settings_service.h"
 
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/purchase_kinds.h"
@@ -38,10 +37,9 @@ QString PurchaseSettingsService::provisionalNumber()
     return QStringLiteral("PO-") + lastSixMsDigits();
 }
 
-QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings()
+QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings(std::optional<QString> company)
 {
     try {
-        const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         const std::optional<QJsonObject> row = co_await backend::backend()
@@ -57,15 +55,16 @@ QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings()
     co_return defaultSettings();
 }
 
-QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
+QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber(std::optional<QString> companyId)
 {
-    const std::optional<documents::ProposedNumber> proposal = co_await proposePurchaseNumber();
+    const std::optional<documents::ProposedNumber> proposal = co_await proposePurchaseNumber(companyId);
     co_return proposal ? proposal->number : QString();
 }
 
-QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::proposePurchaseNumber()
+QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::proposePurchaseNumber(
+    std::optional<QString> company)
 {
-    const QJsonObject settings = co_await loadSettings();
+    const QJsonObject settings = co_await loadSettings(company);
     if (!settings::switchOr(settings, QStringLiteral("auto_generate_purchase_no"), true))
         co_return std::nullopt;
 
@@ -74,7 +73,6 @@ QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::p
     const qint64 startNo = settings::wholeNumberOr(settings.value(QStringLiteral("purchase_start_no")), 1);
 
     try {
-        const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         documents::NumberSeries series;

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// The permission test every sidebar entry and every data-changing action
-// asks first. Reads the session globals at each call; caches nothing.
+// The permission test every sidebar entry and every data-changing action of
+// the screens asks first: the current session's (Session::allows). Reads
+// the session globals at each call; caches nothing. Core owners are handed
+// the session instead.
 class StaffPermissions
 {
 public:

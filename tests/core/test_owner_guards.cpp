@@ -5,7 +5,6 @@
 // refusal leaves every table as it was.
 #include "backend/schema.h"
 #include "backend_fixture.h"
-#include "core/app_globals.h"
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
@@ -63,15 +62,15 @@ struct GuardEnv
     QString member;
     QString expense;
     int numbers = 0;
+    // The owner until a case signs a staff member in: what each call is handed.
+    Session session;
 
     GuardEnv()
         : client(openTestBackend(dir.path(), backend::schemaSteps()))
     {
         backend::setBackend(client);
         Preferences::setInstance(std::make_shared<Preferences>(prefs.filePath("preferences.json")));
-        AppGlobals::clearStaff();
         company = insert("companies", { { "company_name", "Sharma Traders" } });
-        AppGlobals::currentCompanyId = company;
         customer = insert("parties",
             { { "company_id", company }, { "party_name", "Ravi" }, { "party_type", "Customer" },
                 { "balance", 0.0 } });
@@ -81,7 +80,7 @@ struct GuardEnv
         item = insert("items",
             { { "company_id", company }, { "name", "Soap" }, { "sale_price", 10.0 },
                 { "current_stock", 0.0 } });
-        batch = awaitOrFail(items::addItemBatch(item,
+        batch = awaitOrFail(items::addItemBatch(session, item,
                                 { { "company_id", company }, { "batch_no", "B1" }, { "batch_stock", 5.0 } }),
             "batch")
                     .value("id")
@@ -89,12 +88,10 @@ struct GuardEnv
         member = insert(
             "company_users", { { "company_id", company }, { "name", "Asha" }, { "role", "Cashier" } });
         expenses::Expense e = anExpense();
-        expense = awaitOrFail(expenses::saveExpense(e), "expense").id;
+        expense = awaitOrFail(expenses::saveExpense(session, e), "expense").id;
     }
     ~GuardEnv()
     {
-        AppGlobals::clearStaff();
-        AppGlobals::currentCompanyId.reset();
         backend::setBackend(nullptr);
         Preferences::setInstance(nullptr);
     }
@@ -199,89 +196,94 @@ QList<RightCase> rightCases()
     using namespace items;
     return {
         { "add product", { { "inventory", "create" } }, "add items",
-            [](GuardEnv &e) { return done(createItem(newItem(e), { newBatch(e) })); } },
+            [](GuardEnv &e) { return done(createItem(e.session, newItem(e), { newBatch(e) })); } },
         { "import a product", { { "inventory", "create" } }, "add items",
             [](GuardEnv &e) {
-                return done(importItem(e.company, newItem(e), newBatch(e), HeldName::KeptOut));
+                return done(importItem(e.session, e.company, newItem(e), newBatch(e), HeldName::KeptOut));
             } },
         { "add a batch", { { "inventory", "create" } }, "add items",
-            [](GuardEnv &e) { return done(addItemBatch(e.item, newBatch(e))); } },
+            [](GuardEnv &e) { return done(addItemBatch(e.session, e.item, newBatch(e))); } },
         { "edit a batch", { { "inventory", "edit" } }, "edit items",
             [](GuardEnv &e) {
-                return done(saveItemBatch(e.item, e.batch, { { "mrp", 20.0 } }));
+                return done(saveItemBatch(e.session, e.item, e.batch, { { "mrp", 20.0 } }));
             } },
         { "delete a batch", { { "inventory", "delete" } }, "delete items",
-            [](GuardEnv &e) { return deleteItemBatch(e.item, e.batch); } },
+            [](GuardEnv &e) { return deleteItemBatch(e.session, e.item, e.batch); } },
         { "edit an item", { { "inventory", "edit" } }, "edit items",
             [](GuardEnv &e) {
-                return done(saveItemMaster(e.item, { { "name", "Soap Bar" } }));
+                return done(saveItemMaster(e.session, e.item, { { "name", "Soap Bar" } }));
             } },
         { "bulk edit", { { "inventory", "edit" } }, "edit items",
-            [](GuardEnv &e) { return done(updateItemsColumn({ e.item }, "sale_price", 99.0)); } },
+            [](GuardEnv &e) { return done(updateItemsColumn(e.session, { e.item }, "sale_price", 99.0)); } },
         { "bulk set", { { "inventory", "edit" } }, "edit items",
-            [](GuardEnv &e) { return setOnItems({ e.item }, "category", "Soaps"); } },
+            [](GuardEnv &e) { return setOnItems(e.session, { e.item }, "category", "Soaps"); } },
         { "delete an item", { { "inventory", "delete" } }, "delete items",
-            [](GuardEnv &e) { return done(removeItem(e.row("items", e.item))); } },
+            [](GuardEnv &e) { return done(removeItem(e.session, e.row("items", e.item))); } },
         { "delete items", { { "inventory", "delete" } }, "delete items",
-            [](GuardEnv &e) { return done(removeItems({ e.item })); } },
+            [](GuardEnv &e) { return done(removeItems(e.session, { e.item })); } },
         { "undo an item delete", { { "inventory", "delete" } }, "delete items",
             [](GuardEnv &e) {
-                return restoreItem(RemovedItem { newItem(e, "Restored"), {} });
+                return restoreItem(e.session, RemovedItem { newItem(e, "Restored"), {} });
             } },
         { "new party", { { "parties", "create" } }, "create parties",
             [](GuardEnv &e) {
-                return done(parties::saveParty(std::nullopt,
+                return done(parties::saveParty(e.session, std::nullopt,
                     { { "company_id", e.company }, { "party_name", "Mohan" },
                         { "party_type", "Customer" } }));
             } },
         { "party balance", { { "parties", "edit" } }, "edit parties",
             [](GuardEnv &e) {
-                return done(parties::saveParty(e.customer, { { "balance", 5000.0 } }));
+                return done(parties::saveParty(e.session, e.customer, { { "balance", 5000.0 } }));
             } },
         { "quick add", { { "parties", "create" }, { "sales", "create" }, { "sales", "edit" } },
             "create parties",
             [](GuardEnv &e) {
-                return done(parties::addParty({ { "company_id", e.company }, { "party_name", "Quick" },
-                    { "party_type", "Customer" } }));
+                return done(parties::addParty(e.session,
+                    { { "company_id", e.company }, { "party_name", "Quick" },
+                        { "party_type", "Customer" } }));
             } },
         { "party details", { { "parties", "edit" } }, "edit parties",
             [](GuardEnv &e) {
-                return done(parties::updatePartyDetails(e.customer, { "Ravi K", "98", "Pune", "" }));
+                return done(
+                    parties::updatePartyDetails(e.session, e.customer, { "Ravi K", "98", "Pune", "" }));
             } },
         { "delete party", { { "parties", "delete" } }, "delete parties",
-            [](GuardEnv &e) { return parties::deleteParty(e.spare); } },
+            [](GuardEnv &e) { return parties::deleteParty(e.session, e.spare); } },
         { "undo a party delete", { { "parties", "delete" } }, "delete parties",
             [](GuardEnv &e) {
-                return parties::restoreParty(
+                return parties::restoreParty(e.session,
                     { { "company_id", e.company }, { "party_name", "Back" }, { "party_type", "Customer" } });
             } },
         { "new staff as Owner", { { "settings", "edit" } }, "manage staff",
             [](GuardEnv &e) {
                 return done(staff::saveStaffMember(
-                    std::nullopt, e.company, { { "name", "Boss" }, { "role", "Owner" } }, "1234"));
+                    e.session, std::nullopt, e.company, { { "name", "Boss" }, { "role", "Owner" } }, "1234"));
             } },
         { "own permission map", { { "settings", "edit" } }, "manage staff",
             [](GuardEnv &e) {
-                return done(staff::saveStaffMember(
-                    e.member, e.company, { { "permissions", QJsonObject { { "settings", "all" } } } }, ""));
+                return done(staff::saveStaffMember(e.session, e.member, e.company,
+                    { { "permissions", QJsonObject { { "settings", "all" } } } }, ""));
             } },
         { "delete staff", { { "settings", "edit" } }, "manage staff",
-            [](GuardEnv &e) { return staff::deleteStaffMember(e.member, e.company); } },
+            [](GuardEnv &e) { return staff::deleteStaffMember(e.session, e.member, e.company); } },
         { "reset a PIN", { { "settings", "edit" } }, "manage staff",
-            [](GuardEnv &e) { return staff::storeStaffPin(e.member, e.company, "9999"); } },
+            [](GuardEnv &e) { return staff::storeStaffPin(e.session, e.member, e.company, "9999"); } },
         { "company settings", { { "settings", "edit" } }, "edit settings",
             [](GuardEnv &e) {
-                return settings::saveCompanySettings(e.company, { { "company_name", "Verma Traders" } },
+                return settings::saveCompanySettings(e.session, e.company,
+                    { { "company_name", "Verma Traders" } },
                     { settings::SettingsRowWrite { "bill_settings", { { "company_id", e.company } } } });
             } },
         { "logo", { { "settings", "edit" } }, "edit settings",
-            [](GuardEnv &e) { return settings::saveLogoAddress(e.company, "file:///logo.png"); } },
+            [](GuardEnv &e) { return settings::saveLogoAddress(e.session, e.company, "file:///logo.png"); } },
         { "workspace reset", { { "settings", "edit" } }, "edit settings",
-            [](GuardEnv &e) { return settings::resetWorkspace(e.company); } },
+            [](GuardEnv &e) { return settings::resetWorkspace(e.session, e.company); } },
         { "fund entry with its expense", { { "cash_in_hand", "delete" } }, "delete fund entries",
-            [](GuardEnv &e) { return deleteFundEntry(e.company, e.entryOf(kExpenseSource, e.expense)); } },
+            [](GuardEnv &e) {
+                return deleteFundEntry(e.session, e.company, e.entryOf(kExpenseSource, e.expense));
+            } },
         { "expense with its entry", { { "cash_in_hand", "delete" } }, "delete fund entries",
-            [](GuardEnv &e) { return expenses::deleteExpenseWithEntry(e.company, e.expense); } },
+            [](GuardEnv &e) { return expenses::deleteExpenseWithEntry(e.session, e.company, e.expense); } },
     };
 }
 
@@ -302,10 +304,10 @@ QJsonObject permissionsWithout(const QList<std::pair<const char *, const char *>
     return map;
 }
 
-void signInStaff(const QJsonObject &permissions)
+void signInStaff(GuardEnv &env, const QJsonObject &permissions)
 {
-    AppGlobals::activeStaffId = QStringLiteral("staff-1");
-    AppGlobals::activeStaffPermissions = permissions;
+    env.session.staffId = QStringLiteral("staff-1");
+    env.session.staffPermissions = permissions;
 }
 
 const QDate kLongAgo(1800, 1, 1);
@@ -331,20 +333,23 @@ QList<ValueCase> dateCases()
     QList<ValueCase> cases;
     for (const QDate &day : { kLongAgo, kFarAhead }) {
         const QString year = QString::number(day.year());
-        cases << ValueCase { "invoice of " + year, "Date must be from ",
-            [day](GuardEnv &e) { return done(saveDocument(invoiceKind(), e.draft(invoiceKind(), day))); } };
-        cases << ValueCase { "credit note of " + year, "Date must be from ", [day](GuardEnv &e) {
-                                return done(saveDocument(creditNoteKind(), e.draft(creditNoteKind(), day)));
-                            } };
-        cases << ValueCase { "purchase of " + year, "Date must be from ", [day](GuardEnv &e) {
+        cases << ValueCase { "invoice of " + year, "Date must be from ", [day](GuardEnv &e) {
                                 return done(
-                                    saveDocument(purchaseBillKind(), e.draft(purchaseBillKind(), day)));
+                                    saveDocument(e.session, invoiceKind(), e.draft(invoiceKind(), day)));
                             } };
+        cases << ValueCase { "credit note of " + year, "Date must be from ",
+            [day](GuardEnv &e) {
+                return done(saveDocument(e.session, creditNoteKind(), e.draft(creditNoteKind(), day)));
+            } };
+        cases << ValueCase { "purchase of " + year, "Date must be from ",
+            [day](GuardEnv &e) {
+                return done(saveDocument(e.session, purchaseBillKind(), e.draft(purchaseBillKind(), day)));
+            } };
         cases << ValueCase { "purchase with an expiry of " + year, "Expiry Date must be from ",
             [day](GuardEnv &e) {
                 DocumentDraft d = e.draft(purchaseBillKind(), QDate(2026, 12, 14));
                 d.received.first().expiryDate = isoDay(day);
-                return done(saveDocument(purchaseBillKind(), d));
+                return done(saveDocument(e.session, purchaseBillKind(), d));
             } };
         cases << ValueCase { "payment of " + year, "Payment date must be from ", [day](GuardEnv &e) {
                                 payments::PaymentDraft d;
@@ -352,7 +357,7 @@ QList<ValueCase> dateCases()
                                 d.partyId = e.customer;
                                 d.amount = Money::fromRupees(50);
                                 d.paymentDate = QDateTime(day, QTime(11, 0));
-                                return done(payments::savePayment(d, QStringLiteral("Ravi")));
+                                return done(payments::savePayment(e.session, d, QStringLiteral("Ravi")));
                             } };
         cases << ValueCase { "ledger payment of " + year, "Payment date must be from ", [day](GuardEnv &e) {
                                 payments::PartyPayment p;
@@ -362,32 +367,34 @@ QList<ValueCase> dateCases()
                                 p.paymentType = payments::kPaymentIn;
                                 p.paymentDate = isoDay(day);
                                 p.paymentMode = QStringLiteral("Cash");
-                                return done(payments::recordPartyPayment(p, QStringLiteral("Ravi")));
+                                return done(
+                                    payments::recordPartyPayment(e.session, p, QStringLiteral("Ravi")));
                             } };
         cases << ValueCase { "expense of " + year, "Expense date must be from ",
-            [day](GuardEnv &e) { return done(expenses::saveExpense(e.anExpense(isoDay(day)))); } };
+            [day](GuardEnv &e) { return done(expenses::saveExpense(e.session, e.anExpense(isoDay(day)))); } };
         cases << ValueCase { "fund entry of " + year, "Date must be from ", [day](GuardEnv &e) {
                                 FundEntry entry;
                                 entry.type = QStringLiteral("in");
                                 entry.account = QStringLiteral("cash");
                                 entry.amount = Money::fromRupees(5);
                                 entry.createdAt = isoDay(day);
-                                return done(FundsService::addEntry(e.company, entry));
+                                return done(FundsService::addEntry(e.session, e.company, entry));
                             } };
         cases << ValueCase { "added batch expiring " + year, "Expiry Date must be from ", [day](GuardEnv &e) {
                                 Record batch = newBatch(e);
                                 batch.insert("expiry_date", isoDay(day));
-                                return done(items::addItemBatch(e.item, batch));
+                                return done(items::addItemBatch(e.session, e.item, batch));
                             } };
         cases << ValueCase { "batch sheet expiry of " + year, "Expiry Date must be from ",
             [day](GuardEnv &e) {
-                return done(items::saveItemBatch(e.item, e.batch, { { "expiry_date", isoDay(day) } }));
+                return done(
+                    items::saveItemBatch(e.session, e.item, e.batch, { { "expiry_date", isoDay(day) } }));
             } };
         cases << ValueCase { "new item's batch expiring " + year, "Expiry Date must be from ",
             [day](GuardEnv &e) {
                 Record batch = newBatch(e);
                 batch.insert("expiry_date", isoDay(day));
-                return done(items::createItem(newItem(e), { batch }));
+                return done(items::createItem(e.session, newItem(e), { batch }));
             } };
         cases << ValueCase { "Add Product expiring " + year, "Expiry Date must be from ", [day](GuardEnv &e) {
                                 inventory::AddItemForm form;
@@ -426,14 +433,14 @@ QList<ValueCase> figureCases()
         return [column, value](GuardEnv &e) {
             Record row = newItem(e);
             row.insert(QLatin1String(column), value);
-            return done(items::createItem(row, { newBatch(e) }));
+            return done(items::createItem(e.session, row, { newBatch(e) }));
         };
     };
     const auto stock = [](QJsonValue value) {
         return [value](GuardEnv &e) {
             Record batch = newBatch(e);
             batch.insert("batch_stock", value);
-            return done(items::createItem(newItem(e), { batch }));
+            return done(items::createItem(e.session, newItem(e), { batch }));
         };
     };
     const auto form = [](std::function<void(AddItemForm &)> change) {
@@ -468,23 +475,27 @@ QList<ValueCase> figureCases()
         { "form rows with price \"abc\"", "Sale Price must be a number",
             [](GuardEnv &e) {
                 const AddItemForm f = addProduct([](AddItemForm &f) { f.salePrice = "abc"; });
-                return done(items::createItem(inventory::newItemRow(f, "General", e.company, std::nullopt),
-                    inventory::newBatchRows(f, "General", e.company, QString())));
+                return done(
+                    items::createItem(e.session, inventory::newItemRow(f, "General", e.company, std::nullopt),
+                        inventory::newBatchRows(f, "General", e.company, QString())));
             } },
         { "item edit GST -5", "GST Rate cannot be negative",
             [](GuardEnv &e) {
-                return done(items::saveItemMaster(e.item, { { "gst_rate", -5.0 } }));
+                return done(items::saveItemMaster(e.session, e.item, { { "gst_rate", -5.0 } }));
             } },
         { "batch sheet stock 99,999,999,999", "Batch Stock cannot be above",
             [](GuardEnv &e) {
-                return done(items::saveItemBatch(e.item, e.batch, { { "batch_stock", 99999999999.0 } }));
+                return done(
+                    items::saveItemBatch(e.session, e.item, e.batch, { { "batch_stock", 99999999999.0 } }));
             } },
         { "bulk sale price -10", "Sale Price cannot be negative",
-            [](GuardEnv &e) { return done(items::updateItemsColumn({ e.item }, "sale_price", -10.0)); } },
+            [](GuardEnv &e) {
+                return done(items::updateItemsColumn(e.session, { e.item }, "sale_price", -10.0));
+            } },
         { "bulk sale price \"abc\"", "Sale Price must be a number",
-            [](GuardEnv &e) { return items::setOnItems({ e.item }, "sale_price", "abc"); } },
+            [](GuardEnv &e) { return items::setOnItems(e.session, { e.item }, "sale_price", "abc"); } },
         { "bulk GST 1e308", "GST Rate must be a number",
-            [](GuardEnv &e) { return items::setOnItems({ e.item }, "gst_rate", 1e308); } },
+            [](GuardEnv &e) { return items::setOnItems(e.session, { e.item }, "gst_rate", 1e308); } },
     };
 }
 
@@ -498,7 +509,9 @@ QList<std::pair<const char *, TextOp>> hugeTextCases()
     using namespace documents;
     return {
         { "product name",
-            [](GuardEnv &e, const QString &t) { return done(items::createItem(newItem(e, t), {})); } },
+            [](GuardEnv &e, const QString &t) {
+                return done(items::createItem(e.session, newItem(e, t), {}));
+            } },
         { "Add Product name",
             [](GuardEnv &e, const QString &t) {
                 return done(
@@ -512,29 +525,31 @@ QList<std::pair<const char *, TextOp>> hugeTextCases()
                 return done(inventory::importItem(row, {}, e.company));
             } },
         { "batch number",
-            [](GuardEnv &e, const QString &t) { return done(items::addItemBatch(e.item, newBatch(e, t))); } },
+            [](GuardEnv &e, const QString &t) {
+                return done(items::addItemBatch(e.session, e.item, newBatch(e, t)));
+            } },
         { "party name",
             [](GuardEnv &e, const QString &t) {
-                return done(parties::saveParty(std::nullopt,
+                return done(parties::saveParty(e.session, std::nullopt,
                     { { "company_id", e.company }, { "party_name", t }, { "party_type", "Customer" } }));
             } },
         { "party address",
             [](GuardEnv &e, const QString &t) {
-                return done(parties::updatePartyDetails(e.customer, { "Ravi", "98", t, "" }));
+                return done(parties::updatePartyDetails(e.session, e.customer, { "Ravi", "98", t, "" }));
             } },
         { "staff name",
             [](GuardEnv &e, const QString &t) {
-                return done(staff::saveStaffMember(e.member, e.company, { { "name", t } }, ""));
+                return done(staff::saveStaffMember(e.session, e.member, e.company, { { "name", t } }, ""));
             } },
         { "company name",
             [](GuardEnv &e, const QString &t) {
-                return settings::saveCompanySettings(e.company, { { "company_name", t } }, {});
+                return settings::saveCompanySettings(e.session, e.company, { { "company_name", t } }, {});
             } },
         { "expense note",
             [](GuardEnv &e, const QString &t) {
                 expenses::Expense x = e.anExpense();
                 x.note = t;
-                return done(expenses::saveExpense(x));
+                return done(expenses::saveExpense(e.session, x));
             } },
         { "payment note",
             [](GuardEnv &e, const QString &t) {
@@ -544,7 +559,7 @@ QList<std::pair<const char *, TextOp>> hugeTextCases()
                 d.amount = Money::fromRupees(5);
                 d.paymentDate = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
                 d.note = t;
-                return done(payments::savePayment(d, QStringLiteral("Ravi")));
+                return done(payments::savePayment(e.session, d, QStringLiteral("Ravi")));
             } },
         { "ledger payment note",
             [](GuardEnv &e, const QString &t) {
@@ -556,25 +571,25 @@ QList<std::pair<const char *, TextOp>> hugeTextCases()
                 p.paymentDate = QStringLiteral("2026-12-01T10:00:00.000");
                 p.paymentMode = QStringLiteral("Cash");
                 p.note = t;
-                return done(payments::recordPartyPayment(p, QStringLiteral("Ravi")));
+                return done(payments::recordPartyPayment(e.session, p, QStringLiteral("Ravi")));
             } },
         { "invoice number",
             [](GuardEnv &e, const QString &t) {
                 DocumentDraft d = e.draft(invoiceKind(), QDate(2026, 12, 1));
                 d.number = t;
-                return done(saveDocument(invoiceKind(), d));
+                return done(saveDocument(e.session, invoiceKind(), d));
             } },
         { "invoice notes",
             [](GuardEnv &e, const QString &t) {
                 DocumentDraft d = e.draft(invoiceKind(), QDate(2026, 12, 1));
                 d.notes = t;
-                return done(saveDocument(invoiceKind(), d));
+                return done(saveDocument(e.session, invoiceKind(), d));
             } },
         { "purchase batch number",
             [](GuardEnv &e, const QString &t) {
                 DocumentDraft d = e.draft(purchaseBillKind(), QDate(2026, 12, 1));
                 d.received.first().batchNo = t;
-                return done(saveDocument(purchaseBillKind(), d));
+                return done(saveDocument(e.session, purchaseBillKind(), d));
             } },
         { "fund entry note",
             [](GuardEnv &e, const QString &t) {
@@ -582,7 +597,7 @@ QList<std::pair<const char *, TextOp>> hugeTextCases()
                 entry.type = QStringLiteral("in");
                 entry.amount = Money::fromRupees(1);
                 entry.note = t;
-                return done(FundsService::addEntry(e.company, entry));
+                return done(FundsService::addEntry(e.session, e.company, entry));
             } },
     };
 }
@@ -594,7 +609,6 @@ class TestOwnerGuards : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { AppGlobals::clearStaff(); }
 
     void staffWithoutTheRightIsRefused_data();
     void staffWithoutTheRightIsRefused();
@@ -621,7 +635,7 @@ void TestOwnerGuards::staffWithoutTheRightIsRefused()
     GuardEnv env;
     const State before = env.state();
 
-    signInStaff(permissionsWithout(c.denied));
+    signInStaff(env, permissionsWithout(c.denied));
     const std::optional<backend::BackendError> refused = failureOf(c.op(env));
     QVERIFY2(refused, "the owner went through");
     QCOMPARE(refused->message(), QStringLiteral("You don't have permission to %1.").arg(c.refusal));
@@ -633,7 +647,7 @@ void TestOwnerGuards::staffWithoutTheRightIsRefused()
     const QByteArray name(c.name);
     if (onServer() && (name == "reset a PIN" || name == "new staff as Owner"))
         return;
-    signInStaff(permissionsWithout({}));
+    signInStaff(env, permissionsWithout({}));
     awaitOrFail(c.op(env), "with every right");
     QVERIFY(env.state() != before);
 }

@@ -162,15 +162,16 @@ private Q_SLOTS:
         QVERIFY(settled(screen));
         QCOMPARE(shownCategories(screen), (QStringList { "Utilities", "Rent" }));
         // A change elsewhere reloads the list; the search still holds.
-        test::awaitOrFail(expenses::saveExpense([&] {
-            expenses::Expense e;
-            e.companyId = f.company;
-            e.category = "Rent";
-            e.amount = Money::fromRupees(7);
-            e.expenseDate = day + "T14:00:00.000";
-            e.paymentMode = expenses::kBank;
-            return e;
-        }()),
+        test::awaitOrFail(expenses::saveExpense(AppGlobals::session(),
+                              [&] {
+                                  expenses::Expense e;
+                                  e.companyId = f.company;
+                                  e.category = "Rent";
+                                  e.amount = Money::fromRupees(7);
+                                  e.expenseDate = day + "T14:00:00.000";
+                                  e.paymentMode = expenses::kBank;
+                                  return e;
+                              }()),
             "save");
         QTRY_COMPARE(shownCategories(screen), (QStringList { "Rent", "Utilities", "Rent" }));
         QCOMPARE(screen->findChild<QLineEdit *>("expenseSearchField")->text(), QStringLiteral("rent"));
@@ -210,12 +211,13 @@ private Q_SLOTS:
         e.amount = Money::fromRupees(30);
         e.expenseDate = "2026-03-01T10:00:00.000";
         e.paymentMode = expenses::kCash;
-        const expenses::Expense saved = test::awaitOrFail(expenses::saveExpense(e), "save");
+        const expenses::Expense saved
+            = test::awaitOrFail(expenses::saveExpense(AppGlobals::session(), e), "save");
         auto *editor = new AddExpenseScreen(saved);
         QCOMPARE(editor->form().amount, QStringLiteral("30"));
         QCOMPARE(editor->form().mode, expenses::kCash);
         // The editor's own delete, past its confirmation.
-        test::awaitOrFail(expenses::deleteExpense(saved.id), "delete");
+        test::awaitOrFail(expenses::deleteExpense(AppGlobals::session(), saved.id), "delete");
         QVERIFY(expenseRows(f).isEmpty());
         QVERIFY(f.rows("company_fund_entries").isEmpty());
         delete editor;

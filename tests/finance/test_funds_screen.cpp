@@ -151,7 +151,8 @@ private Q_SLOTS:
         QFETCH(QString, total);
         SalesFixture f;
         Window w;
-        test::await(FundsService::saveOpenings(f.company, Money::fromRupees(500), Money::fromRupees(1000)));
+        test::await(FundsService::saveOpenings(
+            AppGlobals::session(), f.company, Money::fromRupees(500), Money::fromRupees(1000)));
         if (withoutAccount)
             f.insert("company_fund_entries",
                 { { "company_id", f.company }, { "type", "in" }, { "amount", 50.5 } });
@@ -226,10 +227,14 @@ private Q_SLOTS:
         SalesFixture f;
         Window w;
         const QString party = f.addCustomer("Anil", 1000);
-        const QString paymentId = test::awaitOrFail(
-            payments::recordPartyPayment(paymentIn(f.company, party, 500), QStringLiteral("Anil")), "payment")
-                                      .payment.id;
-        const QString expenseId = test::awaitOrFail(expenses::saveExpense(rent(f.company, 75)), "expense").id;
+        const QString paymentId
+            = test::awaitOrFail(payments::recordPartyPayment(AppGlobals::session(),
+                                    paymentIn(f.company, party, 500), QStringLiteral("Anil")),
+                "payment")
+                  .payment.id;
+        const QString expenseId
+            = test::awaitOrFail(expenses::saveExpense(AppGlobals::session(), rent(f.company, 75)), "expense")
+                  .id;
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
         CashInHandScreen *screen = openFunds(w);
         QCOMPARE(labelText(screen, "cashBalance"), QStringLiteral("₹425.00"));
@@ -251,12 +256,13 @@ private Q_SLOTS:
     {
         SalesFixture f;
         const QString party = f.addCustomer("Bina", 1000);
-        const QString paymentId
-            = test::awaitOrFail(payments::recordPartyPayment(paymentIn(f.company, party, 200), {}), "payment")
-                  .payment.id;
+        const QString paymentId = test::awaitOrFail(
+            payments::recordPartyPayment(AppGlobals::session(), paymentIn(f.company, party, 200), {}),
+            "payment")
+                                      .payment.id;
         const FundEntry entry = storedEntry(f, paymentId);
         test::await(f.real->from("party_payments").remove().eq("id", paymentId).execute());
-        test::awaitOrFail(deleteFundEntry(f.company, entry), "delete");
+        test::awaitOrFail(deleteFundEntry(AppGlobals::session(), f.company, entry), "delete");
         QVERIFY(fundRows(f).isEmpty());
         QCOMPARE(f.number("parties", party, "balance"), 800.0);
     }
@@ -274,12 +280,16 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         SalesFixture f;
         const QString party = f.addCustomer("Chand", 1000);
-        test::awaitOrFail(payments::recordPartyPayment(paymentIn(f.company, party, 300), {}), "payment");
+        test::awaitOrFail(
+            payments::recordPartyPayment(AppGlobals::session(), paymentIn(f.company, party, 300), {}),
+            "payment");
         const QString paymentId = fundRows(f).first().value("source_id").toString();
-        const QString expenseId = test::awaitOrFail(expenses::saveExpense(rent(f.company, 40)), "expense").id;
+        const QString expenseId
+            = test::awaitOrFail(expenses::saveExpense(AppGlobals::session(), rent(f.company, 40)), "expense")
+                  .id;
         const FundEntry manualEntry = test::awaitOrFail(
-            FundsService::addEntry(
-                f.company, *readManualEntry(manual(true, true, "60"), QDateTime::currentDateTime()).entry),
+            FundsService::addEntry(AppGlobals::session(), f.company,
+                *readManualEntry(manual(true, true, "60"), QDateTime::currentDateTime()).entry),
             "manual");
         const FundEntry newEntry
             = *readManualEntry(manual(false, false, "12.5"), QDateTime::currentDateTime()).entry;
@@ -294,12 +304,12 @@ private Q_SLOTS:
         auto run = [&]() -> QCoro::Task<void> {
             if (operation == QLatin1String("add"))
                 return [](QString c, FundEntry e) -> QCoro::Task<void> {
-                    co_await FundsService::addEntry(c, e);
+                    co_await FundsService::addEntry(AppGlobals::session(), c, e);
                 }(f.company, newEntry);
             if (operation == QLatin1String("delete"))
-                return deleteFundEntry(f.company, manualEntry);
-            return deleteFundEntry(
-                f.company, storedEntry(f, operation == QLatin1String("payment") ? paymentId : expenseId));
+                return deleteFundEntry(AppGlobals::session(), f.company, manualEntry);
+            return deleteFundEntry(AppGlobals::session(), f.company,
+                storedEntry(f, operation == QLatin1String("payment") ? paymentId : expenseId));
         };
 
         int step = 1;
@@ -332,7 +342,9 @@ private Q_SLOTS:
     {
         SalesFixture f;
         Window w;
-        const QString expenseId = test::awaitOrFail(expenses::saveExpense(rent(f.company, 40)), "expense").id;
+        const QString expenseId
+            = test::awaitOrFail(expenses::saveExpense(AppGlobals::session(), rent(f.company, 40)), "expense")
+                  .id;
         CashInHandScreen *screen = openFunds(w);
         f.spy->state().before = [](const backend::QuerySpec &spec) {
             if (spec.table == QLatin1String("company_fund_entries")

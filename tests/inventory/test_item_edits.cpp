@@ -281,13 +281,14 @@ private Q_SLOTS:
         QStringList many = ids;
         for (int i = 0; i < 600; ++i)
             many.append(QString("elsewhere-%1").arg(i));
-        const auto failure = test::await(items::updateItemsColumn(many, "sale_price", 12));
+        const auto failure
+            = test::await(items::updateItemsColumn(AppGlobals::session(), many, "sale_price", 12));
         QVERIFY(failure);
         QCOMPARE(failure->message(), QString("disk full"));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(db.number("items", ids[i], "sale_price"), 55.0);
         spied.spy->state().before = {};
-        QVERIFY(!test::await(items::updateItemsColumn(ids, "sale_price", 12)));
+        QVERIFY(!test::await(items::updateItemsColumn(AppGlobals::session(), ids, "sale_price", 12)));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(db.number("items", ids[i], "sale_price"), 12.0);
     }
@@ -339,7 +340,8 @@ private Q_SLOTS:
             db.insert(lineTable, line);
         }
 
-        const items::ItemsRemoval removal = test::await(items::removeItems(ids << ids[0] << "gone"));
+        const items::ItemsRemoval removal
+            = test::await(items::removeItems(AppGlobals::session(), ids << ids[0] << "gone"));
         QCOMPARE(removal.deleted, 4); // an id already gone counts as deleted
         QCOMPARE(removal.keptNames, QStringList({ "Item 1", "Item 3" }));
         QCOMPARE(items::keptInBillsText(removal.keptNames),
@@ -362,7 +364,7 @@ private Q_SLOTS:
         {
             Spied spied(db);
             spied.failWrite(2); // the items, after their batches
-            QVERIFY(test::failureOf(items::removeItems(ids)));
+            QVERIFY(test::failureOf(items::removeItems(AppGlobals::session(), ids)));
         }
         QCOMPARE(db.rows("items").size(), 3);
         QCOMPARE(db.rows("batches").size(), 3);
@@ -467,13 +469,13 @@ private Q_SLOTS:
         test::InventoryTestBackend db;
         const StockedItem tea = addItem(db, 8, { 5, 3 });
         const Record row = *readNewBatch({ "B3", "", "7", "", std::nullopt }, db.companyId(), tea.id).row;
-        test::await(addItemBatch(tea.id, row));
+        test::await(addItemBatch(AppGlobals::session(), tea.id, row));
         QCOMPARE(db.number("items", tea.id, "current_stock"), 15.0);
 
         // Stock held outside batches becomes the "OPENING" batch first.
         const StockedItem salt = addItem(db, 10);
-        test::await(addItemBatch(
-            salt.id, *readNewBatch({ "N1", "", "7", "", std::nullopt }, db.companyId(), salt.id).row));
+        test::await(addItemBatch(AppGlobals::session(), salt.id,
+            *readNewBatch({ "N1", "", "7", "", std::nullopt }, db.companyId(), salt.id).row));
         QCOMPARE(batchStocks(db, salt.id), QStringList({ "N1=7", "OPENING=10" }));
         QCOMPARE(db.number("items", salt.id, "current_stock"), 17.0);
         const Records opening = db.rows(db.client()->from("batches").select().eq("batch_no", "OPENING"));
@@ -481,12 +483,12 @@ private Q_SLOTS:
         QVERIFY(opening.first().value("expiry_date").isNull());
 
         const StockedItem sugar = addItem(db, 8, { 5, 3 });
-        test::await(saveItemBatch(sugar.id, sugar.batchIds[0], sheetChanges("2")));
+        test::await(saveItemBatch(AppGlobals::session(), sugar.id, sugar.batchIds[0], sheetChanges("2")));
         QCOMPARE(db.number("items", sugar.id, "current_stock"), 5.0);
-        test::await(saveItemBatch(sugar.id, sugar.batchIds[0], sheetChanges("12.5")));
+        test::await(saveItemBatch(AppGlobals::session(), sugar.id, sugar.batchIds[0], sheetChanges("12.5")));
         QCOMPARE(db.number("batches", sugar.batchIds[0], "batch_stock"), 12.5);
         QCOMPARE(db.number("items", sugar.id, "current_stock"), 15.5);
-        test::await(deleteItemBatch(sugar.id, sugar.batchIds[1]));
+        test::await(deleteItemBatch(AppGlobals::session(), sugar.id, sugar.batchIds[1]));
         QCOMPARE(db.number("items", sugar.id, "current_stock"), 12.5);
 
         const Records newestFirst = test::await(fetchItemBatches(salt.id));
@@ -503,7 +505,7 @@ private Q_SLOTS:
             { { "sale_bill_id", billId }, { "item_id", tea.id }, { "batch_id", tea.batchIds[0] },
                 { "quantity", 1 } });
         try {
-            test::await(deleteItemBatch(tea.id, tea.batchIds[0]));
+            test::await(deleteItemBatch(AppGlobals::session(), tea.id, tea.batchIds[0]));
             QFAIL("the delete was not refused");
         } catch (const backend::BackendError &error) {
             QVERIFY(isStillReferenced(error));
@@ -530,15 +532,17 @@ private Q_SLOTS:
         const StockedItem item = operation == "add-opening" ? addItem(db, 10) : addItem(db, 9, { 5, 3 });
         const auto run = [&] {
             if (operation.startsWith("add"))
-                return test::await(addItemBatch(item.id,
+                return test::await(addItemBatch(AppGlobals::session(), item.id,
                            *readNewBatch({ "N", "", "7", "", std::nullopt }, db.companyId(), item.id).row)),
                        void();
             if (operation == "edit")
-                return test::await(saveItemBatch(item.id, item.batchIds[0], sheetChanges("2"))), void();
+                return test::await(saveItemBatch(
+                           AppGlobals::session(), item.id, item.batchIds[0], sheetChanges("2"))),
+                       void();
             if (operation == "delete")
-                return test::await(deleteItemBatch(item.id, item.batchIds[0]));
-            test::await(saveItemMaster(
-                item.id, *readMasterDetails({ "Green Tea", "70", "", "5", true, "", "" }, "General").row));
+                return test::await(deleteItemBatch(AppGlobals::session(), item.id, item.batchIds[0]));
+            test::await(saveItemMaster(AppGlobals::session(), item.id,
+                *readMasterDetails({ "Green Tea", "70", "", "5", true, "", "" }, "General").row));
         };
         const Record itemBefore = db.row("items", item.id);
         const QStringList batchesBefore = batchStocks(db, item.id);
@@ -570,8 +574,8 @@ private Q_SLOTS:
         test::InventoryTestBackend db;
         const StockedItem tea = addItem(db, 8, { 5, 3 });
         db.update("items", tea.id, { { "category", "Leaf" }, { "default_mrp", 90 } });
-        const Record stored = test::await(saveItemMaster(
-            tea.id, *readMasterDetails({ "Green Tea", "70", "0902", "5", true, "", "" }, "General").row));
+        const Record stored = test::await(saveItemMaster(AppGlobals::session(), tea.id,
+            *readMasterDetails({ "Green Tea", "70", "0902", "5", true, "", "" }, "General").row));
         QCOMPARE(stored.value("name").toString(), QString("Green Tea"));
         const Record row = db.row("items", tea.id);
         QCOMPARE(row.value("sale_price").toDouble(), 70.0);
@@ -579,8 +583,8 @@ private Q_SLOTS:
         QCOMPARE(row.value("default_mrp").toDouble(), 90.0);
         QCOMPARE(row.value("current_stock").toDouble(), 8.0);
         try {
-            test::await(saveItemMaster(
-                "no-such-item", *readMasterDetails({ "X", "", "", "", false, "", "" }, "General").row));
+            test::await(saveItemMaster(AppGlobals::session(), "no-such-item",
+                *readMasterDetails({ "X", "", "", "", false, "", "" }, "General").row));
             QFAIL("a save that wrote no row counted as success");
         } catch (const backend::BackendError &error) {
             QCOMPARE(error.message(), QString("The item no longer exists."));

@@ -350,7 +350,7 @@ private Q_SLOTS:
 
         auto losing = std::make_shared<test::LosingCommits>(db.client(), losses);
         backend::setBackend(losing);
-        const auto deleteFailure = test::failureOf(items::removeItem(loaded));
+        const auto deleteFailure = test::failureOf(items::removeItem(AppGlobals::session(), loaded));
         QCOMPARE(losing->begun(), lands ? losses + 1 : backend::kSaveAttempts);
         QCOMPARE(!deleteFailure, lands);
         QCOMPARE(!db.maybeRow("items", id), lands);

@@ -459,8 +459,10 @@ private Q_SLOTS:
         Fixture f;
         const QString party = f.insertParty({ { "party_name", "Old" }, { "party_type", "Customer" },
             { "balance", 75 }, { "phone_number", "12345" }, { "dl_number", "DL-9" } });
-        const PartyDetails stored = test::awaitOrFail(
-            updatePartyDetails(party, { "  New Name ", "   ", " Main Road ", " 29ABCDE1234F1Z5" }), "update");
+        const PartyDetails stored
+            = test::awaitOrFail(updatePartyDetails(AppGlobals::session(), party,
+                                    { "  New Name ", "   ", " Main Road ", " 29ABCDE1234F1Z5" }),
+                "update");
         QCOMPARE(stored.partyName, QStringLiteral("New Name"));
         const Record row = f.row("parties", party);
         QCOMPARE(row.value("party_name").toString(), QStringLiteral("New Name"));
@@ -471,7 +473,7 @@ private Q_SLOTS:
         QCOMPARE(row.value("dl_number").toString(), QStringLiteral("DL-9"));
 
         test::awaitOrFail(backend::backend().from("parties").remove().eq("id", party).execute(), "remove");
-        QVERIFY(test::failureOf(updatePartyDetails(party, { "Again", "", "", "" })));
+        QVERIFY(test::failureOf(updatePartyDetails(AppGlobals::session(), party, { "Again", "", "", "" })));
     }
 };
 

@@ -239,8 +239,9 @@ private Q_SLOTS:
                  { 10, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500)) },
                  { 20, QDateTime(QDate(2026, 4, 1), QTime(0, 0)) },
                  { 30, QDateTime(QDate(2026, 3, 1), QTime(0, 0)) } })
-            test::awaitOrFail(
-                savePayment(draftFor(f.company, party, rupees, "Cash", kStatusCompleted, when), {}), "save");
+            test::awaitOrFail(savePayment(AppGlobals::session(),
+                                  draftFor(f.company, party, rupees, "Cash", kStatusCompleted, when), {}),
+                "save");
         PaymentsWindowRequest request;
         request.companyId = f.company;
         request.range = periodRange("This Month", QDate(2026, 3, 15));
@@ -316,8 +317,9 @@ private Q_SLOTS:
         QCOMPARE(list.findChild<QPushButton *>("recordPaymentButton")->isVisibleTo(&list), records);
         bool saved = true;
         try {
-            test::await(savePayment(draftFor(f.company, party, 100, "Cash", QStringLiteral("Completed"),
-                                        QDateTime::currentDateTime()),
+            test::await(savePayment(AppGlobals::session(),
+                draftFor(
+                    f.company, party, 100, "Cash", QStringLiteral("Completed"), QDateTime::currentDateTime()),
                 {}));
         } catch (const backend::BackendError &) {
             saved = false;
@@ -373,7 +375,7 @@ private Q_SLOTS:
         PaymentDraft out = draftFor(f.company, ram, 300, "Cheque", kStatusPending, now);
         out.moneyIn = false;
         out.note = "cheque 004512";
-        test::awaitOrFail(savePayment(out, {}), "cheque");
+        test::awaitOrFail(savePayment(AppGlobals::session(), out, {}), "cheque");
 
         auto *history = new PaymentsListScreen(false);
         QCoro::Task<QVariant> closing = w.navigator->push(history);
@@ -407,12 +409,14 @@ private Q_SLOTS:
         const QString ram = f.addCustomer("Ram Traders", 1000);
         const QString other = f.addCustomer("Shyam", 0);
         const QDateTime now = QDateTime::currentDateTime();
-        const SavedPayment cheque = test::awaitOrFail(
-            savePayment(draftFor(f.company, ram, 300, "Cheque", kStatusPending, now), {}), "cheque");
+        const SavedPayment cheque
+            = test::awaitOrFail(savePayment(AppGlobals::session(),
+                                    draftFor(f.company, ram, 300, "Cheque", kStatusPending, now), {}),
+                "cheque");
         PaymentDraft out = draftFor(f.company, other, 300, "Cash", kStatusPending, now);
         out.moneyIn = false;
         out.note = "paid by ram";
-        const SavedPayment cash = test::awaitOrFail(savePayment(out, {}), "cash");
+        const SavedPayment cash = test::awaitOrFail(savePayment(AppGlobals::session(), out, {}), "cash");
 
         auto *pending = new PaymentsListScreen(true);
         w.navigator->push(pending);

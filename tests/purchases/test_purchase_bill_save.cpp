@@ -162,7 +162,7 @@ void TestPurchaseBillSave::proposedNumber()
         settings.insert("purchase_start_no", start);
     if (!prefix.isEmpty() || start)
         f->insert("purchase_settings", settings);
-    QCOMPARE(await(PurchaseSettingsService::generatePurchaseNumber()), expected);
+    QCOMPARE(await(PurchaseSettingsService::generatePurchaseNumber(AppGlobals::currentCompanyId)), expected);
 }
 
 void TestPurchaseBillSave::numberProposalNeverOverwritesTypedText()
@@ -174,7 +174,7 @@ void TestPurchaseBillSave::numberProposalNeverOverwritesTypedText()
 
     f->insert(
         "purchase_settings", Record { { "company_id", f->company }, { "auto_generate_purchase_no", false } });
-    QCOMPARE(await(PurchaseSettingsService::generatePurchaseNumber()), QString());
+    QCOMPARE(await(PurchaseSettingsService::generatePurchaseNumber(AppGlobals::currentCompanyId)), QString());
     QVERIFY(PurchaseSettingsService::provisionalNumber().startsWith("PO-"));
     QCOMPARE(PurchaseSettingsService::provisionalNumber().size(), 9);
 }
@@ -185,15 +185,18 @@ void TestPurchaseBillSave::proposalLeftAsItWasMovesOnTypedDuplicateRefused()
     for (int n = 1; n <= 4; ++n)
         addBill(QStringLiteral("PUR-%1").arg(n));
     // Two editors opened before either saved both propose PUR-5.
-    const QString proposal = await(PurchaseSettingsService::generatePurchaseNumber());
+    const QString proposal
+        = await(PurchaseSettingsService::generatePurchaseNumber(AppGlobals::currentCompanyId));
     QCOMPARE(proposal, QStringLiteral("PUR-5"));
 
     PurchaseBillDraft first = draft(ravi, { row({}, "Rice", "1", "0", "10") }, {}, proposal);
     first.proposedNumber = documents::ProposedNumber { proposal, QStringLiteral("PUR") };
-    QCOMPARE(awaitOrFail(PurchaseBillSaver::save(first), "first").billNumber, QStringLiteral("PUR-5"));
+    QCOMPARE(awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), first), "first").billNumber,
+        QStringLiteral("PUR-5"));
     PurchaseBillDraft second = draft(ravi, { row({}, "Dal", "1", "0", "10") }, {}, proposal);
     second.proposedNumber = first.proposedNumber;
-    const PurchaseSaveOutcome moved = awaitOrFail(PurchaseBillSaver::save(second), "second");
+    const PurchaseSaveOutcome moved
+        = awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), second), "second");
     QCOMPARE(moved.billNumber, QStringLiteral("PUR-6"));
     QCOMPARE(
         f->row("purchase_bills", moved.purchaseId).value("bill_number").toString(), QStringLiteral("PUR-6"));
@@ -203,18 +206,18 @@ void TestPurchaseBillSave::proposalLeftAsItWasMovesOnTypedDuplicateRefused()
     const Record before = f->row("parties", ravi);
     const int items = f->rows("items").size();
     const int bills = f->rows("purchase_bills").size();
-    const auto refused
-        = failureOf(PurchaseBillSaver::save(draft(ravi, { row({}, "Oil", "1", "0", "10") }, {}, " PUR-5 ")));
+    const auto refused = failureOf(PurchaseBillSaver::save(
+        AppGlobals::session(), draft(ravi, { row({}, "Oil", "1", "0", "10") }, {}, " PUR-5 ")));
     QVERIFY(refused);
     QCOMPARE(refused->message(),
         QStringLiteral("This bill number already exists. Please use a unique bill number."));
     QCOMPARE(f->rows("items").size(), items);
     QCOMPARE(f->rows("purchase_bills").size(), bills);
     QCOMPARE(f->row("parties", ravi), before);
-    QVERIFY(
-        !failureOf(PurchaseBillSaver::save(draft(ravi, { row({}, "Oil", "1", "0", "10") }, {}, "pur-5"))));
-    QVERIFY(!failureOf(
-        PurchaseBillSaver::save(draft(ravi, { row({}, "Oil", "2", "0", "10") }, moved.purchaseId, "PUR-6"))));
+    QVERIFY(!failureOf(PurchaseBillSaver::save(
+        AppGlobals::session(), draft(ravi, { row({}, "Oil", "1", "0", "10") }, {}, "pur-5"))));
+    QVERIFY(!failureOf(PurchaseBillSaver::save(
+        AppGlobals::session(), draft(ravi, { row({}, "Oil", "2", "0", "10") }, moved.purchaseId, "PUR-6"))));
 }
 
 void TestPurchaseBillSave::totals_data()
@@ -260,14 +263,14 @@ void TestPurchaseBillSave::totals()
     d.billTaxPercent = Decimal::fromInt(billTax);
     d.taxEnabled = taxEnabled;
     if (!saves) {
-        const auto refused = failureOf(PurchaseBillSaver::save(d));
+        const auto refused = failureOf(PurchaseBillSaver::save(AppGlobals::session(), d));
         QVERIFY(refused);
         QCOMPARE(refused->message(), QStringLiteral("Discount cannot be above the subtotal (\u20B91000.00)"));
         QVERIFY(f->rows("purchase_bills").isEmpty());
         QCOMPARE(balance(ravi), Money());
         return;
     }
-    const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+    const QString id = awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), d), "save").purchaseId;
     const Record bill = f->row("purchase_bills", id);
     QCOMPARE(fmt::fixed2(Money::fromStored(bill.value("total_amount").toDouble())), grandTotal);
     QCOMPARE(bill.value("bill_date").toString(), QStringLiteral("2025-03-15"));
@@ -302,7 +305,8 @@ void TestPurchaseBillSave::stockOfABill()
         const QStringList parts = q.split('+');
         rows << row(rice, "Rice", qPrintable(parts[0]), qPrintable(parts[1]), "40");
     }
-    const QString id = awaitOrFail(PurchaseBillSaver::save(draft(ravi, rows)), "save").purchaseId;
+    const QString id
+        = awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), draft(ravi, rows)), "save").purchaseId;
     QCOMPARE(batchesOf(rice), batches);
     QCOMPARE(stock("items", rice), itemStock);
     QCOMPARE(f->number("items", rice, "purchase_price"), 40.0);
@@ -321,8 +325,9 @@ void TestPurchaseBillSave::stockOfABill()
     QCOMPARE(named.size(), rows.size());
 
     // The delete gives every unit back and takes the bill's empty batches away.
-    awaitOrFail(
-        documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+    awaitOrFail(documents::deleteDocument(
+                    AppGlobals::session(), documents::purchaseBillKind(), f->row("purchase_bills", id)),
+        "delete");
     QCOMPARE(stock("items", rice), 20.0);
     QCOMPARE(batchesOf(rice), QStringList { heldInBatches ? "OLD 20" : "OPENING 20" });
     QCOMPARE(balance(ravi), Money());
@@ -345,9 +350,10 @@ void TestPurchaseBillSave::editTakesBackExactly()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 20);
     f->addBatch(rice, "OLD", 20);
-    const QString id
-        = awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row(rice, "Rice", "10", "0", "50") })), "save")
-              .purchaseId;
+    const QString id = awaitOrFail(
+        PurchaseBillSaver::save(AppGlobals::session(), draft(ravi, { row(rice, "Rice", "10", "0", "50") })),
+        "save")
+                           .purchaseId;
     QCOMPARE(stock("items", rice), 30.0);
     const QString first
         = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
@@ -356,7 +362,9 @@ void TestPurchaseBillSave::editTakesBackExactly()
         f->update("items", rice, Record { { "current_stock", 30 - sold } });
     }
 
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row(rice, "Rice", "8", "0", "50") }, id)), "edit");
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), draft(ravi, { row(rice, "Rice", "8", "0", "50") }, id)),
+        "edit");
     QCOMPARE(stock("batches", first), oldBatch); // never clamped: what was taken stays taken
     const QString second
         = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
@@ -370,24 +378,32 @@ void TestPurchaseBillSave::supplierBalance()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString sita = f->addCustomer("Sita", 250, "Supplier");
-    const QString id
-        = awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row({}, "Rice", "10", "0", "100") })), "save")
-              .purchaseId;
+    const QString id = awaitOrFail(
+        PurchaseBillSaver::save(AppGlobals::session(), draft(ravi, { row({}, "Rice", "10", "0", "100") })),
+        "save")
+                           .purchaseId;
     QCOMPARE(balance(ravi), Money::fromRupees(-1000));
 
     // The same supplier moves by the change only.
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row({}, "Rice", "11", "0", "100") }, id)), "edit");
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), draft(ravi, { row({}, "Rice", "11", "0", "100") }, id)),
+        "edit");
     QCOMPARE(balance(ravi), Money::fromRupees(-1100));
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row({}, "Rice", "10", "0", "100") }, id)), "edit back");
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), draft(ravi, { row({}, "Rice", "10", "0", "100") }, id)),
+        "edit back");
     QCOMPARE(balance(ravi), Money::fromRupees(-1000));
 
     // Moved to another supplier at 1200: the first gets 1000 back.
-    awaitOrFail(PurchaseBillSaver::save(draft(sita, { row({}, "Rice", "12", "0", "100") }, id)), "move");
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), draft(sita, { row({}, "Rice", "12", "0", "100") }, id)),
+        "move");
     QCOMPARE(balance(ravi), Money());
     QCOMPARE(balance(sita), Money::fromRupees(250 - 1200));
 
-    awaitOrFail(
-        documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+    awaitOrFail(documents::deleteDocument(
+                    AppGlobals::session(), documents::purchaseBillKind(), f->row("purchase_bills", id)),
+        "delete");
     QCOMPARE(balance(sita), Money::fromRupees(250));
 }
 
@@ -402,7 +418,7 @@ void TestPurchaseBillSave::newProductsFoundByNameOrMade()
     shirt.salePrice = dec("450");
     const PurchaseItemRows rows { row({}, "50%_Cotton", "2", "0", "10"), shirt,
         row({}, "shirt", "1", "1", "210") };
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, rows)), "save");
+    awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), draft(ravi, rows)), "save");
 
     QCOMPARE(stock("items", cotton), 2.0);
     QCOMPARE(stock("items", other), 0.0);
@@ -447,9 +463,11 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     };
 
     f->spy->clear();
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi,
-                    { coded(row(rice, "Rice", "1", "0", "50"), "1006"),
-                        coded(row(dal, "Dal", "1", "0", "50"), "1006"), row(oil, "Oil", "1", "0", "80") })),
+    awaitOrFail(
+        PurchaseBillSaver::save(AppGlobals::session(),
+            draft(ravi,
+                { coded(row(rice, "Rice", "1", "0", "50"), "1006"),
+                    coded(row(dal, "Dal", "1", "0", "50"), "1006"), row(oil, "Oil", "1", "0", "80") })),
         "first");
     QStringList firstWrites = itemWrites();
     firstWrites.sort(); // writes go in item id order
@@ -458,9 +476,11 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     QCOMPARE(f->number("items", oil, "purchase_price"), 80.0);
 
     // Rice comes again as it came; oil at a new price.
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi,
-                    { coded(row(rice, "Rice", "1", "0", "50"), "1006"), row(oil, "Oil", "1", "0", "85.5") },
-                    {}, "PUR-2")),
+    awaitOrFail(
+        PurchaseBillSaver::save(AppGlobals::session(),
+            draft(ravi,
+                { coded(row(rice, "Rice", "1", "0", "50"), "1006"), row(oil, "Oil", "1", "0", "85.5") }, {},
+                "PUR-2")),
         "second");
     QCOMPARE(itemWrites(), (QStringList { "purchase_price x1" }));
     QCOMPARE(f->number("items", oil, "purchase_price"), 85.5);
@@ -486,7 +506,7 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
             row.remove("hsn_code");
     };
     try {
-        await(PurchaseBillSaver::save(
+        await(PurchaseBillSaver::save(AppGlobals::session(),
             draft(ravi, { coded(row(dal, "Dal", "2", "0", "50"), "2000") }, {}, "PUR-3")));
         QFAIL("the save reported success");
     } catch (const ColumnFallbackExhausted &e) {
@@ -542,15 +562,16 @@ void TestPurchaseBillSave::priceComesBackAfterEditOrDelete()
                            std::optional<QString> id = {}) {
         PurchaseBillDraft d = draft(ravi, { r }, std::move(id), number);
         d.billDate = QDateTime(QDate(2025, 3, day), QTime(10, 0));
-        return awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+        return awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), d), "save").purchaseId;
     };
     const QString earlier = dated(row(rice, "Rice", "5", "0", "40"), 10, "PUR-1");
     const QString later = dated(row(rice, "Rice", "5", "0", "1200"), 15, "PUR-2");
     QCOMPARE(f->number("items", rice, "purchase_price"), 1200.0);
 
     const auto remove = [this](const QString &id) {
-        awaitOrFail(
-            documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+        awaitOrFail(documents::deleteDocument(
+                        AppGlobals::session(), documents::purchaseBillKind(), f->row("purchase_bills", id)),
+            "delete");
     };
     if (change == "delete later") {
         remove(later);
@@ -690,8 +711,9 @@ void TestPurchaseBillSave::lostCommitSavesOnce()
     const QString rice = f->addItem("Rice", 0);
     auto losing = std::make_shared<LosingCommits>(f->spy, 1);
     backend::setBackend(losing);
-    const PurchaseSaveOutcome saved
-        = awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row(rice, "Rice", "5", "0", "20") })), "save");
+    const PurchaseSaveOutcome saved = awaitOrFail(
+        PurchaseBillSaver::save(AppGlobals::session(), draft(ravi, { row(rice, "Rice", "5", "0", "20") })),
+        "save");
     backend::setBackend(f->spy);
     QCOMPARE(losing->begun(), 2);
     QCOMPARE(f->rows("purchase_bills").size(), 1);
@@ -712,7 +734,7 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     PurchaseBillDraft d = draft(ravi, { r, row({}, "Dal", "1", "0", "90") });
     d.discount = Money::fromRupees(20);
     d.notes = QStringLiteral(" fresh stock ");
-    const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+    const QString id = awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), d), "save").purchaseId;
 
     const LoadedBill loaded = awaitOrFail(loadBillForEdit(id), "load");
     QCOMPARE(loaded.supplier->id, ravi);
@@ -736,7 +758,7 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     const Money before = balance(ravi);
     PurchaseBillDraft again = draft(ravi, loaded.lines, id);
     again.discount = loaded.discount;
-    awaitOrFail(PurchaseBillSaver::save(again), "save again");
+    awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), again), "save again");
     QCOMPARE(balance(ravi), before);
     QCOMPARE(f->number("items", *back.itemId, "current_stock"), 12.0);
     const Record dalItem = f->row("items", *dal.itemId);

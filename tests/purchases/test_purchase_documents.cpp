@@ -215,7 +215,7 @@ void TestPurchaseDocuments::debitNoteTakesStockAndRaisesSupplier()
     const QString b1 = f->addBatch(rice, "B1", batchStock);
     f->addBatch(rice, "B2", 4);
     const DebitNoteSaver::Saved saved
-        = awaitOrFail(DebitNoteSaver::save(
+        = awaitOrFail(DebitNoteSaver::save(AppGlobals::session(),
                           note(ravi, { debitLine(rice, b1, qPrintable(quantity), qPrintable(price), gst) })),
             "save");
     QCOMPARE(stock("batches", b1), batchAfter);
@@ -234,19 +234,24 @@ void TestPurchaseDocuments::debitNoteEditGivesBackFirst()
     const QString sita = f->addCustomer("Sita", 100, "Supplier");
     const QString rice = f->addItem("Rice", 20);
     const QString b1 = f->addBatch(rice, "B1", 20);
-    const QString id
-        = awaitOrFail(DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "10", "5") })), "save").id;
+    const QString id = awaitOrFail(
+        DebitNoteSaver::save(AppGlobals::session(), note(ravi, { debitLine(rice, b1, "10", "5") })), "save")
+                           .id;
     QCOMPARE(stock("batches", b1), 10.0);
     QCOMPARE(balance(ravi), Money::fromRupees(50));
 
     // From 10 to 4 of the same batch: net 4 out; the same supplier by the change.
-    awaitOrFail(DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "4", "5") }, id)), "edit");
+    awaitOrFail(
+        DebitNoteSaver::save(AppGlobals::session(), note(ravi, { debitLine(rice, b1, "4", "5") }, id)),
+        "edit");
     QCOMPARE(stock("batches", b1), 16.0);
     QCOMPARE(stock("items", rice), 16.0);
     QCOMPARE(balance(ravi), Money::fromRupees(20));
 
     // Another supplier: the total moves from the old to the new.
-    awaitOrFail(DebitNoteSaver::save(note(sita, { debitLine(rice, b1, "4", "5") }, id)), "move");
+    awaitOrFail(
+        DebitNoteSaver::save(AppGlobals::session(), note(sita, { debitLine(rice, b1, "4", "5") }, id)),
+        "move");
     QCOMPARE(balance(ravi), Money());
     QCOMPARE(balance(sita), Money::fromRupees(120));
     QCOMPARE(f->rows("purchase_returns").size(), 1);
@@ -290,7 +295,7 @@ void TestPurchaseDocuments::debitNoteNumbersAndRefusals()
         { note(ravi, { debitLine(rice, b1, "0", "5") }), "Return Qty must be above 0" },
     };
     for (const Refused &r : refused) {
-        const auto error = failureOf(DebitNoteSaver::save(r.draft));
+        const auto error = failureOf(DebitNoteSaver::save(AppGlobals::session(), r.draft));
         QVERIFY2(error, qPrintable(r.message));
         QCOMPARE(error->message(), r.message);
     }
@@ -303,7 +308,8 @@ void TestPurchaseDocuments::debitNoteNumbersAndRefusals()
     // A proposal left as it was moves on past a number taken meanwhile.
     DebitNoteDraft proposed = note(ravi, { debitLine(rice, b1, "1", "5") }, {}, "DR-12");
     proposed.proposedNumber = documents::ProposedNumber { "DR-12", "DR" };
-    QCOMPARE(awaitOrFail(DebitNoteSaver::save(proposed), "proposal").number, QStringLiteral("DR-13"));
+    QCOMPARE(awaitOrFail(DebitNoteSaver::save(AppGlobals::session(), proposed), "proposal").number,
+        QStringLiteral("DR-13"));
 }
 
 void TestPurchaseDocuments::debitNoteLineFigures_data()
@@ -363,7 +369,7 @@ void TestPurchaseDocuments::debitNoteDeleteReversesOnce()
     const QString b1 = f->addBatch(rice, "B1", 10);
     const QString soap = f->addItem("Soap", 7); // no batches: moves by the quantity
     const QString id = awaitOrFail(
-        DebitNoteSaver::save(
+        DebitNoteSaver::save(AppGlobals::session(),
             note(ravi, { debitLine(rice, b1, "2", "500", 18), debitLine(soap, {}, "3", "10") })),
         "save")
                            .id;
@@ -391,7 +397,8 @@ void TestPurchaseDocuments::debitNoteLostCommitSavesOnce()
     const QString b1 = f->addBatch(rice, "B1", 10);
     auto losing = std::make_shared<LosingCommits>(f->spy, 1);
     backend::setBackend(losing);
-    awaitOrFail(DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "2", "50") })), "save");
+    awaitOrFail(
+        DebitNoteSaver::save(AppGlobals::session(), note(ravi, { debitLine(rice, b1, "2", "50") })), "save");
     backend::setBackend(f->spy);
     QCOMPARE(losing->begun(), 2);
     QCOMPARE(f->rows("purchase_returns").size(), 1);
@@ -408,7 +415,7 @@ void TestPurchaseDocuments::billDeleteFromListAndDetail()
         const QString old = f->addBatch(rice, "OLD", 5);
         const QString name = detail ? QStringLiteral("Gauze D") : QStringLiteral("Gauze L");
         const QString id = awaitOrFail(
-            PurchaseBillSaver::save(
+            PurchaseBillSaver::save(AppGlobals::session(),
                 bill(ravi, { billRow(rice, "Rice", "10", "60"), billRow({}, name, "4", "100") })),
             "save")
                                .purchaseId;
@@ -440,9 +447,10 @@ void TestPurchaseDocuments::billDeleteRefusedChangesNothing()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString anil = f->addCustomer("Anil", 0);
     const QString rice = f->addItem("Rice", 0);
-    const QString id
-        = awaitOrFail(PurchaseBillSaver::save(bill(ravi, { billRow(rice, "Rice", "10", "100") })), "save")
-              .purchaseId;
+    const QString id = awaitOrFail(
+        PurchaseBillSaver::save(AppGlobals::session(), bill(ravi, { billRow(rice, "Rice", "10", "100") })),
+        "save")
+                           .purchaseId;
     const QString batch
         = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
     // A sale already took 3 from the bill's batch.
@@ -486,12 +494,14 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
     const QString sita = f->addCustomer("Sita", 0, "Supplier");
     const QDate today = QDate::currentDate();
     const QDate lastDay = periodRange(QStringLiteral("This Month"), today)->end;
-    awaitOrFail(PurchaseBillSaver::save(bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", lastDay)),
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", lastDay)),
         "last day");
-    awaitOrFail(
-        PurchaseBillSaver::save(bill(sita, { billRow({}, "Dal", "1", "50.5") }, "PB-2", today)), "today");
-    awaitOrFail(
-        PurchaseBillSaver::save(bill(sita, { billRow({}, "Oil", "1", "7") }, "PB-3", today.addMonths(-13))),
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), bill(sita, { billRow({}, "Dal", "1", "50.5") }, "PB-2", today)),
+        "today");
+    awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(),
+                    bill(sita, { billRow({}, "Oil", "1", "7") }, "PB-3", today.addMonths(-13))),
         "old");
 
     struct Case
@@ -541,7 +551,7 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     d.rows[0].gstRate = Decimal::fromInt(5);
     d.discount = Money::fromRupees(10);
     d.billTaxPercent = Decimal::fromInt(18);
-    const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+    const QString id = awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), d), "save").purchaseId;
     const std::optional<PurchaseDetailBill> stored = awaitOrFail(fetchStoredPurchaseBill(id), "read");
     QVERIFY(stored);
     const PurchaseDetailLines lines = awaitOrFail(fetchPurchaseDetailLines(id), "lines");
@@ -561,8 +571,9 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
 
     // A name of 10 MB is refused by its length, not by the name lookup's pattern.
     const int before = int(f->rows("purchase_bills").size());
-    const std::optional<backend::BackendError> refused = test::failureOf(PurchaseBillSaver::save(
-        bill(ravi, { billRow({}, QString(10 * 1024 * 1024, QLatin1Char('x')), "1", "5") })));
+    const std::optional<backend::BackendError> refused
+        = test::failureOf(PurchaseBillSaver::save(AppGlobals::session(),
+            bill(ravi, { billRow({}, QString(10 * 1024 * 1024, QLatin1Char('x')), "1", "5") })));
     QVERIFY(refused);
     QVERIFY2(!refused->toString().contains("LIKE") && refused->toString().contains("too long"),
         qPrintable(refused->toString().left(200)));
@@ -662,7 +673,7 @@ void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
     const QString b1 = f->addBatch(rice, "B1", 10);
     DebitNoteDraft d = note(ravi, { debitLine(rice, b1, "2", "500", 18) }, {}, "DR-123456");
     d.discount = Money::fromRupees(100);
-    const QString id = awaitOrFail(DebitNoteSaver::save(d), "save").id;
+    const QString id = awaitOrFail(DebitNoteSaver::save(AppGlobals::session(), d), "save").id;
     const Record stored
         = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", id)).first();
     const Records lines = awaitOrFail(documents::fetchReturnedLines(documents::debitNoteKind(), id), "lines");
@@ -691,8 +702,9 @@ void TestPurchaseDocuments::debitNoteOptionsOfferWhatTheStaffMay()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 10);
     const QString b1 = f->addBatch(rice, "B1", 10);
-    const QString id = awaitOrFail(
-        DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "2", "500", 0) }, {}, "DR-7")), "save")
+    const QString id = awaitOrFail(DebitNoteSaver::save(AppGlobals::session(),
+                                       note(ravi, { debitLine(rice, b1, "2", "500", 0) }, {}, "DR-7")),
+        "save")
                            .id;
     AppGlobals::activeStaffId = QStringLiteral("staff-1");
     AppGlobals::activeStaffPermissions
@@ -740,8 +752,9 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QDate today = QDate::currentDate();
-    awaitOrFail(
-        PurchaseBillSaver::save(bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", today)), "save");
+    awaitOrFail(PurchaseBillSaver::save(
+                    AppGlobals::session(), bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", today)),
+        "save");
     {
         PurchaseListScreen list;
         QSignalSpy fetched(&list, &PurchaseListScreen::fetched);
@@ -860,7 +873,7 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
     d.rows[0].gstRate = Decimal::fromInt(5);
     d.discount = Money::fromRupees(10);
     d.billTaxPercent = Decimal::fromInt(18);
-    const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+    const QString id = awaitOrFail(PurchaseBillSaver::save(AppGlobals::session(), d), "save").purchaseId;
     const pdf::PurchaseBillPdfRequest request
         = purchaseDetailPdf(*awaitOrFail(fetchStoredPurchaseBill(id), "read"),
             awaitOrFail(fetchPurchaseDetailLines(id), "lines"), "General");
@@ -879,7 +892,7 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
     const QString rice = f->addItem("Soap", 10);
     const QString b1 = f->addBatch(rice, "B1", 10);
     DebitNoteDraft n = note(ravi, { debitLine(rice, b1, "2", "500", 18) }, {}, "DR-123456");
-    const QString noteId = awaitOrFail(DebitNoteSaver::save(n), "note").id;
+    const QString noteId = awaitOrFail(DebitNoteSaver::save(AppGlobals::session(), n), "note").id;
     const Record stored
         = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", noteId))
               .first();
@@ -904,7 +917,7 @@ void TestPurchaseDocuments::debitNoteBeyondItsBatchIsToldFirst()
     const DebitNoteDraft n = note(ravi, { debitLine(amoxy, b1, "8", "10") });
     QCOMPARE(awaitOrFail(DebitNoteSaver::stockWarning(n), "check"),
         QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2 left"));
-    awaitOrFail(DebitNoteSaver::save(n), "save");
+    awaitOrFail(DebitNoteSaver::save(AppGlobals::session(), n), "save");
     QCOMPARE(f->number("batches", b1, "batch_stock"), -2.0);
     QCOMPARE(awaitOrFail(
                  DebitNoteSaver::stockWarning(note(ravi, { debitLine(amoxy, b1, "0.5", "10") }, {}, "DR-2")),

@@ -252,7 +252,7 @@ void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
             for (const LineSpec &line : spec.lines)
                 draft.lines.append(lineOf(stock.at(line.item).first, stock.at(line.item).second, line));
             const DocumentKind &kind = spec.creditNote ? creditNoteKind() : invoiceKind();
-            const SavedDocument saved = await(saveDocument(kind, draft));
+            const SavedDocument saved = await(saveDocument(AppGlobals::session(), kind, draft));
             const Money taxable = saved.totals.grandTotal - saved.totals.totalCalculatedTax;
             QVERIFY2(taxable == Money::fromPaise(spec.taxablePaise),
                 qPrintable(name + QStringLiteral(": printed taxable")));

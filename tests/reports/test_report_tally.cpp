@@ -281,7 +281,7 @@ public:
             m_openings.append(opening);
             m_suppliers.append(party.supplier);
         }
-        await(FundsService::saveOpenings(env.companyId(), kOpeningBank, kOpeningCash));
+        await(FundsService::saveOpenings(AppGlobals::session(), env.companyId(), kOpeningBank, kOpeningCash));
     }
 
     void step()
@@ -736,8 +736,8 @@ private:
         draft.status = payment.pending ? payments::kStatusPending : payments::kStatusCompleted;
         const std::optional<QString> edited
             = payment.id.isEmpty() ? std::nullopt : std::optional<QString>(payment.id);
-        const payments::SavedPayment saved
-            = await(payments::savePayment(draft, m_parties.at(payment.party).first, edited));
+        const payments::SavedPayment saved = await(
+            payments::savePayment(AppGlobals::session(), draft, m_parties.at(payment.party).first, edited));
         payment.id = saved.payment.id;
         const Money balance = balanceOf(payment.party);
         QVERIFY2(saved.partyBalance == balance, "the party's balance after a payment");
@@ -757,7 +757,7 @@ private:
         const qsizetype index = anyMoneyOf(MoneyKind::Payment, true);
         if (index < 0)
             return;
-        await(payments::markPaymentCompleted(m_money.at(index).id));
+        await(payments::markPaymentCompleted(AppGlobals::session(), m_money.at(index).id));
         m_money[index].pending = false;
     }
 
@@ -798,7 +798,7 @@ private:
         expense.amount = kept.amount;
         expense.expenseDate = expenses::expenseDateText(kept.when);
         expense.paymentMode = kept.mode;
-        kept.id = await(expenses::saveExpense(expense)).id;
+        kept.id = await(expenses::saveExpense(AppGlobals::session(), expense)).id;
     }
 
     // A manual entry on the funds screen: added or deleted, never edited.
@@ -816,7 +816,7 @@ private:
         added.amount = entry.amount;
         added.note = QStringLiteral("Entry %1").arg(++m_numbers);
         added.createdAt = fundEntryTime(entry.when);
-        entry.entry = await(FundsService::addEntry(m_env.companyId(), added));
+        entry.entry = await(FundsService::addEntry(AppGlobals::session(), m_env.companyId(), added));
         entry.id = entry.entry.id;
         m_money.append(entry);
     }
@@ -831,18 +831,18 @@ private:
                                                     .select()
                                                     .eq(fund_keys::kSourceId, gone.id)
                                                     .single());
-            await(deleteFundEntry(m_env.companyId(), FundEntry::fromRecord(entry)));
+            await(deleteFundEntry(AppGlobals::session(), m_env.companyId(), FundEntry::fromRecord(entry)));
             return;
         }
         switch (gone.kind) {
         case MoneyKind::Payment:
-            QVERIFY(await(payments::deletePartyPayment(gone.id)).has_value());
+            QVERIFY(await(payments::deletePartyPayment(AppGlobals::session(), gone.id)).has_value());
             break;
         case MoneyKind::Expense:
-            await(expenses::deleteExpense(gone.id));
+            await(expenses::deleteExpense(AppGlobals::session(), gone.id));
             break;
         case MoneyKind::Entry:
-            await(deleteFundEntry(m_env.companyId(), gone.entry));
+            await(deleteFundEntry(AppGlobals::session(), m_env.companyId(), gone.entry));
             break;
         }
     }
@@ -963,7 +963,8 @@ private:
         draft.billTaxPercent = billRate;
         for (const TallyLine &line : document.lines)
             draft.lines.append(documentLine(line));
-        const documents::SavedDocument saved = await(documents::saveDocument(kindOf(kind), draft));
+        const documents::SavedDocument saved
+            = await(documents::saveDocument(AppGlobals::session(), kindOf(kind), draft));
         document.id = saved.id;
         draft.id = document.id;
         m_documents.append(document);
@@ -990,7 +991,8 @@ private:
         line.total = documents::lineTotal(line.quantity, line.unitPrice);
         draft.lines.append(line);
         draft.received.append({ stock.name, {}, {}, QStringLiteral("T%1").arg(m_numbers), {}, {}, {}, {} });
-        const QString id = await(documents::saveDocument(documents::purchaseBillKind(), draft)).id;
+        const QString id
+            = await(documents::saveDocument(AppGlobals::session(), documents::purchaseBillKind(), draft)).id;
         // It prices the item unless a remaining purchase is dated later.
         const int item = int(&stock - m_stock.constData());
         const std::optional<LatestPurchase> latest = latestPurchase(item);
@@ -1001,7 +1003,7 @@ private:
                                                  .select()
                                                  .eq(QStringLiteral("id"), id)
                                                  .single());
-        await(documents::deleteDocument(documents::purchaseBillKind(), stored));
+        await(documents::deleteDocument(AppGlobals::session(), documents::purchaseBillKind(), stored));
         QVERIFY(itemPrice(stock.id) == before);
     }
 
@@ -1046,7 +1048,7 @@ private:
         stock.prices[batch] = kNewPrices.at(m_random.bounded(kNewPrices.size()));
         backend::Record change;
         change.insert(QStringLiteral("purchase_price"), stock.prices.at(batch).toStored());
-        await(items::saveItemBatch(stock.id, stock.batches.at(batch), change));
+        await(items::saveItemBatch(AppGlobals::session(), stock.id, stock.batches.at(batch), change));
     }
 
     void addSale() { addLined(Kind::Sale); }
@@ -1093,8 +1095,8 @@ private:
             // purchase's keeping their batches, as its editor loads them).
             document.draft.date = document.when;
             document.draft.partyId = partyIdOf(document.party);
-            checkPreviousBalance(
-                document, await(documents::saveDocument(kindOf(document.kind), document.draft)));
+            checkPreviousBalance(document,
+                await(documents::saveDocument(AppGlobals::session(), kindOf(document.kind), document.draft)));
             if (document.kind == Kind::Purchase)
                 checkItemPrices(QStringLiteral("a purchase moved"));
             return;
@@ -1120,7 +1122,8 @@ private:
         }
         const TallyDocument document = m_documents.takeAt(index);
         // The one delete: its stock and its party's balance go back too.
-        await(documents::deleteDocument(kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
+        await(documents::deleteDocument(
+            AppGlobals::session(), kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
     }
 
     // A purchase whose batches a sale or credit note took from is refused
@@ -1130,8 +1133,8 @@ private:
         const TallyDocument document = m_documents.at(index);
         const bool used = std::any_of(document.lines.cbegin(), document.lines.cend(),
             [this](const TallyLine &line) { return named(line.item, line.batch); });
-        const auto failure = test::failureOf(
-            documents::deleteDocument(kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
+        const auto failure = test::failureOf(documents::deleteDocument(
+            AppGlobals::session(), kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
         QVERIFY2(bool(failure) == used,
             qPrintable(
                 failure ? failure->message() : QStringLiteral("a purchase whose batch is used was deleted")));
@@ -1188,7 +1191,8 @@ private:
         }
         draft.discount = m_random.bounded(3) == 0 ? std::min(anyMoney(500), subtotal) : Money();
         purchaseTotals(document);
-        document.id = await(documents::saveDocument(documents::purchaseBillKind(), draft)).id;
+        document.id
+            = await(documents::saveDocument(AppGlobals::session(), documents::purchaseBillKind(), draft)).id;
         draft.id = document.id;
         // Each line's new batch, as the editor loads it with the line.
         const backend::Records made = await(backend::backend()
@@ -1264,7 +1268,7 @@ private:
             subtotal += line.amount;
         draft.discount = std::min(draft.discount, subtotal);
         purchaseTotals(document);
-        await(documents::saveDocument(documents::purchaseBillKind(), draft));
+        await(documents::saveDocument(AppGlobals::session(), documents::purchaseBillKind(), draft));
         for (const qsizetype i : std::as_const(repriced))
             m_stock[document.lines.at(i).item].prices[document.lines.at(i).batch]
                 = document.lines.at(i).price;

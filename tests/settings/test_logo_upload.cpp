@@ -81,7 +81,7 @@ private slots:
             qPrintable(address));
         QCOMPARE(await(backend::backend().storage().download("company-logos", env.company + "/logo.png")),
             samplePngBytes());
-        await(saveLogoAddress(env.company, address));
+        await(saveLogoAddress(AppGlobals::session(), env.company, address));
         QCOMPARE(env.rows("companies").first().value("logo").toString(), address);
 
         auto share = std::make_shared<platform::RecordingShareService>();

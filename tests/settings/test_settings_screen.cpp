@@ -136,7 +136,8 @@ private slots:
             QString("B5"));
         const Record company = m_env->rows("companies").first();
         QCOMPARE(company.value("name").toString(), QString("Asha Medical Stores"));
-        QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("SHOP-10"));
+        QCOMPARE(
+            await(BillSettingsService::generateBillNumber(AppGlobals::currentCompanyId)), QString("SHOP-10"));
     }
 
     void numberThatIsNoneIsRefusedByName_data()

@@ -95,7 +95,8 @@ private slots:
         SettingsTestEnv env;
         env.insert("bill_settings", Record { { "company_id", env.company }, { "bill_prefix", "OLD" } });
         // The copy is filled and would serve for five minutes.
-        QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("OLD-1"));
+        QCOMPARE(
+            await(BillSettingsService::generateBillNumber(AppGlobals::currentCompanyId)), QString("OLD-1"));
         QVERIFY(BillSettingsService::cachedSettings.has_value());
 
         auto state = std::make_shared<SettingsState>(SettingsState::defaults());
@@ -105,7 +106,8 @@ private slots:
         QVERIFY(!saveFailure(*state, env.company));
 
         QVERIFY(!BillSettingsService::cachedSettings.has_value());
-        QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("SHOP-100"));
+        QCOMPARE(await(BillSettingsService::generateBillNumber(AppGlobals::currentCompanyId)),
+            QString("SHOP-100"));
     }
 
     void saveCreatesEveryRowWithItsKinds()

@@ -127,7 +127,7 @@ private slots:
         const Owned mine = seedCompany(env, env.company);
         const Owned theirs = seedCompany(env, other);
 
-        await(resetWorkspace(env.company));
+        await(resetWorkspace(AppGlobals::session(), env.company));
 
         for (const QString &table : resetTables() + QStringList { "company_fund_openings" }) {
             QVERIFY2(mine.contains(table), qPrintable(table));
@@ -160,7 +160,8 @@ private slots:
                 throw backend::BackendError("injected failure", "XX000");
         };
         backend::setBackend(spy);
-        const std::optional<backend::BackendError> failure = failureOf(resetWorkspace(env.company));
+        const std::optional<backend::BackendError> failure
+            = failureOf(resetWorkspace(AppGlobals::session(), env.company));
         backend::setBackend(env.client());
 
         QVERIFY(failure);
@@ -189,7 +190,7 @@ private slots:
         awaitOrFail(
             backend::backend().from("sale_bill_items").insert(lines).execute(), QStringLiteral("lines"));
 
-        await(resetWorkspace(env.company));
+        await(resetWorkspace(AppGlobals::session(), env.company));
         QVERIFY(env.rows("sale_bill_items").isEmpty());
         QVERIFY(env.rows("sale_bills").isEmpty());
         QVERIFY(env.rows("parties").isEmpty());

@@ -109,9 +109,10 @@ QString deleteFailureText(const std::exception &error)
     return *refusal == DeleteRefused::Reason::Gone ? QStringLiteral("Exception: ") + message : message;
 }
 
-QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope)
+QCoro::Task<void> deleteDocument(
+    Session session, const DocumentKind &kind, backend::Record document, DeleteScope scope)
 {
-    requireAccess(kind.permissionArea, QStringLiteral("delete"),
+    requireAccess(session, kind.permissionArea, QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete ") + kind.permissionArea));
     const DocumentKind *of = &kind;
     const std::function<QCoro::Task<void>()> attempt

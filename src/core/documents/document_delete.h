@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 #include "backend/query.h"
 #include "core/documents/document_kind.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,7 +29,8 @@ struct DeleteScope
 // A kind whose lines receive goods deletes the batches its lines made; a
 // batch another document still names makes the backend refuse (code
 // 23503) with batchInUseMessage().
-QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope = {});
+QCoro::Task<void> deleteDocument(
+    Session session, const DocumentKind &kind, backend::Record document, DeleteScope scope = {});
 
 QString batchInUseMessage();
 

@@ -445,11 +445,11 @@ QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draf
 
 } // namespace
 
-QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft)
+QCoro::Task<SavedDocument> saveDocument(Session session, const DocumentKind &kind, DocumentDraft draft)
 {
     const QString action = draft.id ? QStringLiteral("edit") : QStringLiteral("create");
-    requireAccess(
-        kind.permissionArea, action, noPermissionTo(action + QLatin1Char(' ') + kind.permissionArea));
+    requireAccess(session, kind.permissionArea, action,
+        noPermissionTo(action + QLatin1Char(' ') + kind.permissionArea));
     refuseLongDraftTexts(kind, draft);
     if (const std::optional<QString> problem = draftProblem(kind, draft))
         throw BackendError(*problem);

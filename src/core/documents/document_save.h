@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documents/document_kind.h"
+#include "core/session.h"
 
 #include <QString>
 
@@ -38,6 +39,6 @@ struct SavedDocument
 // the server cannot tell yet, the "may or may not have been saved" error
 // stands.
 // Kinds live as long as the program.
-QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft);
+QCoro::Task<SavedDocument> saveDocument(Session session, const DocumentKind &kind, DocumentDraft draft);
 
 } // namespace sorvik::documents

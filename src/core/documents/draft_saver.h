@@ -123,14 +123,14 @@ public:
     }
 
     // Throws BackendError: validate()'s message (nothing written) or the
-    // one save's.
-    static QCoro::Task<Outcome> save(Draft draft)
+    // one save's (a right the session lacks among them).
+    static QCoro::Task<Outcome> save(Session session, Draft draft)
     {
         const DraftSaving<Draft, Outcome> &saving = describe();
         refuseLongHeaderTexts(saving.kind(), draft.*saving.header.number, draft.notes);
         if (const std::optional<QString> problem = saving.problem(draft))
             throw backend::BackendError(*problem);
-        auto saveTask = saveDocument(saving.kind(), document(draft));
+        auto saveTask = saveDocument(session, saving.kind(), document(draft));
         const SavedDocument saved = co_await saveTask;
         co_return saving.outcome(saved, saving.texts.success(saved.created));
     }

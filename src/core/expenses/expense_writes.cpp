@@ -116,10 +116,11 @@ QString deleteRefusedMessage()
     return QStringLiteral("Could not delete expense. It may be protected or already deleted.");
 }
 
-QCoro::Task<Expense> saveExpense(Expense expense)
+QCoro::Task<Expense> saveExpense(Session session, Expense expense)
 {
     const QString action = expense.id.isEmpty() ? QStringLiteral("create") : QStringLiteral("edit");
-    requireAccess(QStringLiteral("expenses"), action, noPermissionTo(action + QStringLiteral(" expenses")));
+    requireAccess(
+        session, QStringLiteral("expenses"), action, noPermissionTo(action + QStringLiteral(" expenses")));
     backend::refuseLongTexts(kExpensesTable,
         { { QStringLiteral("category"), expense.category }, { QStringLiteral("note"), expense.note },
             { QStringLiteral("payment_mode"), expense.paymentMode },
@@ -133,9 +134,9 @@ QCoro::Task<Expense> saveExpense(Expense expense)
     co_return written.expense;
 }
 
-QCoro::Task<Expense> deleteExpense(QString expenseId)
+QCoro::Task<Expense> deleteExpense(Session session, QString expenseId)
 {
-    requireAccess(QStringLiteral("expenses"), QStringLiteral("delete"),
+    requireAccess(session, QStringLiteral("expenses"), QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete expenses")));
     const std::function<QCoro::Task<WrittenExpense>()> attempt
         = [expenseId] { return deleteOnce(expenseId, QString()); };
@@ -144,9 +145,9 @@ QCoro::Task<Expense> deleteExpense(QString expenseId)
     co_return deleted.expense;
 }
 
-QCoro::Task<void> deleteExpenseWithEntry(QString companyId, QString expenseId)
+QCoro::Task<void> deleteExpenseWithEntry(Session session, QString companyId, QString expenseId)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
+    requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete fund entries")));
     const std::function<QCoro::Task<WrittenExpense>()> attempt
         = [expenseId, companyId] { return deleteOnce(expenseId, companyId); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/expenses/expense.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,15 +21,15 @@ QString deleteRefusedMessage();
 // `payment_method`, and one that names both gets no mode. Any other
 // failure ends the save. An amount not above 0 or above kMaxExpenseAmount,
 // or a write that returns no row, fails. Returns the expense as stored.
-QCoro::Task<Expense> saveExpense(Expense expense);
+QCoro::Task<Expense> saveExpense(Session session, Expense expense);
 
 // Deletes the expense and its fund entry. An expense already gone fails
 // with deleteRefusedMessage() and changes nothing.
-QCoro::Task<Expense> deleteExpense(QString expenseId);
+QCoro::Task<Expense> deleteExpense(Session session, QString expenseId);
 
 // What the funds screen's delete of an expense's entry does: the expense
 // (when it is still there) and the company's entries of it go together,
 // with the funds screen's right ("cash_in_hand" delete).
-QCoro::Task<void> deleteExpenseWithEntry(QString companyId, QString expenseId);
+QCoro::Task<void> deleteExpenseWithEntry(Session session, QString companyId, QString expenseId);
 
 } // namespace sorvik::expenses

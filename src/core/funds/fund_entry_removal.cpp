@@ -22,24 +22,24 @@ QCoro::Task<void> removeEntryAlone(QString companyId, QString sourceId, QString 
 
 } // namespace
 
-QCoro::Task<void> deleteFundEntry(QString companyId, FundEntry entry)
+QCoro::Task<void> deleteFundEntry(Session session, QString companyId, FundEntry entry)
 {
-    requireAccess(permission::area::cashInHand, permission::action::remove,
+    requireAccess(session, permission::area::cashInHand, permission::action::remove,
         noPermissionTo(QStringLiteral("delete fund entries")));
     if (!entry.sourceType || entry.sourceType->isEmpty()) {
-        auto removing = FundsService::removeEntry(companyId, entry);
+        auto removing = FundsService::removeEntry(session, companyId, entry);
         co_await removing;
         co_return;
     }
     const QString sourceType = *entry.sourceType;
     const QString sourceId = entry.sourceId.value_or(QString());
     if (sourceType == kExpenseSource) {
-        auto deleting = expenses::deleteExpenseWithEntry(companyId, sourceId);
+        auto deleting = expenses::deleteExpenseWithEntry(session, companyId, sourceId);
         co_await deleting;
         co_return;
     }
     if (sourceType == kPartyPaymentSource) {
-        auto deleting = payments::deletePartyPayment(sourceId);
+        auto deleting = payments::deletePartyPayment(session, sourceId);
         const std::optional<payments::PartyPayment> deleted = co_await deleting;
         if (deleted)
             co_return; // its entry went in the same transaction

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/funds/fund_entry.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 
@@ -13,6 +14,6 @@ namespace sorvik {
 // delete right too), each in one transaction; an entry whose payment is
 // gone already is removed alone, in a transaction of its own. Throws with
 // nothing changed.
-QCoro::Task<void> deleteFundEntry(QString companyId, FundEntry entry);
+QCoro::Task<void> deleteFundEntry(Session session, QString companyId, FundEntry entry);
 
 } // namespace sorvik

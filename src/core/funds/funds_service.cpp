@@ -330,9 +330,10 @@ QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot
     co_return local;
 }
 
-QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBank, Money openingCash)
+QCoro::Task<void> FundsService::saveOpenings(
+    Session session, QString companyId, Money openingBank, Money openingCash)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("edit"),
+    requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("edit"),
         noPermissionTo(QStringLiteral("set opening balances")));
     for (const auto &[amount, name] : { std::pair { openingBank, QStringLiteral("Opening Bank") },
              std::pair { openingCash, QStringLiteral("Opening Cash") } }) {
@@ -349,9 +350,9 @@ QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBan
     FundsMirror(Preferences::instance(), companyId).writeOpenings(openingBank, openingCash);
 }
 
-QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
+QCoro::Task<FundEntry> FundsService::addEntry(Session session, QString companyId, FundEntry entry)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("create"),
+    requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("create"),
         noPermissionTo(QStringLiteral("add fund entries")));
     const QString none;
     backend::refuseLongTexts(kEntriesTable,
@@ -378,9 +379,9 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
     co_return entry;
 }
 
-QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
+QCoro::Task<void> FundsService::removeEntry(Session session, QString companyId, FundEntry entry)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
+    requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete fund entries")));
     backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
     if (!entry.id.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/funds/fund_entry.h"
 #include "core/funds/funds_snapshot.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -83,17 +84,18 @@ public:
         QString companyId, std::optional<FundEntry> last, int count);
 
     // Note the order: bank before cash.
-    static QCoro::Task<void> saveOpenings(QString companyId, Money openingBank, Money openingCash);
+    static QCoro::Task<void> saveOpenings(
+        Session session, QString companyId, Money openingBank, Money openingCash);
 
     // One manual entry: inserted alone and put first in the copy. Returns
     // the entry with the backend's `id`. A backend failure is thrown and
     // leaves the copy as it was.
-    static QCoro::Task<FundEntry> addEntry(QString companyId, FundEntry entry);
+    static QCoro::Task<FundEntry> addEntry(Session session, QString companyId, FundEntry entry);
 
     // Deletes that one entry: by its `id` when it has one, else the rows
     // holding exactly its values. A backend failure is thrown and leaves the
     // copy as it was.
-    static QCoro::Task<void> removeEntry(QString companyId, FundEntry entry);
+    static QCoro::Task<void> removeEntry(Session session, QString companyId, FundEntry entry);
 
     // Deletes the entries of one payment ("party_payment") or expense ("expense").
     static QCoro::Task<FundsMirrorChange> removeSourceEntry(

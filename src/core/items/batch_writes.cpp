@@ -71,9 +71,9 @@ QCoro::Task<Record> fetchItem(QString itemId)
     co_return co_await backend::backend().from(kItemsTable).select().eq(kBatchWriteId, itemId).single();
 }
 
-QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
+QCoro::Task<Record> addItemBatch(Session session, QString itemId, Record batch)
 {
-    requireInventoryAccess(permission::action::create);
+    requireInventoryAccess(session, permission::action::create);
     refuseBatchRow(batch, QDate::currentDate());
     batch.insert(QStringLiteral("item_id"), itemId);
     const std::function<QCoro::Task<Record>(Transaction &)> write
@@ -84,9 +84,9 @@ QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
     co_return co_await inItemTransaction(itemId, write);
 }
 
-QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record changes)
+QCoro::Task<Record> saveItemBatch(Session session, QString itemId, QString batchId, Record changes)
 {
-    requireInventoryAccess(permission::action::edit);
+    requireInventoryAccess(session, permission::action::edit);
     refuseBatchRow(changes, QDate::currentDate());
     // What the documents of this batch cost follows its price.
     const bool reprices = changes.contains(kBatchPrice);
@@ -134,9 +134,9 @@ QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record change
     co_return co_await backend::retryOnConflict(attempt);
 }
 
-QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
+QCoro::Task<void> deleteItemBatch(Session session, QString itemId, QString batchId)
 {
-    requireInventoryAccess(permission::action::remove);
+    requireInventoryAccess(session, permission::action::remove);
     const std::function<QCoro::Task<bool>(Transaction &)> write
         = [itemId, batchId](Transaction &tx) -> QCoro::Task<bool> {
         // The one lock order of every writer: the item, then its batches by
@@ -150,9 +150,9 @@ QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
     co_await inItemTransaction(itemId, write, stock::WithoutBatches::HoldsNothing);
 }
 
-QCoro::Task<Record> saveItemMaster(QString itemId, Record changes)
+QCoro::Task<Record> saveItemMaster(Session session, QString itemId, Record changes)
 {
-    requireInventoryAccess(permission::action::edit);
+    requireInventoryAccess(session, permission::action::edit);
     refuseItemRow(changes, false);
     const std::function<QCoro::Task<Record>(Transaction &)> write
         = [itemId, changes](Transaction &tx) -> QCoro::Task<Record> {

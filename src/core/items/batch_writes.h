@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,20 +23,21 @@ QCoro::Task<backend::Record> fetchItem(QString itemId);
 
 // Inserts `batch` (its columns as given) under the item; an item that held
 // stock outside batches first gets it as its "OPENING" batch. The new row.
-QCoro::Task<backend::Record> addItemBatch(QString itemId, backend::Record batch);
+QCoro::Task<backend::Record> addItemBatch(Session session, QString itemId, backend::Record batch);
 
 // Writes `changes` to the batch: only the columns given, so a batch whose
 // stock is left out keeps the stock stored at the write, whatever it is. The
 // stored row; a batch that is gone is an error. A new purchase price prices
 // again every invoice and credit note of the batch.
-QCoro::Task<backend::Record> saveItemBatch(QString itemId, QString batchId, backend::Record changes);
+QCoro::Task<backend::Record> saveItemBatch(
+    Session session, QString itemId, QString batchId, backend::Record changes);
 
 // Deletes the batch ("23503" while a document line refers to it); an item
 // left without batches then holds nothing.
-QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId);
+QCoro::Task<void> deleteItemBatch(Session session, QString itemId, QString batchId);
 
 // Writes the item's master details; the stored row, or an error when the
 // item is gone.
-QCoro::Task<backend::Record> saveItemMaster(QString itemId, backend::Record changes);
+QCoro::Task<backend::Record> saveItemMaster(Session session, QString itemId, backend::Record changes);
 
 } // namespace sorvik::items

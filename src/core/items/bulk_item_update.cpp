@@ -31,18 +31,18 @@ QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue
 
 } // namespace
 
-void refuseBulkEdit(const QString &column, const QJsonValue &value)
+void refuseBulkEdit(const Session &session, const QString &column, const QJsonValue &value)
 {
     if (!isBulkEditColumn(column))
         throw backend::BackendError(
             QStringLiteral("The column %1 is not set in bulk.").arg(column), QStringLiteral("42501"));
-    requireInventoryAccess(permission::action::edit);
+    requireInventoryAccess(session, permission::action::edit);
     refuseItemRow({ { column, value } }, false);
 }
 
-QCoro::Task<void> setOnItems(QStringList itemIds, QString column, QJsonValue value)
+QCoro::Task<void> setOnItems(Session session, QStringList itemIds, QString column, QJsonValue value)
 {
-    refuseBulkEdit(column, value);
+    refuseBulkEdit(session, column, value);
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
     if (itemIds.isEmpty())

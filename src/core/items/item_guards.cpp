@@ -20,12 +20,12 @@ void refuse(const std::optional<QString> &problem)
 
 } // namespace
 
-void requireInventoryAccess(const QString &action)
+void requireInventoryAccess(const Session &session, const QString &action)
 {
     const QString what = action == permission::action::create ? QStringLiteral("add items")
         : action == permission::action::edit                  ? QStringLiteral("edit items")
                                                               : QStringLiteral("delete items");
-    requireAccess(permission::area::inventory, action, noPermissionTo(what));
+    requireAccess(session, permission::area::inventory, action, noPermissionTo(what));
 }
 
 void refuseItemRow(const backend::Record &row, bool isNew)

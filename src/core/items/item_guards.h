@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/session.h"
 
 #include <QDate>
 #include <QString>
@@ -14,7 +15,7 @@ namespace sorvik::items {
 // "create" (Add Product, a batch added, the import), "edit" (an item's
 // details, a batch, the bulk edit) or "delete" (items and batches, and the
 // undo that puts one back).
-void requireInventoryAccess(const QString &action);
+void requireInventoryAccess(const Session &session, const QString &action);
 
 // Throws the refusal of a text beyond its column (22001, by its length
 // before anything else), then of itemRowProblem / batchRowProblem, if any.

@@ -120,18 +120,18 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
 } // namespace
 
 // Runs again whole when another machine's save wins a conflict.
-QCoro::Task<RemovedItem> removeItem(backend::Record loadedItem)
+QCoro::Task<RemovedItem> removeItem(Session session, backend::Record loadedItem)
 {
-    requireInventoryAccess(permission::action::remove);
+    requireInventoryAccess(session, permission::action::remove);
     const std::function<QCoro::Task<RemovedItem>()> attempt
         = [loadedItem] { return removeItemOnce(loadedItem); };
     co_return co_await backend::retryOnConflict(attempt);
 }
 
-QCoro::Task<void> restoreItem(RemovedItem snapshot)
+QCoro::Task<void> restoreItem(Session session, RemovedItem snapshot)
 {
     // The undo of a delete: it asks the right the delete asked.
-    requireInventoryAccess(permission::action::remove);
+    requireInventoryAccess(session, permission::action::remove);
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
     co_await tx.from(kRemovalItems).insert(snapshot.item).select(kRemovalId).single();
@@ -140,9 +140,9 @@ QCoro::Task<void> restoreItem(RemovedItem snapshot)
     co_await tx.commit();
 }
 
-QCoro::Task<ItemsRemoval> removeItems(QStringList itemIds)
+QCoro::Task<ItemsRemoval> removeItems(Session session, QStringList itemIds)
 {
-    requireInventoryAccess(permission::action::remove);
+    requireInventoryAccess(session, permission::action::remove);
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
     const std::function<QCoro::Task<ItemsRemoval>()> attempt = [itemIds] { return removeItemsOnce(itemIds); };

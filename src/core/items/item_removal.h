@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -20,10 +21,10 @@ struct RemovedItem
 // Deletes the item and its batches in one transaction. A row already gone
 // counts as deleted. Throws BackendError (e.g. "23503" while a bill line
 // refers to the item or one of its batches); then nothing changes.
-QCoro::Task<RemovedItem> removeItem(backend::Record loadedItem);
+QCoro::Task<RemovedItem> removeItem(Session session, backend::Record loadedItem);
 
 // Inserts the item and its batches again with their ids, in one transaction.
-QCoro::Task<void> restoreItem(RemovedItem snapshot);
+QCoro::Task<void> restoreItem(Session session, RemovedItem snapshot);
 
 struct ItemsRemoval
 {
@@ -35,7 +36,7 @@ struct ItemsRemoval
 // batches), with their batches, in one transaction; the others stay and
 // are named. Ids already gone count as deleted. A failing write throws
 // BackendError and nothing is deleted.
-QCoro::Task<ItemsRemoval> removeItems(QStringList itemIds);
+QCoro::Task<ItemsRemoval> removeItems(Session session, QStringList itemIds);
 
 // "2 products are used in bills and were not deleted: Tea, Salt"
 QString keptInBillsText(const QStringList &names);

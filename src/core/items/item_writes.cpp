@@ -94,9 +94,9 @@ QCoro::Task<ImportedItem> importItemOnce(
 
 } // namespace
 
-QCoro::Task<QString> createItem(backend::Record item, backend::Records batches)
+QCoro::Task<QString> createItem(Session session, backend::Record item, backend::Records batches)
 {
-    requireInventoryAccess(permission::action::create);
+    requireInventoryAccess(session, permission::action::create);
     refuseItemRow(item, true);
     const QDate today = QDate::currentDate();
     for (const backend::Record &batch : std::as_const(batches))
@@ -106,10 +106,10 @@ QCoro::Task<QString> createItem(backend::Record item, backend::Records batches)
     co_return co_await backend::retryOnConflict(attempt);
 }
 
-QCoro::Task<ImportedItem> importItem(
-    QString companyId, backend::Record item, std::optional<backend::Record> batch, HeldName held)
+QCoro::Task<ImportedItem> importItem(Session session, QString companyId, backend::Record item,
+    std::optional<backend::Record> batch, HeldName held)
 {
-    requireInventoryAccess(permission::action::create);
+    requireInventoryAccess(session, permission::action::create);
     if (companyId.isEmpty())
         throw backend::BackendError(QStringLiteral("No company selected"));
     refuseItemRow(item, true);
@@ -138,12 +138,12 @@ bool isBulkEditColumn(const QString &column)
 }
 
 QCoro::Task<std::optional<backend::BackendError>> updateItemsColumn(
-    QStringList ids, QString column, QJsonValue value)
+    Session session, QStringList ids, QString column, QJsonValue value)
 {
-    refuseBulkEdit(column, value);
+    refuseBulkEdit(session, column, value);
     // One transaction: all the items change or none does.
     try {
-        co_await setOnItems(std::move(ids), std::move(column), std::move(value));
+        co_await setOnItems(session, std::move(ids), std::move(column), std::move(value));
     } catch (const backend::BackendError &error) {
         co_return error;
     } catch (const std::exception &error) {

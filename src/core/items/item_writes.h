@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/query.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
@@ -20,7 +21,7 @@ namespace sorvik::items {
 // Inserts a new item and its batches (each given its `item_id` here), then
 // lets the stock owner set the item's stock to the sum of its batches.
 // Returns the new item's id.
-QCoro::Task<QString> createItem(backend::Record item, backend::Records batches);
+QCoro::Task<QString> createItem(Session session, backend::Record item, backend::Records batches);
 
 // What an import does with a row whose name the company already holds
 // (compared without case).
@@ -41,8 +42,8 @@ struct ImportedItem
 // product already held (the oldest of that name) when `held` says so and
 // there is a batch, else the row is kept out. Stock the product held
 // outside batches first becomes its "OPENING" batch.
-QCoro::Task<ImportedItem> importItem(
-    QString companyId, backend::Record item, std::optional<backend::Record> batch, HeldName held);
+QCoro::Task<ImportedItem> importItem(Session session, QString companyId, backend::Record item,
+    std::optional<backend::Record> batch, HeldName held);
 
 // The oldest product of the company with this name, compared without case
 // and trimmed, or "" when it holds none.
@@ -56,6 +57,6 @@ bool isBulkEditColumn(const QString &column);
 // column outside isBulkEditColumn(), a value its field refuses or a staff
 // member without the right are refused (thrown) before anything is written.
 QCoro::Task<std::optional<backend::BackendError>> updateItemsColumn(
-    QStringList ids, QString column, QJsonValue value);
+    Session session, QStringList ids, QString column, QJsonValue value);
 
 } // namespace sorvik::items

@@ -6,7 +6,6 @@
 #include "backend/text_length_check.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
-#include "core/staff_permissions.h"
 
 #include <functional>
 
@@ -37,9 +36,9 @@ QCoro::Task<backend::Records> writeWithRetry(std::function<backend::Query(backen
 }
 
 // "create parties", "edit parties", "delete parties".
-void requirePartiesAccess(const QString &action)
+void requirePartiesAccess(const Session &session, const QString &action)
 {
-    requireAccess(permission::area::parties, action,
+    requireAccess(session, permission::area::parties, action,
         noPermissionTo(action + QLatin1Char(' ') + permission::area::parties));
 }
 
@@ -78,9 +77,9 @@ std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew)
     return std::nullopt;
 }
 
-QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record row)
+QCoro::Task<QString> saveParty(Session session, std::optional<QString> partyId, backend::Record row)
 {
-    requirePartiesAccess(partyId ? permission::action::edit : permission::action::create);
+    requirePartiesAccess(session, partyId ? permission::action::edit : permission::action::create);
     refuseProblem(row, !partyId);
     // On a shared server a deadlock with another machine's save undoes the
     // write whole; it then runs again.
@@ -98,15 +97,14 @@ QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record r
     co_return written.first().value(Parties::id).toString();
 }
 
-QCoro::Task<records::Party> addParty(backend::Record row)
+QCoro::Task<records::Party> addParty(Session session, backend::Record row)
 {
     // The invoice editor offers the quick add to whoever may write the
     // invoice, as well as to those who may create parties.
     using namespace permission;
-    if (!StaffPermissions::hasAccess(area::parties, action::create)
-        && !StaffPermissions::hasAccess(area::sales, action::create)
-        && !StaffPermissions::hasAccess(area::sales, action::edit))
-        requirePartiesAccess(action::create);
+    if (!session.allows(area::parties, action::create) && !session.allows(area::sales, action::create)
+        && !session.allows(area::sales, action::edit))
+        requirePartiesAccess(session, action::create);
     refuseProblem(row, true);
     auto writing = writeWithRetry([row](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
@@ -119,9 +117,9 @@ QCoro::Task<records::Party> addParty(backend::Record row)
     co_return records::Party::fromRecord(written.first());
 }
 
-QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details)
+QCoro::Task<PartyDetails> updatePartyDetails(Session session, QString partyId, PartyDetails details)
 {
-    requirePartiesAccess(permission::action::edit);
+    requirePartiesAccess(session, permission::action::edit);
     backend::refuseLongTexts(Parties::table,
         { { Parties::partyName, details.partyName }, { Parties::phoneNumber, details.phoneNumber },
             { Parties::address, details.address }, { Parties::gstin, details.gstin } });
@@ -139,9 +137,9 @@ QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails detai
     co_return stored;
 }
 
-QCoro::Task<void> deleteParty(QString partyId)
+QCoro::Task<void> deleteParty(Session session, QString partyId)
 {
-    requirePartiesAccess(permission::action::remove);
+    requirePartiesAccess(session, permission::action::remove);
     auto writing = writeWithRetry([partyId](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         query.remove().eq(Parties::id, partyId);
@@ -150,10 +148,10 @@ QCoro::Task<void> deleteParty(QString partyId)
     co_await writing;
 }
 
-QCoro::Task<void> restoreParty(backend::Record loadedRow)
+QCoro::Task<void> restoreParty(Session session, backend::Record loadedRow)
 {
     // The undo of a delete: it asks the right the delete asked.
-    requirePartiesAccess(permission::action::remove);
+    requirePartiesAccess(session, permission::action::remove);
     auto writing = writeWithRetry([loadedRow](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         query.insert(loadedRow);

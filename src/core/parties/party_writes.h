@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "core/records/party.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -36,24 +37,24 @@ std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew);
 
 // Inserts the party (`partyId` none) or writes `row`'s columns to the stored
 // one. Gives the party's id; a party deleted meanwhile is an error.
-QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record row);
+QCoro::Task<QString> saveParty(Session session, std::optional<QString> partyId, backend::Record row);
 
 // Inserts a new party and gives it as stored, for a screen that selects it
 // at once (the invoice's quick add): allowed with parties "create" or with
 // sales "create" or "edit", the rights of the invoice editor that offers it.
-QCoro::Task<records::Party> addParty(backend::Record row);
+QCoro::Task<records::Party> addParty(Session session, backend::Record row);
 
 // Writes the trimmed details; gives them as stored. A party deleted
 // meanwhile is an error, not an update.
-QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details);
+QCoro::Task<PartyDetails> updatePartyDetails(Session session, QString partyId, PartyDetails details);
 
 // Deletes one party by id; the backend refuses ("23503") a party that
 // documents use.
-QCoro::Task<void> deleteParty(QString partyId);
+QCoro::Task<void> deleteParty(Session session, QString partyId);
 
 // Puts a deleted party back under its old id with every column it was loaded
 // with, so nothing typed into it (the D.L. number, the creation date) is lost.
 // A party that is still there is refused ("23505"), not duplicated.
-QCoro::Task<void> restoreParty(backend::Record loadedRow);
+QCoro::Task<void> restoreParty(Session session, backend::Record loadedRow);
 
 } // namespace sorvik::parties

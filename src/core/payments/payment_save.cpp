@@ -10,7 +10,6 @@
 #include "core/payments/receipt_numbers.h"
 #include "core/permission_check.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 
 #include <functional>
 #include <memory>
@@ -215,18 +214,17 @@ QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumb
     };
 }
 
-bool mayRecordPayment(bool newPayment)
+bool mayRecordPayment(const Session &session, bool newPayment)
 {
-    return StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("edit"))
-        || (newPayment
-            && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("create")));
+    return session.allows(QStringLiteral("parties"), QStringLiteral("edit"))
+        || (newPayment && session.allows(QStringLiteral("payment_logs"), QStringLiteral("create")));
 }
 
 QCoro::Task<SavedPayment> savePayment(
-    PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId)
+    Session session, PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId)
 {
     // 42501: the hosted service's code for a refused privilege.
-    if (!mayRecordPayment(!paymentId))
+    if (!mayRecordPayment(session, !paymentId))
         throw BackendError(noPermissionTo(QStringLiteral("record payments")), QStringLiteral("42501"));
     backend::refuseLongTexts(kPayments,
         { { QStringLiteral("note"), draft.note }, { QStringLiteral("receipt_number"), draft.receiptNumber },
@@ -256,9 +254,9 @@ QCoro::Task<SavedPayment> savePayment(
     }
 }
 
-QCoro::Task<PartyPayment> markPaymentCompleted(QString paymentId)
+QCoro::Task<PartyPayment> markPaymentCompleted(Session session, QString paymentId)
 {
-    requireAccess(QStringLiteral("payment_logs"), QStringLiteral("edit"),
+    requireAccess(session, QStringLiteral("payment_logs"), QStringLiteral("edit"),
         noPermissionTo(QStringLiteral("complete payments")));
     const std::function<QCoro::Task<Completed>()> attempt = [paymentId] { return completeOnce(paymentId); };
     const Completed completed = co_await backend::retryOnConflict(attempt);

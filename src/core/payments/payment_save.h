@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/payments/payment_writes.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -54,7 +55,7 @@ QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumb
 // Who may record a payment: `parties` `edit` (as for any change to a party's
 // balance), or for a new one `payment_logs` `create`, which the Manager and
 // Cashier presets hold for just this.
-bool mayRecordPayment(bool newPayment);
+bool mayRecordPayment(const Session &session, bool newPayment);
 
 // A new payment (no paymentId) or an edit. An edit moves the balance by the
 // change of the signed effect; moved to another party, the old party gets
@@ -63,12 +64,12 @@ bool mayRecordPayment(bool newPayment);
 // to a free one; a typed one another payment holds is refused. Columns the
 // database lacks are dropped, up to kPaymentColumnFallbackLimit, then the
 // save fails with the no-rows message.
-QCoro::Task<SavedPayment> savePayment(
-    PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId = std::nullopt);
+QCoro::Task<SavedPayment> savePayment(Session session, PaymentDraft draft, std::optional<QString> partyName,
+    std::optional<QString> paymentId = std::nullopt);
 
 // Sets a bank or cheque payment's status to "Completed" and gives it its
 // fund entry. A cash payment is left as it is. A payment gone meanwhile
 // fails with kUpdateFailedMessage and writes nothing.
-QCoro::Task<PartyPayment> markPaymentCompleted(QString paymentId);
+QCoro::Task<PartyPayment> markPaymentCompleted(Session session, QString paymentId);
 
 } // namespace sorvik::payments

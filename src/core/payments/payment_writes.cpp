@@ -116,10 +116,11 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
     }
 }
 
-QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName)
+QCoro::Task<RecordedPayment> recordPartyPayment(
+    Session session, PartyPayment payment, std::optional<QString> partyName)
 {
-    requireAccess(
-        QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
+    requireAccess(session, QStringLiteral("parties"), QStringLiteral("edit"),
+        noPermissionTo(QStringLiteral("record payments")));
     backend::refuseLongTexts(QStringLiteral("party_payments"),
         { { QStringLiteral("note"), payment.note.value_or(QString()) },
             { QStringLiteral("receipt_number"), payment.receiptNumber.value_or(QString()) },
@@ -137,9 +138,9 @@ QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optio
     co_return written.recorded;
 }
 
-QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(QString paymentId)
+QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(Session session, QString paymentId)
 {
-    requireAccess(QStringLiteral("parties"), QStringLiteral("delete"),
+    requireAccess(session, QStringLiteral("parties"), QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete payments")));
     const std::function<QCoro::Task<Deleted>()> attempt = [paymentId] { return deleteOnce(paymentId); };
     const Deleted deleted = co_await backend::retryOnConflict(attempt);

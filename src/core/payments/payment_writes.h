@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/payments/party_payment.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,7 +32,8 @@ struct RecordedPayment
 // the mode "Cash", else "bank"). An amount not above 0 or above
 // kMaxPaymentAmount, an insert that returns no row or a party that is gone
 // fails.
-QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName);
+QCoro::Task<RecordedPayment> recordPartyPayment(
+    Session session, PartyPayment payment, std::optional<QString> partyName);
 
 // Stores `balance` as the party's balance after the payment, so a reprint of
 // its receipt shows what the first print showed.
@@ -40,6 +42,6 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
 // Deletes the payment, takes back from its party exactly the move it made
 // (the stored row decides) and removes its fund entry. A payment already
 // gone changes nothing and gives nothing.
-QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(QString paymentId);
+QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(Session session, QString paymentId);
 
 } // namespace sorvik::payments

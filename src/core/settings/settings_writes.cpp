@@ -40,16 +40,16 @@ QCoro::Task<void> upsertSettingsRow(backend::Transaction &tx, QString table, bac
 
 } // namespace
 
-void requireSettingsAccess()
+void requireSettingsAccess(const Session &session)
 {
-    requireAccess(permission::area::settings, permission::action::edit,
+    requireAccess(session, permission::area::settings, permission::action::edit,
         noPermissionTo(QStringLiteral("edit settings")));
 }
 
 QCoro::Task<void> saveCompanySettings(
-    QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
+    Session session, QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
 {
-    requireSettingsAccess();
+    requireSettingsAccess(session);
     backend::refuseLongTexts(Companies::table, profile);
     for (const SettingsRowWrite &row : std::as_const(rows))
         backend::refuseLongTexts(row.table, row.values);
@@ -75,9 +75,9 @@ QCoro::Task<void> saveCompanySettings(
     BillSettingsService::clearCache();
 }
 
-QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
+QCoro::Task<void> saveLogoAddress(Session session, QString companyId, QString address)
 {
-    requireSettingsAccess();
+    requireSettingsAccess(session);
     backend::refuseLongTexts(Companies::table, { { Companies::logo, address } });
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     auto writing = updateCompanyRow(*tx, { { Companies::logo, address } }, companyId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,7 +20,7 @@ namespace sorvik::settings {
 
 // Throws "You don't have permission to edit settings." (42501) unless the
 // staff member may edit settings.
-void requireSettingsAccess();
+void requireSettingsAccess(const Session &session);
 
 // How many refused columns a write may drop: the company row 12, a settings
 // row 8.
@@ -37,10 +38,10 @@ struct SettingsRowWrite
 // (inserted or replaced by `company_id`), then empties the bill settings
 // copy so the next invoice reads the new row.
 QCoro::Task<void> saveCompanySettings(
-    QString companyId, backend::Record profile, QList<SettingsRowWrite> rows);
+    Session session, QString companyId, backend::Record profile, QList<SettingsRowWrite> rows);
 
 // Points `companies.logo` at the address (that column alone).
-QCoro::Task<void> saveLogoAddress(QString companyId, QString address);
+QCoro::Task<void> saveLogoAddress(Session session, QString companyId, QString address);
 
 // The workspace list's writes of a company: a new one owned by `userId`
 // (a name that is empty after trimming writes nothing and gives false), a

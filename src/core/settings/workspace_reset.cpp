@@ -105,9 +105,9 @@ const QStringList &resetTables()
     return tables;
 }
 
-QCoro::Task<void> resetWorkspace(QString companyId)
+QCoro::Task<void> resetWorkspace(Session session, QString companyId)
 {
-    requireSettingsAccess();
+    requireSettingsAccess(session);
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
     for (const LineTable &table : lineTables()) {
         QCoro::Task<void> removing = deleteLinesOf(*tx, table, companyId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session.h"
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,6 @@ const QStringList &resetTables();
 // step rolls the whole reset back and is thrown (BackendError). After the
 // commit the company's funds copy on this machine is dropped too. Refused
 // first (42501) without the settings "edit" right.
-QCoro::Task<void> resetWorkspace(QString companyId);
+QCoro::Task<void> resetWorkspace(Session session, QString companyId);
 
 } // namespace sorvik::settings

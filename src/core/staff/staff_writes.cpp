@@ -36,10 +36,10 @@ bool isFourDigits(const QString &text)
 
 // The staff editor's right: adding, changing and removing members, PINs
 // included.
-void requireStaffAccess()
+void requireStaffAccess(const Session &session)
 {
-    requireAccess(
-        permission::area::settings, permission::action::edit, noPermissionTo(QStringLiteral("manage staff")));
+    requireAccess(session, permission::area::settings, permission::action::edit,
+        noPermissionTo(QStringLiteral("manage staff")));
 }
 
 // Hashing is slow on purpose; the UI stays responsive meanwhile.
@@ -85,9 +85,9 @@ std::optional<QString> staffMemberProblem(const backend::Record &details, const 
 }
 
 QCoro::Task<QString> saveStaffMember(
-    std::optional<QString> staffId, QString companyId, backend::Record details, QString pin)
+    Session session, std::optional<QString> staffId, QString companyId, backend::Record details, QString pin)
 {
-    requireStaffAccess();
+    requireStaffAccess(session);
     backend::refuseLongTexts(Users::table, details);
     if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
@@ -127,9 +127,9 @@ QCoro::Task<QString> saveStaffMember(
     co_return id;
 }
 
-QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
+QCoro::Task<void> deleteStaffMember(Session session, QString staffId, QString companyId)
 {
-    requireStaffAccess();
+    requireStaffAccess(session);
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Users::table);
     query.remove().eq(Users::id, staffId).eq(Users::companyId, companyId);
@@ -138,9 +138,9 @@ QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
     co_await tx->commit();
 }
 
-QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin)
+QCoro::Task<void> storeStaffPin(Session session, QString staffId, QString companyId, QString pin)
 {
-    requireStaffAccess();
+    requireStaffAccess(session);
     if (!isFourDigits(pin))
         throw backend::BackendError(QStringLiteral("A PIN is four digits."), QStringLiteral("23514"));
     if (backend::StaffPins *pins = backend::backend().staffPins()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/session.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -34,14 +35,14 @@ std::optional<QString> staffMemberProblem(const backend::Record &details, const 
 // columns to the member `staffId` of the company. `pin` (empty keeps the
 // stored one) is stored hashed. Gives the member's id.
 QCoro::Task<QString> saveStaffMember(
-    std::optional<QString> staffId, QString companyId, backend::Record details, QString pin);
+    Session session, std::optional<QString> staffId, QString companyId, backend::Record details, QString pin);
 
 // Removes the member of the company; one already gone is no error.
-QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId);
+QCoro::Task<void> deleteStaffMember(Session session, QString staffId, QString companyId);
 
 // Stores `pin` hashed for the member of the company, replacing the PIN it
 // held.
-QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin);
+QCoro::Task<void> storeStaffPin(Session session, QString staffId, QString companyId, QString pin);
 
 // The sign-in's rewrite of a PIN kept from before hashing (`legacy`, the
 // digits the row holds), which `pin` must match: it needs no right, the PIN

@@ -65,7 +65,7 @@ Route routeFor(DashboardTarget target)
 bool dashboardTargetAllowed(DashboardTarget target)
 {
     if (target == DashboardTarget::RecordPayment)
-        return payments::mayRecordPayment(true);
+        return payments::mayRecordPayment(AppGlobals::session(), true);
     const DashboardPermission permission = permissionFor(target);
     return StaffPermissions::hasAccess(permission.area, permission.action);
 }

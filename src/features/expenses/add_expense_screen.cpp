@@ -234,7 +234,7 @@ QCoro::Task<void> AddExpenseScreen::saveExpense()
     }
     QPointer<AddExpenseScreen> self(this);
     setSaving(true);
-    auto saving = expenses::saveExpense(*reading.expense);
+    auto saving = expenses::saveExpense(AppGlobals::session(), *reading.expense);
     auto step
         = resultIfShown(this, std::move(saving), StepFailure { .logContext = u"Error saving expense: "_s });
     const std::optional<expenses::Expense> saved = co_await step;
@@ -267,7 +267,7 @@ QCoro::Task<void> AddExpenseScreen::deleteExpense()
     Navigator::instance().showDialog(loader, false);
 
     // The row is asked back: one already gone is refused and changes nothing.
-    auto deleting = expenses::deleteExpense(m_form.id);
+    auto deleting = expenses::deleteExpense(AppGlobals::session(), m_form.id);
     auto step = resultIfShown(
         this, std::move(deleting), StepFailure { .logContext = u"Error deleting expense: "_s });
     const std::optional<expenses::Expense> deleted = co_await step;

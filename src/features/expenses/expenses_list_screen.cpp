@@ -300,7 +300,7 @@ QCoro::Task<void> ExpensesListScreen::deleteExpense(expenses::Expense expense)
     QPointer<QDialog> loaderGuard(loader);
     Navigator::instance().showDialog(loader, false);
 
-    auto deleting = expenses::deleteExpense(expense.id);
+    auto deleting = expenses::deleteExpense(AppGlobals::session(), expense.id);
     auto step = resultIfShown(
         this, std::move(deleting), StepFailure { .logContext = u"Error deleting expense: "_s });
     const std::optional<expenses::Expense> deleted = co_await step;

@@ -236,7 +236,7 @@ QCoro::Task<bool> CashInHandScreen::addEntry(finance::ManualEntryInput input)
         co_return false;
     }
     QPointer<CashInHandScreen> self(this);
-    auto adding = FundsService::addEntry(m_companyId, *reading.entry);
+    auto adding = FundsService::addEntry(AppGlobals::session(), m_companyId, *reading.entry);
     auto step = resultIfShown(
         this, std::move(adding), StepFailure { .logContext = u"Error saving fund entry: "_s });
     const std::optional<FundEntry> added = co_await step;
@@ -256,7 +256,7 @@ QCoro::Task<bool> CashInHandScreen::setOpenings(QString cashText, QString bankTe
         co_return false;
     }
     QPointer<CashInHandScreen> self(this);
-    auto saving = FundsService::saveOpenings(m_companyId, *bank.value, *cash.value);
+    auto saving = FundsService::saveOpenings(AppGlobals::session(), m_companyId, *bank.value, *cash.value);
     auto step = doneIfShown(
         this, std::move(saving), StepFailure { .logContext = u"Error saving opening balances: "_s });
     const bool done = co_await step;
@@ -273,7 +273,7 @@ QCoro::Task<bool> CashInHandScreen::deleteEntry(FundEntry entry)
     setLoading(true);
     const StepFailure failure { .logContext = u"Error deleting fund entry: "_s,
         .snackPrefix = finance::isAutomatic(entry) ? u"Error deleting original record: "_s : u"Error: "_s };
-    auto deleting = deleteFundEntry(m_companyId, entry);
+    auto deleting = deleteFundEntry(AppGlobals::session(), m_companyId, entry);
     auto step = doneIfShown(this, std::move(deleting), failure);
     const bool done = co_await step;
     if (!stillShown(self))

@@ -125,7 +125,7 @@ QCoro::Task<void> AddBatchScreen::saveBatch()
     }
     setSaving(true);
     auto adding = savedIfShown(
-        this, items::addItemBatch(m_itemId, *read.row), [this] { setSaving(false); },
+        this, items::addItemBatch(AppGlobals::session(), m_itemId, *read.row), [this] { setSaving(false); },
         StepFailure { .logContext = QStringLiteral("Batch Error: "),
             .describe = messageOf,
             .show = [this](const QString &text) { notify(text, SnackKind::Error); } });

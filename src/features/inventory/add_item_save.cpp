@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 #include "backend/schema/item_columns.h"
 #include "backend/text_length_check.h"
+#include "core/app_globals.h"
 #include "core/items/item_writes.h"
 
 namespace sorvik::inventory {
@@ -27,7 +28,7 @@ QCoro::Task<QString> saveNewItem(AddItemForm form, QString businessCategory, std
     // co_await expression twice.
     const backend::Record itemRow = newItemRow(form, businessCategory, *companyId, userId);
     const backend::Records batches = newBatchRows(form, businessCategory, *companyId, QString());
-    QCoro::Task<QString> creating = items::createItem(itemRow, batches);
+    QCoro::Task<QString> creating = items::createItem(AppGlobals::session(), itemRow, batches);
     co_return co_await std::move(creating);
 }
 

@@ -162,7 +162,8 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
     }
     setSaving(true);
     auto saving = savedIfShown(
-        this, items::saveItemBatch(m_itemId, textOf(m_batch.value(Batches::id)), *read.row),
+        this,
+        items::saveItemBatch(AppGlobals::session(), m_itemId, textOf(m_batch.value(Batches::id)), *read.row),
         [this] { setSaving(false); },
         StepFailure { .logContext = QStringLiteral("Error updating batch: "),
             .snackPrefix = QStringLiteral("Error updating batch: "),
@@ -187,7 +188,8 @@ QCoro::Task<void> BatchEditSheet::deleteBatch()
     if (!confirmed || !stillShown(self))
         co_return;
     setSaving(true);
-    auto deleting = items::deleteItemBatch(m_itemId, textOf(m_batch.value(Batches::id)));
+    auto deleting
+        = items::deleteItemBatch(AppGlobals::session(), m_itemId, textOf(m_batch.value(Batches::id)));
     try {
         co_await deleting;
     } catch (const backend::BackendError &error) {

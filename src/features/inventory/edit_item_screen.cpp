@@ -299,7 +299,7 @@ QCoro::Task<void> EditItemScreen::saveMasterItem()
     }
     setSaving(true);
     auto saving = savedIfShown(
-        this, items::saveItemMaster(m_itemId, *read.row), [this] { setSaving(false); },
+        this, items::saveItemMaster(AppGlobals::session(), m_itemId, *read.row), [this] { setSaving(false); },
         StepFailure { .logContext = QStringLiteral("Error saving item: "),
             .describe = messageOf,
             .show = [this](const QString &text) { notify(text, SnackKind::Error); } });

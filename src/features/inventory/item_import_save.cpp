@@ -93,7 +93,8 @@ QCoro::Task<ItemImportResult> importItem(
     // a co_await expression twice.
     const backend::Record item = importItemRow(row, options, companyId);
     const std::optional<backend::Record> batch = importBatchRow(row, options, companyId);
-    QCoro::Task<ItemImportResult> importing = items::importItem(companyId, item, batch, held);
+    QCoro::Task<ItemImportResult> importing
+        = items::importItem(AppGlobals::session(), companyId, item, batch, held);
     co_return co_await std::move(importing);
 }
 

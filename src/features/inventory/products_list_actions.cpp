@@ -119,7 +119,7 @@ QCoro::Task<void> ProductsListScreen::bulkSet(inventory::BulkSetterKind kind)
         co_return;
 
     setLoading(true);
-    auto updating = items::updateItemsColumn(ids, setter.column, input.value);
+    auto updating = items::updateItemsColumn(AppGlobals::session(), ids, setter.column, input.value);
     const std::optional<backend::BackendError> failure = co_await updating;
     if (!stillShown(self))
         co_return;
@@ -149,7 +149,7 @@ QCoro::Task<void> ProductsListScreen::bulkDelete()
     // Products used in bills stay and are named; the rest go in one transaction.
     std::optional<items::ItemsRemoval> removal;
     try {
-        auto deleting = items::removeItems(ids);
+        auto deleting = items::removeItems(AppGlobals::session(), ids);
         removal = co_await deleting;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Bulk delete failed: "), describeError(error));

@@ -391,7 +391,7 @@ QCoro::Task<bool> ProductsListScreen::deleteProduct(backend::Record item)
         co_return false;
 
     try {
-        items::RemovedItem snapshot = co_await items::removeItem(item);
+        items::RemovedItem snapshot = co_await items::removeItem(AppGlobals::session(), item);
         if (!stillShown(self))
             co_return true;
         m_undoRow = std::move(snapshot);
@@ -417,7 +417,7 @@ QCoro::Task<void> ProductsListScreen::undoDelete()
     m_loading = true;
     updateListState();
     try {
-        co_await items::restoreItem(*m_undoRow);
+        co_await items::restoreItem(AppGlobals::session(), *m_undoRow);
         if (!stillShown(self))
             co_return;
         m_undoRow.reset();

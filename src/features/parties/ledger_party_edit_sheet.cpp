@@ -75,7 +75,8 @@ QCoro::Task<void> LedgerPartyEditSheet::save()
     std::shared_ptr<backend::Record> party = m_party;
     const parties::PartyDetails details { m_name->text(), m_phone->text(), m_address->text(),
         m_gstin->text() };
-    auto updateTask = parties::updatePartyDetails(records::textField(*party, QStringLiteral("id")), details);
+    auto updateTask = parties::updatePartyDetails(
+        AppGlobals::session(), records::textField(*party, QStringLiteral("id")), details);
     StepFailure failure;
     const std::optional<parties::PartyDetails> stored
         = co_await resultIfShown(this, std::move(updateTask), failure);

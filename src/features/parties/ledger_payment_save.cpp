@@ -43,7 +43,8 @@ QCoro::Task<payments::RecordedPayment> saveLedgerPayment(
 {
     const QString partyId = records::textField(party, QStringLiteral("id"));
     const std::optional<QString> partyName = records::optionalTextField(party, Parties::partyName);
-    auto saveTask = payments::recordPartyPayment(ledgerPayment(draft, companyId, partyId), partyName);
+    auto saveTask = payments::recordPartyPayment(
+        AppGlobals::session(), ledgerPayment(draft, companyId, partyId), partyName);
     co_return co_await saveTask;
 }
 

@@ -317,7 +317,7 @@ QCoro::Task<bool> PartiesScreen::deleteParty(backend::Record party)
 
     try {
         const QString partyId = parties::columnText(party, QStringLiteral("id"));
-        co_await parties::deleteParty(partyId);
+        co_await parties::deleteParty(AppGlobals::session(), partyId);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error deleting party: "), errorText(e));
         if (stillShown(self))
@@ -341,7 +341,7 @@ QCoro::Task<void> PartiesScreen::undoDelete()
     m_undoRunning = true;
     setLoading(true);
     try {
-        co_await parties::restoreParty(party);
+        co_await parties::restoreParty(AppGlobals::session(), party);
         if (stillShown(self)) {
             // Another delete may have been remembered meanwhile: keep that one.
             if (m_undo.remembered()

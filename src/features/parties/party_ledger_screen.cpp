@@ -4,6 +4,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/select_list.h"
+#include "core/app_globals.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
@@ -354,7 +355,7 @@ QCoro::Task<void> PartyLedgerScreen::deletePayment(QString paymentId)
     const bool confirmed = co_await askTask;
     if (!confirmed || !stillShown(self))
         co_return;
-    auto deleteTask = payments::deletePartyPayment(paymentId);
+    auto deleteTask = payments::deletePartyPayment(AppGlobals::session(), paymentId);
     const StepFailure failure;
     const std::optional<std::optional<payments::PartyPayment>> deleted
         = co_await resultIfShown(this, std::move(deleteTask), failure);

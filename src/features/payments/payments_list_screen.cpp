@@ -167,7 +167,7 @@ PaymentsListScreen::PaymentsListScreen(bool pendingOnly, QWidget *parent)
     m_recordButton->raise();
     connect(m_recordButton, &QPushButton::clicked, this, [this] { openRecordPayment({}); });
     // Shown only to whom the recording screen would not refuse.
-    m_recordButton->setVisible(payments::mayRecordPayment(true));
+    m_recordButton->setVisible(payments::mayRecordPayment(AppGlobals::session(), true));
 
     installFocusRelease(this);
     fetchPayments();
@@ -333,7 +333,7 @@ QCoro::Task<void> PaymentsListScreen::deletePayment(payments::PartyPayment payme
         = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting payment...")));
     std::optional<QString> failure;
     try {
-        auto deleteTask = payments::deletePartyPayment(payment.id);
+        auto deleteTask = payments::deletePartyPayment(AppGlobals::session(), payment.id);
         const std::optional<payments::PartyPayment> deleted = co_await deleteTask;
         if (!deleted)
             failure = QStringLiteral("Exception: ") + kNoRowsDeleted;
@@ -358,7 +358,7 @@ QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(payments::PartyPaymen
     QPointer<PaymentsListScreen> self(this);
     StepFailure failure;
     failure.logContext = QStringLiteral("Mark completed error: ");
-    auto completeTask = payments::markPaymentCompleted(payment.id);
+    auto completeTask = payments::markPaymentCompleted(AppGlobals::session(), payment.id);
     const std::optional<payments::PartyPayment> done
         = co_await resultIfShown(this, std::move(completeTask), failure);
     if (!done || !stillShown(self))

@@ -104,7 +104,7 @@ RecordPaymentScreen::RecordPaymentScreen(std::optional<QString> paymentId, QWidg
     , m_paymentId(std::move(paymentId))
 {
     setObjectName(QStringLiteral("recordPaymentScreen"));
-    if (!payments::mayRecordPayment(!m_paymentId)) {
+    if (!payments::mayRecordPayment(AppGlobals::session(), !m_paymentId)) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new AccessDeniedPage(
@@ -403,7 +403,7 @@ QCoro::Task<void> RecordPaymentScreen::savePayment(bool withReceipt)
     setBusy(true);
     StepFailure failure;
     failure.logContext = QStringLiteral("Save payment error: ");
-    auto saveTask = payments::savePayment(draft, partyName, m_paymentId);
+    auto saveTask = payments::savePayment(AppGlobals::session(), draft, partyName, m_paymentId);
     const std::optional<payments::SavedPayment> saved
         = co_await resultIfShown(this, std::move(saveTask), failure);
     if (!self)

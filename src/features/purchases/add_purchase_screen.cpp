@@ -233,7 +233,7 @@ void AddPurchaseScreen::selectSupplier(const records::Party &party)
 QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
 {
     QPointer<AddPurchaseScreen> self(this);
-    const QJsonObject settings = co_await PurchaseSettingsService::loadSettings();
+    const QJsonObject settings = co_await PurchaseSettingsService::loadSettings(AppGlobals::currentCompanyId);
     if (!self)
         co_return;
     m_state.discountOn
@@ -249,7 +249,7 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     if (m_purchaseId)
         co_return;
     const std::optional<documents::ProposedNumber> proposal
-        = co_await PurchaseSettingsService::proposePurchaseNumber();
+        = co_await PurchaseSettingsService::proposePurchaseNumber(AppGlobals::currentCompanyId);
     if (!self || !proposal)
         co_return;
     // A number typed meanwhile stays.

@@ -287,7 +287,7 @@ QCoro::Task<void> SettingsScreen::pickAndUploadLogo()
             m_state->profile.logo = address;
             m_pickedLogoFile = *chosen;
         }
-        QCoro::Task<void> pointing = saveLogoAddress(companyId, address);
+        QCoro::Task<void> pointing = saveLogoAddress(AppGlobals::session(), companyId, address);
         co_await pointing;
         if (self)
             emit companyDataChanged();
@@ -318,7 +318,7 @@ QCoro::Task<void> SettingsScreen::confirmAndResetWorkspace()
     setLoading(true);
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> resetting = resetWorkspace(companyId);
+        QCoro::Task<void> resetting = resetWorkspace(AppGlobals::session(), companyId);
         co_await resetting;
     } catch (const std::exception &e) {
         failure = errorMessage(e);

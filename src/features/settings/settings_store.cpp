@@ -97,7 +97,7 @@ QCoro::Task<void> SettingsStore::saveAll(
     for (const SettingsTable &table : settingsTables())
         rows.append(
             { table.name, settingsRecord(table, state.tables.value(table.name), updatedAt, company) });
-    auto saving = saveCompanySettings(company, profile, rows);
+    auto saving = saveCompanySettings(AppGlobals::session(), company, profile, rows);
     co_await saving;
 }
 

@@ -38,7 +38,8 @@ QCoro::Task<StaffMembers> fetchStaff(QString companyId)
 
 QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QString companyId)
 {
-    auto saving = saveStaffMember(staffId, companyId, staffRecord(form, std::nullopt), enteredPin(form));
+    auto saving = saveStaffMember(
+        AppGlobals::session(), staffId, companyId, staffRecord(form, std::nullopt), enteredPin(form));
     const QString id = co_await saving;
     // The member is saved; the link that lets their account in is mailed
     // after, and a failure to write it leaves the save as it is.
@@ -52,7 +53,7 @@ QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QStr
 
 QCoro::Task<void> deleteStaff(QString staffId, QString companyId)
 {
-    auto removing = deleteStaffMember(staffId, companyId);
+    auto removing = deleteStaffMember(AppGlobals::session(), staffId, companyId);
     co_await removing;
     Preferences &preferences = Preferences::instance();
     const QString key = PinLoginController::rememberedStaffKey(companyId);

@@ -139,7 +139,7 @@ const QList<std::pair<QString, Scene>> &scenes()
                 auto *screen = new EditItemScreen(s.company->row(QStringLiteral("items"), item));
                 show(s, screen);
                 // The last batch goes, as its sheet's delete does.
-                test::failureOf(items::deleteItemBatch(item, batch));
+                test::failureOf(items::deleteItemBatch(AppGlobals::session(), item, batch));
                 test::failureOf(screen->fetchBatches());
                 settle();
             } },

@@ -47,7 +47,7 @@ struct PinMachine : test::ShopMachine
     {
         atTheCounter();
         Record details { { "name", name }, { "role", "Cashier" } };
-        return await(staff::saveStaffMember(std::nullopt, companyId, details, pin));
+        return await(staff::saveStaffMember(Session(), std::nullopt, companyId, details, pin));
     }
 };
 
@@ -121,10 +121,11 @@ private Q_SLOTS:
 
         // A new PIN through the staff owner replaces the old one.
         shop.atTheCounter();
-        await(staff::storeStaffPin(asha, shop.companyId, QStringLiteral("7777")));
+        await(staff::storeStaffPin(Session(), asha, shop.companyId, QStringLiteral("7777")));
         QCOMPARE(signIn(shop, asha, QStringLiteral("4821")), PinSignIn::Outcome::Refused);
         QCOMPARE(signIn(shop, asha, QStringLiteral("7777")), PinSignIn::Outcome::Passed);
-        QVERIFY(test::failureOf(staff::storeStaffPin(asha, shop.companyId, QStringLiteral("77a7"))));
+        QVERIFY(
+            test::failureOf(staff::storeStaffPin(Session(), asha, shop.companyId, QStringLiteral("77a7"))));
     }
 
     // Another company's session, or none, cannot check or set a member's PIN.

@@ -148,7 +148,7 @@ struct NumbersEnv
 
     SavedDocument save(const DocumentDraft &d, const DocumentKind &kind = invoiceKind())
     {
-        return awaitOrFail(saveDocument(kind, d), "save");
+        return awaitOrFail(saveDocument(Session(), kind, d), "save");
     }
 
     QStringList numbers(const QString &table = QStringLiteral("sale_bills"),
@@ -262,11 +262,11 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
         if (action == 2 && target != own.end()) {
             if (document) {
                 Record row { { "id", target->id } };
-                co_await deleteDocument(documentKind, row);
+                co_await deleteDocument(Session(), documentKind, row);
             } else if (kind == CounterDocument::Payment) {
-                co_await payments::deletePartyPayment(target->id);
+                co_await payments::deletePartyPayment(Session(), target->id);
             } else {
-                co_await expenses::deleteExpense(target->id);
+                co_await expenses::deleteExpense(Session(), target->id);
             }
             own.erase(target);
             continue;
@@ -291,7 +291,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
                 received.batchNo = QStringLiteral("C%1-%2").arg(seed).arg(op);
                 draft.received = { received };
             }
-            const SavedDocument saved = co_await saveDocument(documentKind, draft);
+            const SavedDocument saved = co_await saveDocument(Session(), documentKind, draft);
             if (edit) {
                 target->units = units;
                 target->total = saved.totals.grandTotal;
@@ -308,7 +308,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
                 draft.receiptNumber = target->number; // kept as stored
             const std::optional<QString> id = edit ? std::optional(target->id) : std::nullopt;
             const payments::SavedPayment saved
-                = co_await payments::savePayment(draft, QStringLiteral("Ravi"), id);
+                = co_await payments::savePayment(Session(), draft, QStringLiteral("Ravi"), id);
             if (edit)
                 target->total = amount;
             else
@@ -321,7 +321,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             expense.amount = amount;
             expense.expenseDate = QStringLiteral("2026-12-14T11:00:00.000");
             expense.paymentMode = QStringLiteral("Cash");
-            const expenses::Expense saved = co_await expenses::saveExpense(expense);
+            const expenses::Expense saved = co_await expenses::saveExpense(Session(), expense);
             if (edit)
                 target->total = amount;
             else
@@ -513,7 +513,8 @@ private slots:
         DocumentDraft d = env.draft(typed);
         if (proposedSomethingElse)
             d.proposedNumber = ProposedNumber { "INV-21", "INV" };
-        const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), d));
+        const std::optional<backend::BackendError> failure
+            = failureOf(saveDocument(Session(), invoiceKind(), d));
         QVERIFY(failure);
         QCOMPARE(failure->message(), kTaken);
         QCOMPARE(env.numbers(), (QStringList { "INV-20", "INV-8" }));
@@ -555,7 +556,8 @@ private slots:
 
         DocumentDraft clash = env.draft("INV-1");
         clash.id = second;
-        const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), clash));
+        const std::optional<backend::BackendError> failure
+            = failureOf(saveDocument(Session(), invoiceKind(), clash));
         QVERIFY(failure);
         QCOMPARE(failure->message(), kTaken);
         QCOMPARE(env.numbers(), (QStringList { "INV-1", "INV-9" }));
@@ -778,7 +780,7 @@ private slots:
                 // Each save begins on the connection installed when it starts.
                 backend::setBackend(counter % 2 ? std::shared_ptr<backend::BackendClient>(second)
                                                 : std::shared_ptr<backend::BackendClient>(first));
-                saves.push_back(saveDocument(*kind, env.draft("N-1", QStringLiteral("N"))));
+                saves.push_back(saveDocument(Session(), *kind, env.draft("N-1", QStringLiteral("N"))));
             }
             backend::setBackend(first);
             QStringList taken;
@@ -1002,7 +1004,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const std::optional<backend::BackendError> failure
-            = failureOf(saveDocument(invoiceKind(), env.draft("INV-1")));
+            = failureOf(saveDocument(Session(), invoiceKind(), env.draft("INV-1")));
         QVERIFY(failure);
         QCOMPARE(failure->code(), QString("55P03"));
         QVERIFY(failure->message().contains("another counter"));
@@ -1138,7 +1140,7 @@ private slots:
             Frozen frozen(server->serverProcessId());
             clock.start();
             const std::optional<backend::BackendError> failure
-                = failureOf(saveDocument(invoiceKind(), env.draft("INV-1", "INV")));
+                = failureOf(saveDocument(Session(), invoiceKind(), env.draft("INV-1", "INV")));
             QVERIFY(failure);
             QVERIFY2(
                 failure->message().contains("did not answer within 2 s"), qPrintable(failure->message()));
@@ -1205,7 +1207,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const std::optional<backend::BackendError> failure
-            = failureOf(saveDocument(invoiceKind(), env.draft("FROZEN-1")));
+            = failureOf(saveDocument(Session(), invoiceKind(), env.draft("FROZEN-1")));
         const qint64 waited = clock.elapsed();
         watch.stop();
         cluster->thaw();
@@ -1254,7 +1256,7 @@ private slots:
                                "CREATE CONSTRAINT TRIGGER late_commit AFTER INSERT ON sale_bills "
                                "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
             const QString typed = QStringLiteral("LATE-%1").arg(++number);
-            const auto outcome = outcomeOf(saveDocument(invoiceKind(), env.draft(typed)));
+            const auto outcome = outcomeOf(saveDocument(Session(), invoiceKind(), env.draft(typed)));
             QVERIFY2(bool(outcome.error) == !c.kept,
                 outcome.error ? qPrintable(outcome.error->message()) : "kept");
             if (outcome.error)
@@ -1288,7 +1290,7 @@ private slots:
             edit.lines[0].quantity = Decimal::fromInt(wanted);
             edit.lines[0].total = lineTotal(edit.lines[0].quantity, edit.lines[0].unitPrice);
             edit.notes = QStringLiteral("edit %1").arg(wanted);
-            const auto outcome = outcomeOf(saveDocument(invoiceKind(), edit));
+            const auto outcome = outcomeOf(saveDocument(Session(), invoiceKind(), edit));
             QVERIFY2(bool(outcome.error) == !c.kept,
                 outcome.error ? qPrintable(outcome.error->message()) : "kept");
             if (outcome.error)

@@ -126,31 +126,33 @@ class TestSaverGuards : public QObject
     {
         switch (op) {
         case Op::NewInvoice:
-            co_await saveDocument(invoiceKind(), draft());
+            co_await saveDocument(AppGlobals::session(), invoiceKind(), draft());
             break;
         case Op::EditInvoice:
-            co_await saveDocument(invoiceKind(), draft(m_invoice));
+            co_await saveDocument(AppGlobals::session(), invoiceKind(), draft(m_invoice));
             break;
         case Op::DeleteInvoice:
-            co_await deleteDocument(invoiceKind(), f->row("sale_bills", m_invoice));
+            co_await deleteDocument(AppGlobals::session(), invoiceKind(), f->row("sale_bills", m_invoice));
             break;
         case Op::NewCreditNote:
-            co_await saveDocument(creditNoteKind(), draft());
+            co_await saveDocument(AppGlobals::session(), creditNoteKind(), draft());
             break;
         case Op::DeleteCreditNote:
-            co_await deleteDocument(creditNoteKind(), f->row("sales_returns", m_creditNote));
+            co_await deleteDocument(
+                AppGlobals::session(), creditNoteKind(), f->row("sales_returns", m_creditNote));
             break;
         case Op::NewPurchaseBill:
-            co_await saveDocument(purchaseBillKind(), purchaseDraft());
+            co_await saveDocument(AppGlobals::session(), purchaseBillKind(), purchaseDraft());
             break;
         case Op::DeletePurchaseBill:
-            co_await deleteDocument(purchaseBillKind(), f->row("purchase_bills", m_purchase));
+            co_await deleteDocument(
+                AppGlobals::session(), purchaseBillKind(), f->row("purchase_bills", m_purchase));
             break;
         case Op::NewDebitNote:
-            co_await saveDocument(debitNoteKind(), draft());
+            co_await saveDocument(AppGlobals::session(), debitNoteKind(), draft());
             break;
         case Op::SavePayment:
-            co_await payments::savePayment(paymentDraft(), QStringLiteral("Anil"));
+            co_await payments::savePayment(AppGlobals::session(), paymentDraft(), QStringLiteral("Anil"));
             break;
         case Op::RecordLedgerPayment: {
             payments::PartyPayment p;
@@ -160,32 +162,34 @@ class TestSaverGuards : public QObject
             p.paymentType = payments::kPaymentIn;
             p.paymentDate = QStringLiteral("2026-12-14T10:00:00.000");
             p.paymentMode = QStringLiteral("Cash");
-            co_await payments::recordPartyPayment(p, QStringLiteral("Anil"));
+            co_await payments::recordPartyPayment(AppGlobals::session(), p, QStringLiteral("Anil"));
             break;
         }
         case Op::DeletePayment:
-            co_await payments::deletePartyPayment(m_payment);
+            co_await payments::deletePartyPayment(AppGlobals::session(), m_payment);
             break;
         case Op::CompletePayment:
-            co_await payments::markPaymentCompleted(m_pending);
+            co_await payments::markPaymentCompleted(AppGlobals::session(), m_pending);
             break;
         case Op::NewExpense:
-            co_await expenses::saveExpense(expense());
+            co_await expenses::saveExpense(AppGlobals::session(), expense());
             break;
         case Op::EditExpense:
-            co_await expenses::saveExpense(expense(m_expense));
+            co_await expenses::saveExpense(AppGlobals::session(), expense(m_expense));
             break;
         case Op::DeleteExpense:
-            co_await expenses::deleteExpense(m_expense);
+            co_await expenses::deleteExpense(AppGlobals::session(), m_expense);
             break;
         case Op::AddFundEntry:
-            co_await FundsService::addEntry(f->company, manualEntry(Money::fromRupees(5)));
+            co_await FundsService::addEntry(
+                AppGlobals::session(), f->company, manualEntry(Money::fromRupees(5)));
             break;
         case Op::RemoveFundEntry:
-            co_await FundsService::removeEntry(f->company, m_entry);
+            co_await FundsService::removeEntry(AppGlobals::session(), f->company, m_entry);
             break;
         case Op::SaveOpenings:
-            co_await FundsService::saveOpenings(f->company, Money::fromRupees(9), Money::fromRupees(8));
+            co_await FundsService::saveOpenings(
+                AppGlobals::session(), f->company, Money::fromRupees(9), Money::fromRupees(8));
             break;
         }
     }
@@ -222,16 +226,23 @@ private slots:
         f = std::make_unique<SalesFixture>();
         m_customer = f->addCustomer("Anil", 500);
         m_soap = f->addItem("Soap", 100);
-        m_invoice = awaitOrFail(saveDocument(invoiceKind(), draft()), "invoice").id;
-        m_creditNote = awaitOrFail(saveDocument(creditNoteKind(), draft()), "credit note").id;
-        m_purchase = awaitOrFail(saveDocument(purchaseBillKind(), purchaseDraft()), "purchase").id;
-        m_payment = awaitOrFail(payments::savePayment(paymentDraft(), QStringLiteral("Anil")), "payment")
+        m_invoice = awaitOrFail(saveDocument(AppGlobals::session(), invoiceKind(), draft()), "invoice").id;
+        m_creditNote
+            = awaitOrFail(saveDocument(AppGlobals::session(), creditNoteKind(), draft()), "credit note").id;
+        m_purchase = awaitOrFail(
+            saveDocument(AppGlobals::session(), purchaseBillKind(), purchaseDraft()), "purchase")
+                         .id;
+        m_payment = awaitOrFail(
+            payments::savePayment(AppGlobals::session(), paymentDraft(), QStringLiteral("Anil")), "payment")
                         .payment.id;
-        m_pending = awaitOrFail(
-            payments::savePayment(paymentDraft(QStringLiteral("Bank")), QStringLiteral("Anil")), "pending")
+        m_pending = awaitOrFail(payments::savePayment(AppGlobals::session(),
+                                    paymentDraft(QStringLiteral("Bank")), QStringLiteral("Anil")),
+            "pending")
                         .payment.id;
-        m_expense = awaitOrFail(expenses::saveExpense(expense()), "expense").id;
-        m_entry = awaitOrFail(FundsService::addEntry(f->company, manualEntry(Money::fromRupees(7))), "entry");
+        m_expense = awaitOrFail(expenses::saveExpense(AppGlobals::session(), expense()), "expense").id;
+        m_entry = awaitOrFail(
+            FundsService::addEntry(AppGlobals::session(), f->company, manualEntry(Money::fromRupees(7))),
+            "entry");
     }
     void cleanup()
     {
@@ -354,16 +365,16 @@ void TestSaverGuards::figuresTheFormsRefuse()
     const StoredState before = state();
     std::optional<backend::BackendError> refused;
     if (Op(op) == Op::AddFundEntry) {
-        refused = failureOf(FundsService::addEntry(f->company, manualEntry(figure)));
+        refused = failureOf(FundsService::addEntry(AppGlobals::session(), f->company, manualEntry(figure)));
     } else if (Op(op) == Op::SaveOpenings) {
-        refused = failureOf(FundsService::saveOpenings(f->company, figure, Money()));
+        refused = failureOf(FundsService::saveOpenings(AppGlobals::session(), f->company, figure, Money()));
     } else {
         const DocumentKind &kind = Op(op) == Op::NewInvoice ? invoiceKind()
             : Op(op) == Op::NewCreditNote                   ? creditNoteKind()
                                                             : purchaseBillKind();
         DocumentDraft d = Op(op) == Op::NewPurchaseBill ? purchaseDraft() : draft();
         d.lines.first().total = figure;
-        refused = failureOf(saveDocument(kind, d));
+        refused = failureOf(saveDocument(AppGlobals::session(), kind, d));
     }
     QVERIFY2(refused, "the saver went through");
     QCOMPARE(refused->message(), message);

@@ -86,7 +86,7 @@ struct StockEnv
     {
         const Record row { { "company_id", company }, { "item_id", item }, { "batch_no", number },
             { "batch_stock", stock } };
-        return awaitOrFail(items::addItemBatch(item, row), "add batch").value("id").toString();
+        return awaitOrFail(items::addItemBatch(Session(), item, row), "add batch").value("id").toString();
     }
 
     double stock(const QString &item)
@@ -134,13 +134,13 @@ struct StockEnv
     }
     QString save(const DocumentKind &kind, const QList<Line> &lines, std::optional<QString> id = {})
     {
-        return awaitOrFail(saveDocument(kind, draft(kind, lines, std::move(id))), "save").id;
+        return awaitOrFail(saveDocument(Session(), kind, draft(kind, lines, std::move(id))), "save").id;
     }
     void remove(const DocumentKind &kind, const QString &id)
     {
         const Record row
             = awaitOrFail(client->from(kind.headerTable).select().eq("id", id).single(), "stored");
-        awaitOrFail(deleteDocument(kind, row), "delete");
+        awaitOrFail(deleteDocument(Session(), kind, row), "delete");
     }
     // The item's purchase-bill batch the last save made.
     QString newestBatch(const QString &item)
@@ -163,7 +163,7 @@ QCoro::Task<void> deleteBatches(std::shared_ptr<backend::BackendClient> on, QStr
 {
     for (const QString &batch : batches) {
         backend::setBackend(on); // the delete begins on the connection installed now
-        co_await items::deleteItemBatch(item, batch);
+        co_await items::deleteItemBatch(Session(), item, batch);
     }
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<void> tradeItem(StockEnv *env, std::shared_ptr<backend::BackendClien
         const QList<Line> lines { line };
         DocumentDraft draft = env->draft(kind, lines);
         backend::setBackend(on);
-        auto saveTask = saveDocument(kind, draft); // outside co_await: g++ 12
+        auto saveTask = saveDocument(Session(), kind, draft); // outside co_await: g++ 12
         co_await saveTask;
         *moved = *moved + (&kind == &invoiceKind() ? -units(1) : units(1));
     }
@@ -192,12 +192,12 @@ QHash<QString, Scenario> scenarios()
     all["the last batch deleted leaves nothing"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
         const QString batch = e.addBatch(item, "B40", 40);
-        awaitOrFail(items::deleteItemBatch(item, batch), "delete batch");
+        awaitOrFail(items::deleteItemBatch(Session(), item, batch), "delete batch");
         return item;
     };
     all["a purchase after the last batch went"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
-        awaitOrFail(items::deleteItemBatch(item, e.addBatch(item, "B40", 40)), "delete batch");
+        awaitOrFail(items::deleteItemBatch(Session(), item, e.addBatch(item, "B40", 40)), "delete batch");
         e.save(purchaseBillKind(), { { item, {}, units(5) } });
         return item;
     };
@@ -302,7 +302,7 @@ private slots:
         env.save(invoiceKind(), { { item, batch, units(8) } });
         const Record fix { { "batch_no", "B6" }, { "expiry_date", "2027-03-01T00:00:00.000" },
             { "mrp", 30.0 } };
-        awaitOrFail(items::saveItemBatch(item, batch, fix), "expiry fix");
+        awaitOrFail(items::saveItemBatch(Session(), item, batch, fix), "expiry fix");
         QCOMPARE(env.batches(item), QStringList { "B6=-2" });
         QCOMPARE(env.stock(item), -2.0);
         const Record stored
@@ -310,7 +310,8 @@ private slots:
         QCOMPARE(stored.value("expiry_date").toString().left(10), QString("2027-03-01"));
         QCOMPARE(stored.value("mrp").toDouble(), 30.0);
 
-        awaitOrFail(items::saveItemBatch(item, batch, Record { { "batch_stock", 4.0 } }), "stock count");
+        awaitOrFail(
+            items::saveItemBatch(Session(), item, batch, Record { { "batch_stock", 4.0 } }), "stock count");
         QCOMPARE(env.batches(item), QStringList { "B6=4" });
         QCOMPARE(env.stock(item), 4.0);
     }
@@ -373,7 +374,7 @@ private slots:
         DocumentDraft draft
             = e.draft(purchaseBillKind(), { { other, {}, units(3) }, { item, {}, units(5) } });
         draft.received[1].batchNo = QString(51, QLatin1Char('B'));
-        QCOMPARE(failureCode(saveDocument(purchaseBillKind(), draft)), QStringLiteral("22001"));
+        QCOMPARE(failureCode(saveDocument(Session(), purchaseBillKind(), draft)), QStringLiteral("22001"));
         QCOMPARE(e.rows(e.client->from("purchase_bills").select("id")).size(), 0);
         QCOMPARE(e.rows(e.client->from("batches").select("id")).size(), 0);
         QCOMPARE(e.stock(item), 4.0);
@@ -384,7 +385,7 @@ private slots:
 
         // The same draft with a number that fits saves.
         draft.received[1].batchNo = QStringLiteral("B1");
-        awaitOrFail(saveDocument(purchaseBillKind(), draft), "save");
+        awaitOrFail(saveDocument(Session(), purchaseBillKind(), draft), "save");
         QCOMPARE(e.batches(item), (QStringList { "B1=5", "OPENING=4" }));
         QCOMPARE(e.stock(item), 9.0);
     }
@@ -475,7 +476,7 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
     bill.received[0] = ReceivedBatch { QStringLiteral("Paracetamol"), {}, {}, QStringLiteral("PCM-2402"),
         QStringLiteral("2027-03-01T00:00:00.000"), {}, {}, {} };
     bill.received[1] = ReceivedBatch { QStringLiteral("Gauze"), {}, {}, std::nullopt, {}, {}, {}, {} };
-    const QString billId = awaitOrFail(saveDocument(purchaseBillKind(), bill), "bill").id;
+    const QString billId = awaitOrFail(saveDocument(Session(), purchaseBillKind(), bill), "bill").id;
     const QString batch = e.newestBatch(pcm);
     const QString sale = e.save(invoiceKind(), { { pcm, batch, units(5) } });
     e.save(creditNoteKind(), { { pcm, batch, units(2) } });
@@ -483,7 +484,8 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
     QCOMPARE(e.batches(pcm), QStringList { "PCM-2402=27" });
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     if (tag == "notes only after the batch was repriced")
-        awaitOrFail(items::saveItemBatch(pcm, batch, Record { { "purchase_price", 11.0 } }), "reprice");
+        awaitOrFail(
+            items::saveItemBatch(Session(), pcm, batch, Record { { "purchase_price", 11.0 } }), "reprice");
 
     // The editor's load: each row keeps the batch its line made, and a line
     // without a batch number has none (the tile shows "-", the row holds none).
@@ -528,7 +530,7 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
         pcmRow.expiryDate = QStringLiteral("2027-09-01T00:00:00.000");
     }
     QCOMPARE(awaitOrFail(purchases::PurchaseBillSaver::stockWarning(draft), "warning"), warning);
-    awaitOrFail(purchases::PurchaseBillSaver::save(draft), "edit");
+    awaitOrFail(purchases::PurchaseBillSaver::save(Session(), draft), "edit");
 
     QCOMPARE(e.batches(pcm), paracetamol);
     QCOMPARE(e.batches(gz), gauze);
@@ -682,7 +684,7 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             const Record row { { "company_id", env.company }, { "item_id", item },
                 { "batch_no", QStringLiteral("H%1").arg(step) }, { "batch_stock", stock.toStored() } };
             const QString batch
-                = awaitOrFail(items::addItemBatch(item, row), "add batch").value("id").toString();
+                = awaitOrFail(items::addItemBatch(Session(), item, row), "add batch").value("id").toString();
             batchesOf[item] << batch;
             if (!batched.contains(item))
                 batched << item;
@@ -700,7 +702,8 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
                     .value("batch_stock")
                     .toDouble());
             const Decimal after = Decimal::fromInt(below(20));
-            awaitOrFail(items::saveItemBatch(item, batch, Record { { "batch_stock", after.toStored() } }),
+            awaitOrFail(
+                items::saveItemBatch(Session(), item, batch, Record { { "batch_stock", after.toStored() } }),
                 "batch edit");
             batchEdits << std::pair { batch, after - before };
             tally[item] = tally[item] + (after - before);
@@ -711,7 +714,7 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
                 continue;
             const QString batch = batchesOf[item][below(batchesOf[item].size())];
             const Record row = env.rows(env.client->from("batches").select().eq("id", batch)).first();
-            const auto failure = failureOf(items::deleteItemBatch(item, batch));
+            const auto failure = failureOf(items::deleteItemBatch(Session(), item, batch));
             if (failure) {
                 QCOMPARE(failure->code(), QString("23503"));
                 continue;
@@ -725,11 +728,11 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             const QString item = items[below(items.size())];
             const QMap<QString, double> before = figures();
             const Record row = env.rows(env.client->from("items").select().eq("id", item)).first();
-            const auto deleted = outcomeOf(items::removeItem(row));
+            const auto deleted = outcomeOf(items::removeItem(Session(), row));
             if (deleted.error) {
                 QCOMPARE(deleted.error->code(), QString("23503"));
             } else {
-                awaitOrFail(items::restoreItem(*deleted.value), "restore");
+                awaitOrFail(items::restoreItem(Session(), *deleted.value), "restore");
             }
             QCOMPARE(figures(), before);
         }
@@ -750,16 +753,16 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
         env.remove(*doc.kind, doc.id);
     }
     for (auto it = deletedBatches.rbegin(); it != deletedBatches.rend(); ++it)
-        awaitOrFail(items::addItemBatch(it->value("item_id").toString(), *it), "batch back");
+        awaitOrFail(items::addItemBatch(Session(), it->value("item_id").toString(), *it), "batch back");
     for (auto it = batchEdits.rbegin(); it != batchEdits.rend(); ++it) {
         const Record row = env.rows(env.client->from("batches").select().eq("id", it->first)).first();
         const Decimal now = Decimal::fromStored(row.value("batch_stock").toDouble());
-        awaitOrFail(items::saveItemBatch(row.value("item_id").toString(), it->first,
+        awaitOrFail(items::saveItemBatch(Session(), row.value("item_id").toString(), it->first,
                         Record { { "batch_stock", (now - it->second).toStored() } }),
             "count back");
     }
     for (auto it = addedBatches.rbegin(); it != addedBatches.rend(); ++it)
-        awaitOrFail(items::deleteItemBatch(it->first, it->second), "added batch gone");
+        awaitOrFail(items::deleteItemBatch(Session(), it->first, it->second), "added batch gone");
     const QMap<QString, double> end = figures();
     for (auto it = start.begin(); it != start.end(); ++it)
         QVERIFY2(end.value(it.key()) == it.value(),

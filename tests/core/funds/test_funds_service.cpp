@@ -264,13 +264,13 @@ private slots:
         // A manual entry added here, then removed again.
         const FundEntry manual = entry(
             R"({"type":"out","account":"cash","amount":30,"source":"Tea","note":"","created_at":"2026-12-14T11:00:00.000"})");
-        const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, manual));
+        const FundEntry added = sorvik::test::await(FundsService::addEntry(Session(), m_company, manual));
         QVERIFY(!added.id.isEmpty());
         QCOMPARE(backendEntries(m_company).size(), 2);
 
         sorvik::test::await(FundsService::upsertPartyPaymentEntry(
             m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Completed", "Payment In"));
-        sorvik::test::await(FundsService::removeEntry(m_company, added));
+        sorvik::test::await(FundsService::removeEntry(Session(), m_company, added));
         sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
 
         const Records rows = backendEntries(m_company);
@@ -290,7 +290,7 @@ private slots:
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(row).execute());
         mirror().writeEntries({ offline });
 
-        sorvik::test::await(FundsService::removeEntry(m_company, offline));
+        sorvik::test::await(FundsService::removeEntry(Session(), m_company, offline));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(sources(rows), QStringList({ "Keep me" }));
@@ -299,10 +299,10 @@ private slots:
 
     void saveOpeningsTakesBankFirst()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, rupees(200), rupees(100)));
+        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, rupees(200), rupees(100)));
         // Replaces the company's row.
-        sorvik::test::await(
-            FundsService::saveOpenings(m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
+        sorvik::test::await(FundsService::saveOpenings(
+            Session(), m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
         const Records rows = sorvik::test::await(backend::backend()
                                                      .from("company_fund_openings")
                                                      .select("*")
@@ -325,8 +325,8 @@ private slots:
     // never took): the read at start rewrites the copy to equal it.
     void copyIsRebuiltFromTheDatabaseAtStart()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, rupees(200), rupees(100)));
-        const FundEntry kept = sorvik::test::await(FundsService::addEntry(m_company,
+        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, rupees(200), rupees(100)));
+        const FundEntry kept = sorvik::test::await(FundsService::addEntry(Session(), m_company,
             entry(
                 R"({"type":"in","account":"cash","amount":12.5,"source":"Kept","created_at":"2026-12-01T10:00:00.000"})")));
         insertForeignEntry("Committed, never journalled");
@@ -368,7 +368,7 @@ private slots:
     // that a save's line overtook leaves that line in place.
     void longHistoryIsCopiedWholeAndASaveMeanwhileIsKept()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, rupees(10), rupees(20)));
+        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, rupees(10), rupees(20)));
         Records rows;
         for (int i = 0; i < 4500; ++i) {
             const QDateTime when = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addSecs(60 * (i / 7));
@@ -466,7 +466,7 @@ private slots:
         insertForeignEntry("Written elsewhere"); // the backend holds funds: nothing to send up
         const FundEntry tea = entry(
             R"({"type":"out","account":"cash","amount":30,"source":"Tea","created_at":"2026-12-14T11:00:00.000"})");
-        const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, tea));
+        const FundEntry added = sorvik::test::await(FundsService::addEntry(Session(), m_company, tea));
         sorvik::test::await(
             FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
         const QByteArray afterWrites = fileBytes(mirror().filePath());
@@ -479,7 +479,7 @@ private slots:
         }
         QCOMPARE(fileBytes(mirror().filePath()), afterWrites);
 
-        sorvik::test::await(FundsService::removeEntry(m_company, added));
+        sorvik::test::await(FundsService::removeEntry(Session(), m_company, added));
         const QByteArray afterRemove = fileBytes(mirror().filePath());
         QVERIFY(afterRemove.startsWith(afterWrites)); // appended, not rewritten
         QVERIFY(afterRemove.size() - afterWrites.size() < 400);
@@ -493,7 +493,7 @@ private slots:
     // A half-written last line (a crash while appending) costs that line only.
     void halfWrittenLineIsSkipped()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, Money(), rupees(100)));
+        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, Money(), rupees(100)));
         sorvik::test::await(
             FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", rupees(40)));
         {
@@ -562,7 +562,7 @@ private slots:
     // and logged, never read as 0 or as a number it does not hold.
     void entryWithoutUsableAmountIsSkipped()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, Money(), rupees(100)));
+        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, Money(), rupees(100)));
         {
             QFile file(mirror().filePath());
             QVERIFY(file.open(QIODevice::Append));
@@ -619,8 +619,8 @@ private slots:
             rows << row;
         }
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
-        sorvik::test::await(
-            FundsService::saveOpenings(m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
+        sorvik::test::await(FundsService::saveOpenings(
+            Session(), m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), 200);

@@ -54,17 +54,17 @@ private Q_SLOTS:
         test::CompanyFixture f;
         const Record blank { { "company_id", f.companyId() }, { "party_name", " " },
             { "party_type", "Customer" } };
-        const auto refusal = test::failureOf(saveParty(std::nullopt, blank));
+        const auto refusal = test::failureOf(saveParty(Session(), std::nullopt, blank));
         QVERIFY(refusal);
         QCOMPARE(refusal->code(), QStringLiteral("23514"));
         QVERIFY(f.rows(Parties::table).isEmpty());
 
         const QString id = f.insert(Parties::table,
             { { "company_id", f.companyId() }, { "party_name", "Kiran" }, { "party_type", "Customer" } });
-        QVERIFY(test::failureOf(updatePartyDetails(id, { " ", "1", "", "" })));
+        QVERIFY(test::failureOf(updatePartyDetails(Session(), id, { " ", "1", "", "" })));
         QCOMPARE(f.row(Parties::table, id).value(Parties::partyName).toString(), QStringLiteral("Kiran"));
 
-        QVERIFY(test::failureOf(addParty(blank)));
+        QVERIFY(test::failureOf(addParty(Session(), blank)));
         QCOMPARE(f.rows(Parties::table).size(), 1);
     }
 
@@ -73,8 +73,9 @@ private Q_SLOTS:
     {
         test::CompanyFixture f;
         const records::Party added
-            = test::awaitOrFail(addParty({ { "company_id", f.companyId() }, { "party_name", "Asha" },
-                                    { "party_type", "Supplier" }, { "balance", -500.25 } }),
+            = test::awaitOrFail(addParty(Session(),
+                                    { { "company_id", f.companyId() }, { "party_name", "Asha" },
+                                        { "party_type", "Supplier" }, { "balance", -500.25 } }),
                 "add");
         QVERIFY(!added.id.isEmpty());
         QCOMPARE(added.companyId, f.companyId());
@@ -89,33 +90,34 @@ private Q_SLOTS:
     {
         test::CompanyFixture f;
         const QString id = test::awaitOrFail(
-            saveParty(std::nullopt,
+            saveParty(Session(), std::nullopt,
                 { { "company_id", f.companyId() }, { "party_name", "Asha" }, { "party_type", "Supplier" },
                     { "dl_number", "DL-1" }, { "balance", -250.5 } }),
             "create");
         QCOMPARE(f.row(Parties::table, id).value(Parties::balance).toDouble(), -250.5);
 
-        QCOMPARE(test::awaitOrFail(saveParty(id, { { "phone_number", "98450" } }), "edit"), id);
+        QCOMPARE(test::awaitOrFail(saveParty(Session(), id, { { "phone_number", "98450" } }), "edit"), id);
         Record stored = f.row(Parties::table, id);
         QCOMPARE(stored.value(Parties::phoneNumber).toString(), QStringLiteral("98450"));
         QCOMPARE(stored.value(Parties::balance).toDouble(), -250.5); // left out, left alone
 
         const PartyDetails details = test::awaitOrFail(
-            updatePartyDetails(id, { " Asha Traders ", " ", " MG Road ", "" }), "details");
+            updatePartyDetails(Session(), id, { " Asha Traders ", " ", " MG Road ", "" }), "details");
         QCOMPARE(details.partyName, QStringLiteral("Asha Traders"));
         stored = f.row(Parties::table, id);
         QCOMPARE(stored.value(Parties::address).toString(), QStringLiteral("MG Road"));
         QCOMPARE(stored.value(Parties::phoneNumber).toString(), QString());
         QCOMPARE(stored.value(Parties::dlNumber).toString(), QStringLiteral("DL-1"));
 
-        test::awaitOrFail(deleteParty(id), "delete");
+        test::awaitOrFail(deleteParty(Session(), id), "delete");
         QVERIFY(f.row(Parties::table, id).isEmpty());
-        QVERIFY(test::failureOf(saveParty(id, { { "phone_number", "1" } }))); // gone: an error, not a save
-        QVERIFY(test::failureOf(updatePartyDetails(id, { "X", "", "", "" })));
+        QVERIFY(test::failureOf(
+            saveParty(Session(), id, { { "phone_number", "1" } }))); // gone: an error, not a save
+        QVERIFY(test::failureOf(updatePartyDetails(Session(), id, { "X", "", "", "" })));
 
-        test::awaitOrFail(restoreParty(stored), "restore");
+        test::awaitOrFail(restoreParty(Session(), stored), "restore");
         QCOMPARE(f.row(Parties::table, id), stored);
-        QCOMPARE(test::failureOf(restoreParty(stored)).value_or(backend::BackendError({})).code(),
+        QCOMPARE(test::failureOf(restoreParty(Session(), stored)).value_or(backend::BackendError({})).code(),
             QStringLiteral("23505"));
     }
 
@@ -126,7 +128,7 @@ private Q_SLOTS:
             { { "company_id", f.companyId() }, { "party_name", "Billed" }, { "party_type", "Customer" } });
         f.insert("sale_bills",
             { { "company_id", f.companyId() }, { "party_id", id }, { "bill_number", "INV-1" } });
-        QCOMPARE(test::failureOf(deleteParty(id)).value_or(backend::BackendError({})).code(),
+        QCOMPARE(test::failureOf(deleteParty(Session(), id)).value_or(backend::BackendError({})).code(),
             QStringLiteral("23503"));
         QVERIFY(!f.row(Parties::table, id).isEmpty());
     }
@@ -137,7 +139,7 @@ private Q_SLOTS:
         auto losing = std::make_shared<test::LosingCommits>(f.client(), 1);
         backend::setBackend(losing);
         test::awaitOrFail(
-            saveParty(std::nullopt,
+            saveParty(Session(), std::nullopt,
                 { { "company_id", f.companyId() }, { "party_name", "Once" }, { "party_type", "Customer" } }),
             "create");
         backend::setBackend(f.client());

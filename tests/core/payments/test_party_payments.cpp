@@ -57,7 +57,8 @@ PaymentDraft newDraft(const QString &company, const QString &party, qint64 rupee
 
 SavedPayment saved(PaymentDraft d, std::optional<QString> id = std::nullopt)
 {
-    return test::awaitOrFail(savePayment(std::move(d), QStringLiteral("Anil"), std::move(id)), "save");
+    return test::awaitOrFail(
+        savePayment(Session(), std::move(d), QStringLiteral("Anil"), std::move(id)), "save");
 }
 
 Records rowsOf(SalesFixture &f, const QString &table)
@@ -155,9 +156,10 @@ private Q_SLOTS:
         QFETCH(QString, account);
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 1200);
-        const RecordedPayment recorded = test::awaitOrFail(
-            recordPartyPayment(newPayment(f.company, party, 500, in, mode), QStringLiteral("Anil")),
-            "record");
+        const RecordedPayment recorded
+            = test::awaitOrFail(recordPartyPayment(Session(), newPayment(f.company, party, 500, in, mode),
+                                    QStringLiteral("Anil")),
+                "record");
 
         QCOMPARE(f.number("parties", party, "balance"), balanceAfter);
         QCOMPARE(recorded.partyBalance, Money::fromStored(balanceAfter));
@@ -183,8 +185,8 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 100);
         for (double amount : { 0.0, -5.0, 1000000000.01 }) {
-            QVERIFY(
-                test::failureOf(recordPartyPayment(newPayment(f.company, party, amount, true, "Cash"), {})));
+            QVERIFY(test::failureOf(
+                recordPartyPayment(Session(), newPayment(f.company, party, amount, true, "Cash"), {})));
             QVERIFY(rowsOf(f, "party_payments").isEmpty());
         }
         QCOMPARE(f.number("parties", party, "balance"), 100.0);
@@ -213,11 +215,13 @@ private Q_SLOTS:
         p.paymentType = type;
         p.balanceEffect = effect.isNull() ? std::nullopt : std::optional(effect.toString());
         const QString id
-            = test::awaitOrFail(recordPartyPayment(p, QStringLiteral("Bina")), "record").payment.id;
+            = test::awaitOrFail(recordPartyPayment(Session(), p, QStringLiteral("Bina")), "record")
+                  .payment.id;
         QCOMPARE(rowsOf(f, "company_fund_entries").size(), 1);
         QCOMPARE(f.number("parties", party, "balance"), recorded);
 
-        const std::optional<PartyPayment> deleted = test::awaitOrFail(deletePartyPayment(id), "delete");
+        const std::optional<PartyPayment> deleted
+            = test::awaitOrFail(deletePartyPayment(Session(), id), "delete");
         QVERIFY(deleted);
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
         QVERIFY(rowsOf(f, "party_payments").isEmpty());
@@ -225,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(mirrored(f).isEmpty());
 
         // Gone already: nothing moves again.
-        QVERIFY(!test::awaitOrFail(deletePartyPayment(id), "second delete"));
+        QVERIFY(!test::awaitOrFail(deletePartyPayment(Session(), id), "second delete"));
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
     }
 
@@ -265,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(f, "company_fund_entries").size(), 1);
         QVERIFY(isPendingPayment(f.rows("party_payments", "id", bank.payment.id).first()));
 
-        const PartyPayment completed = test::awaitOrFail(markPaymentCompleted(bank.payment.id), "complete");
+        const PartyPayment completed
+            = test::awaitOrFail(markPaymentCompleted(Session(), bank.payment.id), "complete");
         QCOMPARE(completed.paymentStatus, QStringLiteral("Completed"));
         QVERIFY(!isPendingPayment(f.rows("party_payments", "id", bank.payment.id).first()));
         entries = f.rows("company_fund_entries", "source_id", bank.payment.id);
@@ -281,9 +286,9 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 0);
         const SavedPayment bank = saved(newDraft(f.company, party, 300, true, "Cheque", "Pending"));
-        test::awaitOrFail(deletePartyPayment(bank.payment.id), "delete");
+        test::awaitOrFail(deletePartyPayment(Session(), bank.payment.id), "delete");
         const std::optional<backend::BackendError> error
-            = test::failureOf(markPaymentCompleted(bank.payment.id));
+            = test::failureOf(markPaymentCompleted(Session(), bank.payment.id));
         QVERIFY(error);
         QCOMPARE(error->message(), kUpdateFailedMessage);
         QVERIFY(rowsOf(f, "company_fund_entries").isEmpty());
@@ -354,7 +359,7 @@ private Q_SLOTS:
 
         PaymentDraft typed = newDraft(f.company, party, 30, true);
         typed.receiptNumber = QStringLiteral("RCP-2");
-        const std::optional<backend::BackendError> error = test::failureOf(savePayment(typed, {}));
+        const std::optional<backend::BackendError> error = test::failureOf(savePayment(Session(), typed, {}));
         QVERIFY(error);
         QCOMPARE(error->message(), documents::numberTakenMessage());
         QCOMPARE(rowsOf(f, "party_payments").size(), 2);
@@ -426,7 +431,7 @@ private Q_SLOTS:
         const QString party = f.addCustomer("Anil", 1200);
         const SavedPayment first = saved(newDraft(f.company, party, 500, true));
         const QString ledger = test::awaitOrFail(
-            recordPartyPayment(newPayment(f.company, party, 200, true, "UPI"), {}), "record")
+            recordPartyPayment(Session(), newPayment(f.company, party, 200, true, "UPI"), {}), "record")
                                    .payment.id;
         const SavedPayment out = saved(newDraft(f.company, party, 50, false));
         const auto keptOf
@@ -451,7 +456,7 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 0);
         PartyPayment ledger = newPayment(f.company, party, 100, true, "UPI");
-        const QString id = test::awaitOrFail(recordPartyPayment(ledger, {}), "ledger").payment.id;
+        const QString id = test::awaitOrFail(recordPartyPayment(Session(), ledger, {}), "ledger").payment.id;
         const Record row = f.rows("party_payments", "id", id).first();
         PaymentDraft edit = newDraft(f.company, party, 100, true, paymentModeOf(row), paymentStatusOf(row));
         saved(edit, id);
@@ -481,7 +486,7 @@ private Q_SLOTS:
         };
         PaymentDraft d = newDraft(f.company, party, 5, true);
         d.receiptNumber = QStringLiteral("RCP-7");
-        const std::optional<backend::BackendError> error = test::failureOf(savePayment(d, {}));
+        const std::optional<backend::BackendError> error = test::failureOf(savePayment(Session(), d, {}));
         f.spy->state().before = nullptr;
         QVERIFY(error);
         QCOMPARE(error->message(), kRecordFailedMessage);
@@ -520,7 +525,7 @@ private Q_SLOTS:
                                   .toString();
         PaymentDraft d = newDraft(company, party, 500, true, "Bank", "Pending");
         d.receiptNumber = QStringLiteral("RCP-1");
-        const SavedPayment result = test::awaitOrFail(savePayment(d, {}), "save");
+        const SavedPayment result = test::awaitOrFail(savePayment(Session(), d, {}), "save");
         backend::setBackend(nullptr);
         QCOMPARE(spy->writes("party_payments", backend::Operation::Insert), 3);
         QCOMPARE(result.payment.paymentStatus, QStringLiteral("Pending"));
@@ -542,23 +547,23 @@ private Q_SLOTS:
         QString id;
         if (action == "delete")
             id = test::awaitOrFail(
-                recordPartyPayment(newPayment(f.company, party, 200, false, "Cash"), {}), "record")
+                recordPartyPayment(Session(), newPayment(f.company, party, 200, false, "Cash"), {}), "record")
                      .payment.id;
         else if (action != "record" && action != "save")
             id = saved(newDraft(f.company, party, 200, false, "Bank", "Pending")).payment.id;
         auto run = [&]() -> std::optional<backend::BackendError> {
             if (action == "record")
                 return test::failureOf(
-                    recordPartyPayment(newPayment(f.company, party, 500, true, "Cash"), {}));
+                    recordPartyPayment(Session(), newPayment(f.company, party, 500, true, "Cash"), {}));
             if (action == "delete")
-                return test::failureOf(deletePartyPayment(id));
+                return test::failureOf(deletePartyPayment(Session(), id));
             if (action == "save")
-                return test::failureOf(savePayment(newDraft(f.company, party, 500, true), {}));
+                return test::failureOf(savePayment(Session(), newDraft(f.company, party, 500, true), {}));
             if (action == "complete")
-                return test::failureOf(markPaymentCompleted(id));
+                return test::failureOf(markPaymentCompleted(Session(), id));
             PaymentDraft edit = newDraft(f.company, action == "move" ? other : party, 450, true, "Cash");
             edit.receiptNumber = QStringLiteral("RCP-1");
-            return test::failureOf(savePayment(edit, {}, id));
+            return test::failureOf(savePayment(Session(), edit, {}, id));
         };
         auto state = [&f] {
             return QList<Records> { rowsOf(f, "parties"), rowsOf(f, "party_payments"),
@@ -609,7 +614,7 @@ private Q_SLOTS:
         auto losing = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losing);
         const RecordedPayment recorded = test::awaitOrFail(
-            recordPartyPayment(newPayment(f.company, party, 250, true, "UPI"), {}), "record");
+            recordPartyPayment(Session(), newPayment(f.company, party, 250, true, "UPI"), {}), "record");
         backend::setBackend(f.spy);
         QCOMPARE(losing->begun(), 2);
         QCOMPARE(f.number("parties", party, "balance"), 750.0);
@@ -621,7 +626,7 @@ private Q_SLOTS:
         auto losingAgain = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losingAgain);
         const SavedPayment formSave
-            = test::awaitOrFail(savePayment(newDraft(f.company, party, 100, false), {}), "save");
+            = test::awaitOrFail(savePayment(Session(), newDraft(f.company, party, 100, false), {}), "save");
         backend::setBackend(f.spy);
         QCOMPARE(losingAgain->begun(), 2);
         QCOMPARE(formSave.receiptNumber, QStringLiteral("RCP-1"));

@@ -74,7 +74,7 @@ void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
     SaleBillDraft draft = invoiceDraft(*f, customer, { invoiceLine(soap, {}, 1, 0, 123.457, 18) });
     draft.billTaxPercent = Decimal::fromInt(5);
     draft.discount = Money::fromPaise(333);
-    const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(draft), "save");
+    const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(Session(), draft), "save");
     QCOMPARE(stockOf(soap), 495.0);
     QVERIFY(balanceOf(customer).toDouble() > 500);
 
@@ -106,7 +106,8 @@ void TestStockMovements::saleFromAnEmptyBatchAndItsDelete()
     const QString full = f->addBatch(syrup, "B1", 10);
     const QString empty = f->addBatch(syrup, "B2", 0);
     const SaleSaveOutcome saved = awaitOrFail(
-        SaleBillSaver::save(invoiceDraft(*f, customer, { invoiceLine(syrup, empty, 5, 0, 20) })), "save");
+        SaleBillSaver::save(Session(), invoiceDraft(*f, customer, { invoiceLine(syrup, empty, 5, 0, 20) })),
+        "save");
     QCOMPARE(batchOf(empty), -5.0); // the selector warned; the sale is kept whole
     QCOMPARE(batchOf(full), 10.0);
     QCOMPARE(stockOf(syrup), 5.0);
@@ -122,7 +123,8 @@ void TestStockMovements::saleBeforeTheFirstBatchDeletedAfterIt()
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 10);
     const SaleSaveOutcome saved = awaitOrFail(
-        SaleBillSaver::save(invoiceDraft(*f, customer, { invoiceLine(soap, {}, 3, 0, 20) })), "save");
+        SaleBillSaver::save(Session(), invoiceDraft(*f, customer, { invoiceLine(soap, {}, 3, 0, 20) })),
+        "save");
     QCOMPARE(stockOf(soap), 7.0);
 
     // The first batch arrives: the 7 held outside batches become "OPENING".

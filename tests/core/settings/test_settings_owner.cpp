@@ -21,7 +21,7 @@ namespace {
 QString saveOutcome(const QString &company, const Record &profile, const QList<SettingsRowWrite> &rows)
 {
     try {
-        test::await(saveCompanySettings(company, profile, rows));
+        test::await(saveCompanySettings(Session(), company, profile, rows));
         return {};
     } catch (const backend::BackendError &e) {
         return QStringLiteral("refused ") + e.code();
@@ -89,12 +89,12 @@ private Q_SLOTS:
     void logoAddressWritesThatColumnAlone()
     {
         test::CompanyFixture f;
-        test::awaitOrFail(saveLogoAddress(f.companyId(), "file:///logo.png?t=1"), "logo");
+        test::awaitOrFail(saveLogoAddress(Session(), f.companyId(), "file:///logo.png?t=1"), "logo");
         const Record stored = f.row(Companies::table, f.companyId());
         QCOMPARE(stored.value(Companies::logo).toString(), QStringLiteral("file:///logo.png?t=1"));
         bool refused = false;
         try {
-            test::await(saveLogoAddress("gone", "x"));
+            test::await(saveLogoAddress(Session(), "gone", "x"));
         } catch (const SettingsFailure &) {
             refused = true;
         }

@@ -97,7 +97,7 @@ class TestAddSaleScreen : public QObject
         d.notes = "Paid in cash";
         d.billTaxPercent = billTax;
         d.lines = { line };
-        return outcomeOf(SaleBillSaver::save(d)).value->saleId;
+        return outcomeOf(SaleBillSaver::save(AppGlobals::session(), d)).value->saleId;
     }
 
 private slots:

@@ -16,8 +16,14 @@ class TestBillSettingsService : public QObject
     std::unique_ptr<SalesFixture> f;
     QDateTime now;
 
-    QString generate() { return *outcomeOf(BillSettingsService::generateBillNumber()).value; }
-    QJsonObject load() { return *outcomeOf(BillSettingsService::loadSettings()).value; }
+    QString generate()
+    {
+        return *outcomeOf(BillSettingsService::generateBillNumber(AppGlobals::currentCompanyId)).value;
+    }
+    QJsonObject load()
+    {
+        return *outcomeOf(BillSettingsService::loadSettings(AppGlobals::currentCompanyId)).value;
+    }
 
     void addBill(const QString &number, const QString &createdAt)
     {

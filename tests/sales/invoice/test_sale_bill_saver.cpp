@@ -58,7 +58,7 @@ class TestSaleBillSaver : public QObject
 
     SaleSaveOutcome save(const SaleBillDraft &d)
     {
-        auto outcome = outcomeOf(SaleBillSaver::save(d));
+        auto outcome = outcomeOf(SaleBillSaver::save(AppGlobals::session(), d));
         if (outcome.error)
             qFatal("save failed: %s", outcome.error->what());
         return *outcome.value;
@@ -298,7 +298,7 @@ void TestSaleBillSaver::failedLineInsertRollsBack()
     };
     SaleBillDraft edit = draft(customer, { saleLine(soap, b1, 9, 0, 30) }, id);
     edit.billNumber = "INV-99";
-    auto outcome = outcomeOf(SaleBillSaver::save(edit));
+    auto outcome = outcomeOf(SaleBillSaver::save(AppGlobals::session(), edit));
     QVERIFY(outcome.error);
     QCOMPARE(outcome.error->message(), QString("disk full"));
 
@@ -314,8 +314,8 @@ void TestSaleBillSaver::deletedInvoiceIsNotRewritten()
 {
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 20);
-    auto outcome
-        = outcomeOf(SaleBillSaver::save(draft(customer, { saleLine(soap, {}, 2, 0, 10) }, QString("gone"))));
+    auto outcome = outcomeOf(SaleBillSaver::save(
+        AppGlobals::session(), draft(customer, { saleLine(soap, {}, 2, 0, 10) }, QString("gone"))));
     QVERIFY(outcome.error);
     QCOMPARE(itemStock(soap), 20.0);
     QCOMPARE(balance(customer), 0.0);

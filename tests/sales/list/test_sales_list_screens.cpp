@@ -373,7 +373,7 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
     bill.billNumber = "INV-7";
     bill.billDate = QDateTime::currentDateTime();
     bill.lines = { line };
-    const SaleSaveOutcome saved = sorvik::test::await(SaleBillSaver::save(bill));
+    const SaleSaveOutcome saved = sorvik::test::await(SaleBillSaver::save(AppGlobals::session(), bill));
     QCOMPARE(saved.balanceBefore, Money::fromRupees(500));
     QCOMPARE(env.number("parties", customer, "balance"), 600.0);
 

@@ -9,7 +9,8 @@ QCoro::Task<void> deletePurchaseBill(backend::Record bill, PurchaseDeleteFrom fr
 {
     documents::DeleteScope scope;
     scope.removeItemsLeftUnused = from == PurchaseDeleteFrom::Detail;
-    auto deleteTask = documents::deleteDocument(documents::purchaseBillKind(), bill, scope);
+    auto deleteTask
+        = documents::deleteDocument(AppGlobals::session(), documents::purchaseBillKind(), bill, scope);
     co_await deleteTask;
 }
 

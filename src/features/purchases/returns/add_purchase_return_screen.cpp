@@ -239,7 +239,7 @@ QCoro::Task<QString> AddPurchaseReturnScreen::stockWarning()
 
 QCoro::Task<documents::SavedDocument> AddPurchaseReturnScreen::storeNote()
 {
-    return DebitNoteSaver::save(m_draft);
+    return DebitNoteSaver::save(AppGlobals::session(), m_draft);
 }
 
 QString AddPurchaseReturnScreen::savedMessage() const

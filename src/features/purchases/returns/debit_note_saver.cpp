@@ -18,7 +18,7 @@ const documents::DraftSaving<DebitNoteDraft, documents::SavedDocument> &debitNot
 
 QCoro::Task<void> DebitNoteSaver::deleteNote(backend::Record note)
 {
-    auto deleteTask = documents::deleteDocument(documents::debitNoteKind(), note);
+    auto deleteTask = documents::deleteDocument(AppGlobals::session(), documents::debitNoteKind(), note);
     co_await deleteTask;
 }
 

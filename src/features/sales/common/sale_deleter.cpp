@@ -7,7 +7,7 @@ namespace sorvik::sales {
 
 QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
 {
-    auto deleteTask = documents::deleteDocument(documents::invoiceKind(), sale);
+    auto deleteTask = documents::deleteDocument(AppGlobals::session(), documents::invoiceKind(), sale);
     co_await deleteTask;
 }
 

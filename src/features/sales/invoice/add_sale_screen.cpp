@@ -202,7 +202,7 @@ QCoro::Task<void> AddSaleScreen::loadSettingsThenBill()
 QCoro::Task<void> AddSaleScreen::loadBillSettings()
 {
     QPointer<AddSaleScreen> self(this);
-    const QJsonObject settings = co_await BillSettingsService::loadSettings();
+    const QJsonObject settings = co_await BillSettingsService::loadSettings(AppGlobals::currentCompanyId);
     if (!self)
         co_return;
     using Settings = backend::columns::BillSettings;
@@ -225,7 +225,7 @@ QCoro::Task<void> AddSaleScreen::proposeBillNumber()
         co_return;
     }
     const std::optional<documents::ProposedNumber> proposed
-        = co_await BillSettingsService::proposeBillNumber();
+        = co_await BillSettingsService::proposeBillNumber(AppGlobals::currentCompanyId);
     if (!self)
         co_return;
     m_state.proposedNumber = proposed;

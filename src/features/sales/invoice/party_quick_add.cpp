@@ -1,6 +1,7 @@
 #include "features/sales/invoice/party_quick_add.h"
 
 #include "backend/schema/party_columns.h"
+#include "core/app_globals.h"
 #include "core/parties/party_writes.h"
 
 namespace sorvik::sales {
@@ -34,7 +35,7 @@ QCoro::Task<records::Party> PartyQuickAdd::insert(
         { backend::columns::Parties::partyType, partyType },
         { backend::columns::Parties::balance, balance.toStored() },
     };
-    auto adding = parties::addParty(row);
+    auto adding = parties::addParty(AppGlobals::session(), row);
     co_return co_await adding;
 }
 

@@ -1,12 +1,13 @@
 #include "features/sales/returns/sales_return_deleter.h"
 
+#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 
 namespace sorvik::sales {
 
 QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
 {
-    auto deleteTask = documents::deleteDocument(documents::creditNoteKind(), note);
+    auto deleteTask = documents::deleteDocument(AppGlobals::session(), documents::creditNoteKind(), note);
     co_await deleteTask;
 }
 

@@ -31,7 +31,7 @@ QCoro::Task<documents::SavedDocument> saveCreditNote(SalesReturnDraft draft, std
     if (!companyId)
         throw backend::BackendError(QStringLiteral("No company selected"));
     draft.companyId = *companyId;
-    auto saveTask = SalesReturnSaver::save(std::move(draft));
+    auto saveTask = SalesReturnSaver::save(AppGlobals::session(), std::move(draft));
     const documents::SavedDocument saved = co_await saveTask;
     co_return saved;
 }

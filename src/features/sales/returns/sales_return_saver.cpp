@@ -19,7 +19,7 @@ const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &credit
 QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
 {
     draft.companyId = std::move(companyId);
-    auto saveTask = save(std::move(draft));
+    auto saveTask = save(AppGlobals::session(), std::move(draft));
     const Saved saved = co_await saveTask;
     co_return saved.id;
 }

@@ -411,6 +411,11 @@ std::optional<QString> InvoiceEditorFrame::currentCompany()
     return AppGlobals::currentCompanyId;
 }
 
+Session InvoiceEditorFrame::currentSession()
+{
+    return AppGlobals::session();
+}
+
 QString InvoiceEditorFrame::typedNotes() const
 {
     return notesField() ? notesField()->toPlainText() : QString();

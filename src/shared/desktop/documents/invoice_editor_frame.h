@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/number_reader.h"
 #include "core/records/item.h"
+#include "core/session.h"
 #include "shared/desktop/documents/document_editor_frame.h"
 #include "shared/desktop/documents/document_editor_lines.h"
 
@@ -197,7 +198,7 @@ protected:
     // refused, failed (said) or closed meanwhile.
     template <typename Saver, typename Draft>
     auto saveThrough(Draft draft)
-        -> QCoro::Task<std::optional<typename decltype(Saver::save(draft))::value_type>>;
+        -> QCoro::Task<std::optional<typename decltype(Saver::save(Session(), draft))::value_type>>;
     // After a save: no longer busy, and back with true.
     void finishSave();
 
@@ -213,6 +214,7 @@ private:
     QCoro::Task<void> selectDate();
     static void closeSheet(QWidget *sheet);
     static std::optional<QString> currentCompany();
+    static Session currentSession();
     QString typedNotes() const;
 
     bool refuse(const std::optional<QString> &problem);
@@ -284,9 +286,9 @@ template <typename Draft> void InvoiceEditorFrame::fillDraft(Draft &draft) const
 
 template <typename Saver, typename Draft>
 auto InvoiceEditorFrame::saveThrough(Draft draft)
-    -> QCoro::Task<std::optional<typename decltype(Saver::save(draft))::value_type>>
+    -> QCoro::Task<std::optional<typename decltype(Saver::save(Session(), draft))::value_type>>
 {
-    using Outcome = typename decltype(Saver::save(draft))::value_type;
+    using Outcome = typename decltype(Saver::save(Session(), draft))::value_type;
     if (m_state->busy || refuse(Saver::validate(draft)))
         co_return std::nullopt;
     draft.userId = signedInUser();
@@ -300,7 +302,7 @@ auto InvoiceEditorFrame::saveThrough(Draft draft)
     std::optional<Outcome> outcome;
     QString failure;
     try {
-        outcome = co_await Saver::save(draft);
+        outcome = co_await Saver::save(currentSession(), draft);
     } catch (const std::exception &e) {
         failure = saveFailure(e); // any failure, not only the backend's
     }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace sorvik {
+
+// Who works in which company: what a core owner is handed by its caller
+// with each call, so core reads no state of the window. The desktop keeps
+// the session (AppGlobals) and passes its value along.
+struct Session
+{
+    std::optional<QString> companyId;
+    // None: the owner, who holds every right.
+    std::optional<QString> staffId;
+    // The staff member's rights: area -> { action -> bool }.
+    QJsonObject staffPermissions;
+
+    // True for the owner; for a staff member only when the map holds the
+    // area as a map whose action is the boolean true (the text "true" or
+    // the number 1 do not count).
+    bool allows(const QString &area, const QString &action) const;
+};
+
+} // namespace sorvik
