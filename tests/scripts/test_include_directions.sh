@@ -2,7 +2,8 @@
 # The include-direction check passes on the real tree and fails, naming the
 # file and line, on each include planted in a copy that runs up a layer,
 # across features or across the folders of a feature (sales/invoice and
-# sales/list); an include that runs down stays accepted.
+# sales/list), or from a core owner to the session globals; an include that
+# runs down stays accepted.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 check="$root/scripts/check-include-directions.sh"
@@ -25,6 +26,9 @@ cases=(
   "feature up to app|features/dashboard/dashboard_view.cpp|app/shell/home_screen.h|1"
   "feature across to another|features/parties/party_balance_form.cpp|features/staff/staff_form.h|1"
   "feature down to core|features/parties/party_balance_form.cpp|core/money.h|0"
+  "core owner to the session globals|core/parties/party_writes.cpp|core/app_globals.h|1"
+  "core owner to the staff globals|core/items/item_guards.cpp|core/staff_permissions.h|1"
+  "feature to the session globals|features/parties/party_balance_form.cpp|core/app_globals.h|0"
   "app down to a feature|app/main_window.cpp|features/staff/staff_form.h|0"
   "sales/invoice across to sales/list|features/sales/invoice/add_sale_screen.cpp|features/sales/list/sales_list_screen.h|1"
   "sales/list across to sales/invoice|features/sales/list/sales_list_screen.cpp|features/sales/invoice/sale_detail_screen.h|1"
