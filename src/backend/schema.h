@@ -96,7 +96,8 @@ struct KeptSum
 // Counts and paise sums of a table's rows per key, kept in step by the
 // database itself on every insert, update and delete (and filled from the
 // rows already there when the step runs), so a figure over the whole history
-// reads a handful of rows. `table` must be made earlier with `totalsTable()`.
+// reads a handful of rows. `table` must be made earlier with `totalsTable()`
+// (schema/kept_totals.h, where every kept totals is declared).
 struct RunningTotals
 {
     QString table; // the totals: id, the keys, row_count, amount_paise, the sums
@@ -107,7 +108,7 @@ struct RunningTotals
     // Keys kept as numbers (a tax rate), not as text.
     QStringList numberKeys = {};
     // With a key named "month": the source's date or date-time column whose
-    // month ("YYYY-MM", its first seven characters) that key holds.
+    // month that key holds (monthKeySql, schema/kept_totals.h).
     QString monthOf = {};
 };
 // Columns of a document's lines that repeat their document's (its company,
@@ -224,17 +225,6 @@ struct TimeOrderedTotalsIds
 using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
     UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill, UniqueOverEveryNumber,
     NumberCounterFill, TimeOrderedTotalsIds>;
-
-// The table a RunningTotals change keeps: a text id, the keys as text (the
-// company's column refers to its company; number keys as numbers), the two
-// integer figures and one integer column per further sum.
-TableDef totalsTable(const RunningTotals &totals);
-// Whether the key holds the month of the change's date column.
-bool isMonthKey(const RunningTotals &totals, const QString &key);
-// The source columns a RunningTotals change reads (each key's, a month
-// key's date column, the amount and each further sum's), once each: a
-// change of any of them moves the row's figures.
-QStringList totalsSourceColumns(const RunningTotals &totals);
 
 struct SchemaStep
 {

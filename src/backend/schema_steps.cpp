@@ -1,5 +1,6 @@
 #include "backend/schema.h"
 
+#include "backend/schema/kept_totals.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"

@@ -3,6 +3,7 @@
 #include "backend/embedded/schema_sql.h"
 #include "backend/embedded/sqlite_database.h"
 #include "backend/embedded/value_codec.h"
+#include "backend/schema/kept_totals.h"
 
 #include <QStringList>
 
@@ -58,20 +59,11 @@ const SchemaDialect &sqliteDialect()
     return dialect;
 }
 
-// A key's value on a source row (`row` "NEW.", "OLD." or "" for the table
-// itself): the column, or for a "month" key the month of its date.
-QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
-{
-    if (isMonthKey(totals, key))
-        return QStringLiteral("substr(%1%2, 1, 7)").arg(row, quoted(totals.monthOf));
-    return row + quoted(key);
-}
-
 QStringList keySources(const RunningTotals &totals, const QString &row)
 {
     QStringList sources;
     for (const QString &key : totals.keys)
-        sources << keySource(totals, key, row);
+        sources << totalsKeySource(totals, key, row);
     return sources;
 }
 
@@ -81,7 +73,7 @@ QString keyMatch(const RunningTotals &totals, const QString &row)
 {
     QStringList parts;
     for (const QString &key : totals.keys)
-        parts.append(QStringLiteral("%1 IS %2").arg(quoted(key), keySource(totals, key, row)));
+        parts.append(QStringLiteral("%1 IS %2").arg(quoted(key), totalsKeySource(totals, key, row)));
     return parts.join(QStringLiteral(" AND "));
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/embedded/schema_registry.h"
+#include "backend/schema/kept_totals.h"
 
 namespace sorvik::backend::embedded {
 
@@ -12,6 +13,13 @@ QString quoted(const QString &name)
         throw BackendError(QStringLiteral("schema name \"%1\" is not a plain identifier").arg(name),
             QStringLiteral("42602"));
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString totalsKeySource(const RunningTotals &totals, const QString &key, const QString &row)
+{
+    if (isMonthKey(totals, key))
+        return monthKeySql(row + quoted(totals.monthOf));
+    return row + quoted(key);
 }
 
 namespace {

@@ -67,6 +67,11 @@ struct SchemaStatement
 // A schema name checked to be a plain identifier (BackendError 42602), quoted.
 QString quoted(const QString &name);
 
+// A kept totals key's value on a source row (`row` "NEW.", "OLD." or "" for
+// the table itself): the column, or for a "month" key the month of its date
+// (monthKeySql): the one form both backends' triggers keep their keys by.
+QString totalsKeySource(const RunningTotals &totals, const QString &key, const QString &row);
+
 // The statements of one schema step. Names are checked to be plain
 // identifiers (BackendError 42602), then quoted.
 QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDialect &dialect);

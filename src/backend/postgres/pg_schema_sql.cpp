@@ -9,6 +9,7 @@
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
+#include "backend/schema/kept_totals.h"
 
 #include <QStringList>
 
@@ -17,6 +18,7 @@
 namespace sorvik::backend::postgres {
 
 using embedded::quoted;
+using embedded::totalsKeySource;
 
 namespace {
 
@@ -118,15 +120,6 @@ QString keptUnits(const KeptSum &sum, const QString &row)
     return unitsOf(row + quoted(sum.source), sum.places);
 }
 
-// A key's value on a source row (`row` "NEW.", "OLD." or ""): the column,
-// or for a "month" key the month of its date (a date's text is ISO too).
-QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
-{
-    if (isMonthKey(totals, key))
-        return QStringLiteral("left(%1%2::text, 7)").arg(row, quoted(totals.monthOf));
-    return row + quoted(key);
-}
-
 // A function and trigger that move each row's count and sums into its key's
 // totals row in the writer's transaction; a unique key that treats nulls as
 // equal lets concurrent writers meet on one row. Then the rows already
@@ -141,10 +134,10 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     QStringList updateOf;
     for (const QString &key : totals.keys) {
         keyColumns << quoted(key);
-        newKeys << keySource(totals, key, QStringLiteral("NEW."));
-        sourceKeys << keySource(totals, key, QString());
+        newKeys << totalsKeySource(totals, key, QStringLiteral("NEW."));
+        sourceKeys << totalsKeySource(totals, key, QString());
         oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM %2")
-                        .arg(quoted(key), keySource(totals, key, QStringLiteral("OLD.")));
+                        .arg(quoted(key), totalsKeySource(totals, key, QStringLiteral("OLD.")));
     }
     for (const QString &column : totalsSourceColumns(totals))
         updateOf << quoted(column);
