@@ -1,11 +1,11 @@
 #include "reports_fixture.h"
 
+#include "core/kept_totals/sale_totals.h"
 #include "features/reports/bill_reports.h"
 #include "features/reports/gst_reports.h"
 #include "features/reports/party_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_range.h"
-#include "features/reports/sale_totals.h"
 
 #include "core/documents/document_totals.h"
 #include "core/number_format.h"
@@ -594,9 +594,9 @@ QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
     };
     QMap<QString, Sums> sums;
     for (const backend::Record &line : lines) {
-        Sums &sum = sums[soldKey(by & SoldByItem ? records::textField(line, "item_id") : QString(),
-            by & SoldByBatch ? records::textField(line, "batch_id") : QString(),
-            by & SoldByRate ? records::optionalDecimalField(line, "tax_rate") : std::nullopt)];
+        Sums &sum = sums[soldKey(by & kept::SoldByItem ? records::textField(line, "item_id") : QString(),
+            by & kept::SoldByBatch ? records::textField(line, "batch_id") : QString(),
+            by & kept::SoldByRate ? records::optionalDecimalField(line, "tax_rate") : std::nullopt)];
         sum.quantity = sum.quantity + records::decimalField(line, "quantity");
         sum.free = sum.free + records::decimalField(line, "free_quantity");
         sum.amount = sum.amount + Exact(records::decimalField(line, "total_price"));
@@ -610,7 +610,7 @@ QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
 QMap<QString, QString> soldFromTotals(const ReportPeriod &period, unsigned by)
 {
     QMap<QString, QString> shown;
-    for (const SoldGroup &group : await(soldGroups(period, by))) {
+    for (const kept::SoldGroup &group : await(kept::soldGroups(period, by))) {
         const QString key = soldKey(group.itemId, group.batchId, group.rate);
         if (shown.contains(key))
             qWarning("%s twice", qPrintable(key));
@@ -619,7 +619,7 @@ QMap<QString, QString> soldFromTotals(const ReportPeriod &period, unsigned by)
     return shown;
 }
 
-QString billFigures(const BillGroup &group)
+QString billFigures(const kept::BillGroup &group)
 {
     return QStringLiteral("%1 bills, %2, tax %3, discount %4")
         .arg(group.bills)
@@ -631,10 +631,10 @@ QMap<QString, QString> billsFromRows(const ReportPeriod &period)
     const backend::Records bills = await(periodQuery(
         kSaleBills, period, QStringLiteral("tax_percentage, total_amount, tax_amount, discount_amount"))
                                              .execute());
-    QMap<QString, BillGroup> groups;
+    QMap<QString, kept::BillGroup> groups;
     for (const backend::Record &bill : bills) {
         const std::optional<Decimal> rate = records::optionalDecimalField(bill, "tax_percentage");
-        BillGroup &group = groups[rate ? rate->toText() : QStringLiteral("-")];
+        kept::BillGroup &group = groups[rate ? rate->toText() : QStringLiteral("-")];
         group.bills += 1;
         group.total += moneyOf(bill, "total_amount");
         group.tax += moneyOf(bill, "tax_amount");
@@ -649,7 +649,7 @@ QMap<QString, QString> billsFromRows(const ReportPeriod &period)
 QMap<QString, QString> billsFromTotals(const ReportPeriod &period)
 {
     QMap<QString, QString> shown;
-    for (const BillGroup &group : await(billGroups(period)))
+    for (const kept::BillGroup &group : await(kept::billGroups(period)))
         shown.insert(
             group.taxPercentage ? group.taxPercentage->toText() : QStringLiteral("-"), billFigures(group));
     return shown;
@@ -712,8 +712,8 @@ void TestReportKit::keptSaleTotalsAddUpLikeTheRows()
         QStringLiteral("sale_bills"), { { "company_id", env.companyId() }, { "total_amount", 7.0 } });
     env.saleLine(undated, soap, 2, 7.0, 5.0);
     const ReportPeriod period { env.companyId(), start, end };
-    for (const unsigned by :
-        { unsigned(SoldByItem), unsigned(SoldByBatch), SoldByItem | SoldByBatch | SoldByRate })
+    for (const unsigned by : { unsigned(kept::SoldByItem), unsigned(kept::SoldByBatch),
+             kept::SoldByItem | kept::SoldByBatch | kept::SoldByRate })
         QCOMPARE(soldFromTotals(period, by), soldFromRows(period, by));
     QCOMPARE(billsFromTotals(period), billsFromRows(period));
 }

@@ -1,7 +1,11 @@
 #include "core/documents/document_list_reads.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "backend/select_list.h"
+#include "core/kept_totals/kept_values.h"
+#include "core/kept_totals/month_split.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
@@ -112,96 +116,59 @@ QCoro::Task<backend::Records> fetchListPage(
 
 namespace {
 
+// A list's count and total: every listed kind names its total alike.
+QString countAndTotal()
+{
+    return backend::selectList(
+        { backend::rowCount(), backend::summed(backend::columns::SaleBills::totalAmount) });
+}
+
 QCoro::Task<ListSummary> rowsSummary(ListSource source, ListFilter filter)
 {
-    auto queryTask = listQuery(source, filter, QStringLiteral("count(), total_amount.sum()")).single();
+    auto queryTask = listQuery(source, filter, countAndTotal()).single();
     const backend::Record row = co_await queryTask;
     co_return listSummaryOf(row);
 }
 
-// The kept months from `firstMonth` to `lastMonth` ("YYYY-MM"; empty leaves
-// that side open, and both open keep the undated documents too).
-QCoro::Task<ListSummary> keptSummary(backend::Query query, QString firstMonth, QString lastMonth)
+// A read's count and total, whichever rows it sums.
+QCoro::Task<ListSummary> summaryOf(backend::Query query, bool keptPaise)
 {
-    using Kept = backend::columns::KeptTotals;
-    if (!firstMonth.isEmpty())
-        query.gte(Kept::month, firstMonth);
-    if (!lastMonth.isEmpty())
-        query.lte(Kept::month, lastMonth);
     auto queryTask = query.single();
     const backend::Record row = co_await queryTask;
+    if (!keptPaise)
+        co_return listSummaryOf(row);
     ListSummary summary;
     summary.count = row.value(QStringLiteral("count")).toInteger();
-    summary.total = Money::fromPaise(row.value(QStringLiteral("paise")).toInteger());
+    summary.total = kept::paiseOf(row, QStringLiteral("sum"));
     co_return summary;
-}
-
-QString monthText(QDate day)
-{
-    return day.toString(QStringLiteral("yyyy-MM"));
-}
-
-// The days of the filter that the kept months cover: whole months from
-// the first whole one to the last (open where the filter is), or none.
-struct MonthSplit
-{
-    std::optional<QDate> firstWholeDay; // none: from the first document
-    std::optional<QDate> lastWholeDay; // none: to the last document
-};
-
-std::optional<MonthSplit> wholeMonthsOf(const ListFilter &filter)
-{
-    MonthSplit split;
-    if (filter.start) {
-        const QDate first = QDate::fromString(filter.start->left(10), Qt::ISODate);
-        if (!first.isValid() || *filter.start != rangeStartIso(first))
-            return std::nullopt;
-        split.firstWholeDay = first.day() == 1 ? first : QDate(first.year(), first.month(), 1).addMonths(1);
-    }
-    if (filter.end) {
-        const QDate last = QDate::fromString(filter.end->left(10), Qt::ISODate);
-        if (!last.isValid() || *filter.end != rangeEndIso(last))
-            return std::nullopt;
-        split.lastWholeDay
-            = last.day() == last.daysInMonth() ? last : QDate(last.year(), last.month(), 1).addDays(-1);
-    }
-    if (split.firstWholeDay && split.lastWholeDay && *split.firstWholeDay > *split.lastWholeDay)
-        return std::nullopt;
-    return split;
 }
 
 } // namespace
 
 QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter)
 {
-    const std::optional<MonthSplit> months
-        = source.monthTotals.isEmpty() || !filter.search.isEmpty() || filter.month ? std::nullopt
-                                                                                   : wholeMonthsOf(filter);
-    if (!months) {
+    const kept::MonthSplit split = source.monthTotals.isEmpty() || !filter.search.isEmpty() || filter.month
+        ? kept::MonthSplit {}
+        : kept::splitByMonths(
+            { filter.companyId, filter.start.value_or(QString()), filter.end.value_or(QString()) });
+    if (!split.months) {
         // Built before its co_await: g++ 12 mishandles temporaries inside one.
         auto rowsTask = rowsSummary(source, filter);
         co_return co_await rowsTask;
     }
 
     // The kept months and the days on either side of them, read together.
-    backend::Query kept = backend::backend().from(source.monthTotals);
-    kept.select(QStringLiteral("count:row_count.sum(), paise:amount_paise.sum()"))
-        .eq(backend::columns::KeptTotals::companyId, filter.companyId);
+    using backend::columns::KeptTotals;
     std::vector<QCoro::Task<ListSummary>> reads;
-    reads.push_back(keptSummary(kept, months->firstWholeDay ? monthText(*months->firstWholeDay) : QString(),
-        months->lastWholeDay ? monthText(*months->lastWholeDay) : QString()));
-    if (months->firstWholeDay
-        && *months->firstWholeDay != QDate::fromString(filter.start->left(10), Qt::ISODate)) {
-        ListFilter before = filter;
-        before.end = rangeEndIso(months->firstWholeDay->addDays(-1));
-        reads.push_back(rowsSummary(source, before));
-    }
-    if (months->lastWholeDay
-        && *months->lastWholeDay != QDate::fromString(filter.end->left(10), Qt::ISODate)) {
-        ListFilter after = filter;
-        after.start = rangeStartIso(months->lastWholeDay->addDays(1));
-        reads.push_back(rowsSummary(source, after));
-    }
+    reads.push_back(
+        summaryOf(kept::monthTotalsQuery(source.monthTotals, filter.companyId, split,
+                      backend::selectList({ backend::summed(KeptTotals::rowCount, QStringLiteral("count")),
+                          backend::summed(KeptTotals::amountPaise, QStringLiteral("sum")) })),
+            true));
+    for (const kept::DateBounds &edge : split.edges)
+        reads.push_back(summaryOf(
+            kept::edgeQuery(source.table, filter.companyId, edge, countAndTotal(), source.dateColumn),
+            false));
     ListSummary summary;
     for (QCoro::Task<ListSummary> &read : reads) {
         const ListSummary part = co_await read;

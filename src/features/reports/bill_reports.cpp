@@ -2,11 +2,11 @@
 
 #include "backend/schema/sales_columns.h"
 #include "backend/select_list.h"
+#include "core/kept_totals/document_sums.h"
+#include "core/kept_totals/sale_totals.h"
 #include "core/records/record_fields.h"
-#include "features/reports/kept_document_sums.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
-#include "features/reports/sale_totals.h"
 
 namespace sorvik::reports {
 
@@ -39,10 +39,10 @@ QCoro::Task<ReportValue> billsLessNotes(QString table, ReturnSide side, ReportPe
 {
     Money bills;
     if (table == kSaleBills) {
-        auto billsTask = saleBillSums(period); // whole months from the kept totals
+        auto billsTask = kept::saleBillSums(period); // whole months from the kept totals
         bills = (co_await billsTask).total;
     } else {
-        auto billsTask = documentSums(keptPurchaseBills(), period);
+        auto billsTask = kept::documentSums(kept::keptPurchaseBills(), period);
         bills = (co_await billsTask).total;
     }
     auto notesTask = returnSums(side, period);
@@ -117,9 +117,9 @@ backend::Query discountedBills(const QString &table, const ReportPeriod &period,
 
 QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 {
-    auto salesTask = saleBillSums(period);
+    auto salesTask = kept::saleBillSums(period);
     const Money sales = (co_await salesTask).discount;
-    auto purchasesTask = documentSums(keptPurchaseBills(), period);
+    auto purchasesTask = kept::documentSums(kept::keptPurchaseBills(), period);
     const Money purchases = (co_await purchasesTask).discount;
     auto creditTask = returnSums(creditNotes(), period);
     const Money credited = (co_await creditTask).discount;

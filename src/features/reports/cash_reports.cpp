@@ -9,11 +9,11 @@
 #include "backend/schema/totals_columns.h"
 #include "backend/select_list.h"
 #include "core/funds/funds_service.h"
+#include "core/kept_totals/kept_groups.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/payments/payments_window.h"
 #include "core/records/record_fields.h"
-#include "features/reports/kept_period_groups.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 
@@ -152,40 +152,43 @@ backend::Query manualEntries(const ReportPeriod &period, const QString &columns)
 }
 
 // What the cash figures add up, kept per month by the database.
-const KeptRows &keptPayments()
+const kept::KeptRows &keptPayments()
 {
-    static const KeptRows rows { kCashPayments, kCashPaymentDate, kCashAmount, PaymentMonthTotals::table };
+    static const kept::KeptRows rows { kCashPayments, kCashPaymentDate, kCashAmount,
+        PaymentMonthTotals::table };
     return rows;
 }
 
-const KeptRows &keptExpenses()
+const kept::KeptRows &keptExpenses()
 {
-    static const KeptRows rows { kCashExpenses, kCashExpenseDate, kCashAmount, ExpenseMonthTotals::table };
+    static const kept::KeptRows rows { kCashExpenses, kCashExpenseDate, kCashAmount,
+        ExpenseMonthTotals::table };
     return rows;
 }
 
-const KeptRows &keptEntries()
+const kept::KeptRows &keptEntries()
 {
-    static const KeptRows rows { kCashFundEntries, kCashEntryDate, kCashAmount, FundEntryMonthTotals::table };
+    static const kept::KeptRows rows { kCashFundEntries, kCashEntryDate, kCashAmount,
+        FundEntryMonthTotals::table };
     return rows;
 }
 
 // The bills by party and month: the walk-in ones are those of no party.
-const KeptRows &keptSaleBillRows()
+const kept::KeptRows &keptSaleBillRows()
 {
-    static const KeptRows rows { kSaleBills, kCashBillDate, kTotalAmount, SalePartyMonthTotals::table };
+    static const kept::KeptRows rows { kSaleBills, kCashBillDate, kTotalAmount, SalePartyMonthTotals::table };
     return rows;
 }
 
-const KeptRows &keptPurchaseBillRows()
+const kept::KeptRows &keptPurchaseBillRows()
 {
-    static const KeptRows rows { kPurchaseBills, PurchaseBills::billDate, kTotalAmount,
+    static const kept::KeptRows rows { kPurchaseBills, PurchaseBills::billDate, kTotalAmount,
         PurchasePartyMonthTotals::bills };
     return rows;
 }
 
 // An entry group's money in, or less its money out.
-Money signedAmount(const KeptGroup &group)
+Money signedAmount(const kept::KeptGroup &group)
 {
     return entryIsIn(group.keys) ? group.amount : -group.amount;
 }
@@ -199,12 +202,12 @@ struct PaymentSums
 // The period's payments that moved money: an uncleared one moves none.
 QCoro::Task<PaymentSums> movedPaymentSums(ReportPeriod period)
 {
-    auto groupsTask = keptGroups(keptPayments(), period,
+    auto groupsTask = kept::keptGroups(keptPayments(), period,
         { PaymentMonthTotals::paymentType, PaymentMonthTotals::paymentStatus,
             PaymentMonthTotals::transferStatus, PaymentMonthTotals::status });
-    const QList<KeptGroup> groups = co_await groupsTask;
+    const QList<kept::KeptGroup> groups = co_await groupsTask;
     PaymentSums sums;
-    for (const KeptGroup &group : groups) {
+    for (const kept::KeptGroup &group : groups) {
         if (payments::isUnclearedPayment(group.keys))
             continue;
         if (records::textField(group.keys, PartyPayments::paymentType) == kCashPaymentIn)
@@ -217,27 +220,27 @@ QCoro::Task<PaymentSums> movedPaymentSums(ReportPeriod period)
 
 // Bills without a party were paid on the spot; a party's bills count
 // through that party's payments instead, never twice.
-QCoro::Task<Money> walkInTotal(KeptRows bills, ReportPeriod period)
+QCoro::Task<Money> walkInTotal(kept::KeptRows bills, ReportPeriod period)
 {
-    return keptSum(std::move(bills), std::move(period),
+    return kept::keptSum(std::move(bills), std::move(period),
         [](backend::Query &query) { query.is(SaleBills::partyId, QJsonValue::Null); });
 }
 
 // Money in less money out of the period's entries added by hand.
 QCoro::Task<Money> manualNet(ReportPeriod period)
 {
-    auto groupsTask = keptGroups(keptEntries(), period, { FundEntryMonthTotals::type },
+    auto groupsTask = kept::keptGroups(keptEntries(), period, { FundEntryMonthTotals::type },
         [](backend::Query &query) { query.is(CompanyFundEntries::sourceType, QJsonValue::Null); });
-    const QList<KeptGroup> groups = co_await groupsTask;
+    const QList<kept::KeptGroup> groups = co_await groupsTask;
     Money net;
-    for (const KeptGroup &group : groups)
+    for (const kept::KeptGroup &group : groups)
         net += signedAmount(group);
     co_return net;
 }
 
 QCoro::Task<Money> expensesTotal(ReportPeriod period)
 {
-    return keptSum(keptExpenses(), std::move(period));
+    return kept::keptSum(keptExpenses(), std::move(period));
 }
 
 // The reads start together and are awaited in turn.
@@ -313,12 +316,12 @@ QCoro::Task<Money> closingBalance(QString account, ReportPeriod period)
 {
     auto openingsTask = FundsService::openings(period.companyId);
     const ReportPeriod upToEnd { period.companyId, QString(), period.endIso };
-    auto groupsTask = keptGroups(keptEntries(), upToEnd, { FundEntryMonthTotals::type },
+    auto groupsTask = kept::keptGroups(keptEntries(), upToEnd, { FundEntryMonthTotals::type },
         [account](backend::Query &query) { query.eq(CompanyFundEntries::account, account); });
     const FundsSnapshot openings = co_await openingsTask;
-    const QList<KeptGroup> groups = co_await groupsTask;
+    const QList<kept::KeptGroup> groups = co_await groupsTask;
     Money balance = account == QLatin1String("bank") ? openings.openingBank : openings.openingCash;
-    for (const KeptGroup &group : groups)
+    for (const kept::KeptGroup &group : groups)
         balance += signedAmount(group);
     co_return balance;
 }

@@ -6,13 +6,13 @@
 #include "backend/schema/totals_columns.h"
 #include "backend/select_list.h"
 #include "core/documents/tax_shares.h"
+#include "core/kept_totals/document_sums.h"
+#include "core/kept_totals/month_split.h"
+#include "core/kept_totals/sale_totals.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
-#include "features/reports/kept_document_sums.h"
-#include "features/reports/month_split.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
-#include "features/reports/sale_totals.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -113,13 +113,13 @@ QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
     Money net;
     // Credit notes lower the output tax, debit notes the input tax.
     if (sides.sales) {
-        auto salesTask = saleBillSums(period); // whole months from the kept totals
+        auto salesTask = kept::saleBillSums(period); // whole months from the kept totals
         net += (co_await salesTask).tax;
         auto creditTask = returnSums(creditNotes(), period);
         net -= (co_await creditTask).tax;
     }
     if (sides.purchases) {
-        auto purchasesTask = documentSums(keptPurchaseBills(), period);
+        auto purchasesTask = kept::documentSums(kept::keptPurchaseBills(), period);
         net -= (co_await purchasesTask).tax;
         auto debitTask = returnSums(debitNotes(), period);
         net += (co_await debitTask).tax;
@@ -204,7 +204,7 @@ const HsnSource &hsnCreditNotes()
     return source;
 }
 
-LinesOf linesOf(const HsnSource &source)
+kept::LinesOf linesOf(const HsnSource &source)
 {
     return { source.table, source.dateColumn, source.lineTable, source.parentColumn };
 }
@@ -289,10 +289,10 @@ QCoro::Task<void> shareOutUnshared(HsnSource source, backend::Query lines, ItemG
 // The lines of one kind inside an edge of the period, added up by item and
 // rate charged from their kept shares, and the documents whose lines keep
 // none shared out.
-QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge, ItemGroups &groups)
+QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, kept::DateBounds edge, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
-    auto sumsTask = edgeLinesQuery(linesOf(source), companyId, edge,
+    auto sumsTask = kept::edgeLinesQuery(linesOf(source), companyId, edge,
         backend::selectList({ SaleBillItems::itemId, LineTaxShares::chargedRate,
             backend::summed(LineTaxShares::taxableShare, QStringLiteral("t")),
             backend::summed(LineTaxShares::taxShare, QStringLiteral("x")),
@@ -311,7 +311,7 @@ QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge
     if (!unshared)
         co_return;
     auto unsharedTask = shareOutUnshared(source,
-        edgeLinesQuery(
+        kept::edgeLinesQuery(
             linesOf(source), companyId, edge, QStringLiteral("%1, count()").arg(source.parentColumn)),
         groups);
     co_await unsharedTask;
@@ -320,32 +320,33 @@ QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, DateBounds edge
 // The lines of one kind in the split's whole months, from the totals kept
 // of their shares; the months that still hold lines without shares share
 // out those lines' documents.
-QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit split, ItemGroups &groups)
+QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, kept::MonthSplit split, ItemGroups &groups)
 {
     const QString shareSums = QStringLiteral("%1, %2, t:%3.sum(), x:%4.sum()")
                                   .arg(LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate,
                                       LineShareMonthTotals::taxablePaise, LineShareMonthTotals::taxPaise);
-    const MonthSplit everything { true, {}, {}, {} };
+    const kept::MonthSplit everything { true, {}, {}, {} };
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
-    auto choiceTask = fewerRowsFromAllTime(source.lineTotals, companyId, split);
+    auto choiceTask = kept::fewerRowsFromAllTime(source.lineTotals, companyId, split);
     const bool lessOutside = co_await choiceTask;
-    auto sumsTask = monthTotalsQuery(allTime || lessOutside ? source.allTimeTotals : source.lineTotals,
+    auto sumsTask = kept::monthTotalsQuery(allTime || lessOutside ? source.allTimeTotals : source.lineTotals,
         companyId, lessOutside ? everything : split, shareSums)
                         .execute();
     addShareSums(co_await sumsTask, true, source.sign, groups);
     if (lessOutside) {
-        for (backend::Query &query : outsideMonthsQueries(source.lineTotals, companyId, split, shareSums)) {
+        for (backend::Query &query :
+            kept::outsideMonthsQueries(source.lineTotals, companyId, split, shareSums)) {
             auto outsideTask = query.execute();
             addShareSums(co_await outsideTask, true, -source.sign, groups);
         }
     }
     // Most files hold no line without shares: one row says so.
-    auto countTask = monthTotalsQuery(source.allTimeTotals, companyId, everything,
+    auto countTask = kept::monthTotalsQuery(source.allTimeTotals, companyId, everything,
         QStringLiteral("u:%1.sum()").arg(LineShareMonthTotals::unsharedLines))
                          .single();
     if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
         co_return;
-    auto monthsTask = monthTotalsQuery(
+    auto monthsTask = kept::monthTotalsQuery(
         source.lineTotals, companyId, split, LineShareMonthTotals::month + QStringLiteral(", count()"))
                           .gt(LineShareMonthTotals::unsharedLines, 0)
                           .execute();
@@ -355,10 +356,10 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit sp
         const QString month = records::textField(row, LineShareMonthTotals::month);
         const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
         backend::Query lines = first.isValid()
-            ? edgeLinesQuery(linesOf(source), companyId,
+            ? kept::edgeLinesQuery(linesOf(source), companyId,
                 { rangeStartIso(first), rangeStartIso(first.addMonths(1)), QString() }, parents)
-            : linesQuery(linesOf(source),
-                edgeQuery(source.table, companyId, {}, SaleBills::id, source.dateColumn)
+            : kept::linesQuery(linesOf(source),
+                kept::edgeQuery(source.table, companyId, {}, SaleBills::id, source.dateColumn)
                     .is(source.dateColumn, QJsonValue::Null),
                 parents);
         auto unsharedTask = shareOutUnshared(source, std::move(lines), groups);
@@ -370,7 +371,7 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, MonthSplit sp
 QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
 {
     ItemGroups byItem;
-    const MonthSplit split = splitByMonths(period);
+    const kept::MonthSplit split = kept::splitByMonths(period);
     // One part at a time: each answer of thousands of rows is added up in
     // its own turn of the event loop, never several in one.
     for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
@@ -378,7 +379,7 @@ QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
             auto monthsTask = addUpMonths(period.companyId, *source, split, byItem);
             co_await monthsTask;
         }
-        for (const DateBounds &edge : split.edges) {
+        for (const kept::DateBounds &edge : split.edges) {
             auto edgeTask = addUpEdge(period.companyId, *source, edge, byItem);
             co_await edgeTask;
         }

@@ -6,13 +6,13 @@
 #include "backend/schema/sales_columns.h"
 #include "backend/select_list.h"
 #include "core/documents/tax_shares.h"
+#include "core/kept_totals/document_sums.h"
+#include "core/kept_totals/party_profit_totals.h"
+#include "core/kept_totals/sale_totals.h"
 #include "core/records/record_fields.h"
 #include "features/reports/gst_reports.h"
-#include "features/reports/kept_document_sums.h"
-#include "features/reports/party_profit_totals.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
-#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -41,9 +41,9 @@ QString idOf(const backend::Record &row, const QString &column = QStringLiteral(
 // notes, by party id: whole months from the kept totals.
 QCoro::Task<QHash<QString, Money>> partyPurchases(ReportPeriod period, QJsonArray partyIds)
 {
-    auto billsTask = partyTotals(keptPurchaseBills(), period, partyIds);
+    auto billsTask = kept::partyTotals(kept::keptPurchaseBills(), period, partyIds);
     QHash<QString, Money> net = co_await billsTask;
-    auto notesTask = partyTotals(keptDebitNotes(), period, partyIds);
+    auto notesTask = kept::partyTotals(kept::keptDebitNotes(), period, partyIds);
     const QHash<QString, Money> notes = co_await notesTask;
     for (auto it = notes.cbegin(); it != notes.cend(); ++it)
         net[it.key()] -= it.value();
@@ -59,7 +59,7 @@ QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records
         ids.append(idOf(party));
         partyIds.append(idOf(party));
     }
-    auto salesTask = partySalesNet(period, partyIds);
+    auto salesTask = kept::partySalesNet(period, partyIds);
     const QHash<QString, Money> sales = co_await salesTask;
     auto purchasesTask = partyPurchases(period, ids);
     const QHash<QString, Money> purchases = co_await purchasesTask;
@@ -86,11 +86,11 @@ struct Volume
 
 QCoro::Task<Volume> periodVolume(ReportPeriod period)
 {
-    auto salesTask = saleBillSums(period);
+    auto salesTask = kept::saleBillSums(period);
     const Money sales = (co_await salesTask).total;
-    auto purchasesTask = documentSums(keptPurchaseBills(), period);
+    auto purchasesTask = kept::documentSums(kept::keptPurchaseBills(), period);
     const Money purchases = (co_await purchasesTask).total;
-    auto creditTask = periodProfitFigures(creditNoteProfits(), period);
+    auto creditTask = kept::periodProfitFigures(kept::creditNoteProfits(), period);
     const Money credited = (co_await creditTask).amount;
     auto debitTask = returnSums(debitNotes(), period);
     const Money debited = (co_await debitTask).total;

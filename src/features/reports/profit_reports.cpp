@@ -5,12 +5,12 @@
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
 #include "backend/select_list.h"
+#include "core/kept_totals/month_split.h"
+#include "core/kept_totals/party_profit_totals.h"
+#include "core/kept_totals/sale_totals.h"
 #include "core/records/record_fields.h"
-#include "features/reports/month_split.h"
-#include "features/reports/party_profit_totals.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
-#include "features/reports/sale_totals.h"
 
 #include <memory>
 #include <optional>
@@ -43,7 +43,7 @@ struct ProfitSource
 ReportRow profitRow(const ProfitSource &source, const backend::Record &document)
 {
     const QString date = records::textField(document, source.dateColumn);
-    ProfitFigures figures { moneyOf(document, kTotalAmount), moneyOf(document, SaleBills::taxAmount),
+    kept::ProfitFigures figures { moneyOf(document, kTotalAmount), moneyOf(document, SaleBills::taxAmount),
         moneyOf(document, source.costColumn) };
     Money revenue = figures.revenue();
     Money cost = figures.cost;
@@ -94,41 +94,43 @@ ReportRow purchaseInfoRow(const backend::Record &bill)
 // stock, whose cost counts when it is sold, not again here.
 QCoro::Task<ReportValue> salesProfit(ReportPeriod period)
 {
-    auto billsTask = periodProfitFigures(invoiceProfits(), period);
-    const ProfitFigures bills = co_await billsTask;
-    auto notesTask = periodProfitFigures(creditNoteProfits(), period);
-    const ProfitFigures notes = co_await notesTask;
+    auto billsTask = kept::periodProfitFigures(kept::invoiceProfits(), period);
+    const kept::ProfitFigures bills = co_await billsTask;
+    auto notesTask = kept::periodProfitFigures(kept::creditNoteProfits(), period);
+    const kept::ProfitFigures notes = co_await notesTask;
     co_return bills.profit() - notes.profit();
 }
 
 // Every sold item's quantity and revenue over all lines, by item: as many
 // entries as items sold, from the kept totals.
-using ItemSales = QHash<QString, SoldGroup>;
+using ItemSales = QHash<QString, kept::SoldGroup>;
 
 // Credit notes take back their items' quantity and amount. An item whose
 // sales all went (deleted, or returned in full) adds up to nothing and has
 // no row: the kept totals keep its group at zero.
 QCoro::Task<ItemSales> itemSales(QString companyId)
 {
-    auto soldTask = soldGroups(ReportPeriod { companyId, {}, {} }, SoldByItem);
-    const QList<SoldGroup> sold = co_await soldTask;
+    auto soldTask = kept::soldGroups(ReportPeriod { companyId, {}, {} }, kept::SoldByItem);
+    const QList<kept::SoldGroup> sold = co_await soldTask;
     ItemSales byItem;
-    for (const SoldGroup &group : sold) {
+    for (const kept::SoldGroup &group : sold) {
         if (!group.itemId.isEmpty())
             byItem.insert(group.itemId, group);
     }
     // The credit notes' lines of all time, by item, from their kept totals.
-    MonthSplit allTime;
+    kept::MonthSplit allTime;
     allTime.months = true;
-    auto returnedTask = monthTotalsQuery(LineShareMonthTotals::allCreditNoteLines, companyId, allTime,
-        QStringLiteral("item_id, q:quantity_micros.sum(), a:amount_paise.sum()"))
+    auto returnedTask = kept::monthTotalsQuery(LineShareMonthTotals::allCreditNoteLines, companyId, allTime,
+        backend::selectList({ LineShareMonthTotals::itemId,
+            backend::summed(LineShareMonthTotals::quantityMicros, QStringLiteral("q")),
+            backend::summed(LineShareMonthTotals::amountPaise, QStringLiteral("a")) }))
                             .execute();
     const backend::Records returned = co_await returnedTask;
     for (const backend::Record &group : returned) {
         const QString itemId = records::textField(group, LineShareMonthTotals::itemId);
         if (itemId.isEmpty())
             continue;
-        SoldGroup &item = byItem[itemId];
+        kept::SoldGroup &item = byItem[itemId];
         item.itemId = itemId;
         item.quantity
             = item.quantity - Decimal::fromUnits(qRound64(records::numberField(group, QStringLiteral("q"))));
@@ -182,7 +184,7 @@ QCoro::Task<ReportValue> itemProfitTotal(std::shared_ptr<ItemProfitShare> share,
     auto salesTask = itemSales(period.companyId);
     ItemSales sales = co_await salesTask;
     Money total;
-    for (const SoldGroup &group : std::as_const(sales)) {
+    for (const kept::SoldGroup &group : std::as_const(sales)) {
         const Money revenue = group.amount;
         total += revenue - estimatedCost(revenue);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kept_totals/month_split.h"
 #include "core/money.h"
 
 #include <QCoro/QCoroTask>
@@ -44,13 +45,8 @@ struct ReportRow
 using ReportRows = QList<ReportRow>;
 
 // The company and the range a load covers: local ISO bounds, both included;
-// empty bounds cover all time.
-struct ReportPeriod
-{
-    QString companyId;
-    QString startIso;
-    QString endIso;
-};
+// empty bounds cover all time (core/kept_totals/month_split.h).
+using ReportPeriod = kept::Period;
 
 // The next rows of a load, at most `count`; fewer means there are no more.
 using RowReader = std::function<QCoro::Task<ReportRows>(int count)>;

@@ -253,17 +253,6 @@ QString sortKeyOf(const QString &stored)
     return stored.size() == 10 ? stored + QStringLiteral("T00:00:00.000") : stored;
 }
 
-Money moneyOf(const backend::Record &row, const QString &column)
-{
-    return records::optionalMoneyField(row, column).value_or(Money());
-}
-
-Money paiseOf(const backend::Record &row, const QString &column)
-{
-    // A whole number of paise arrives as a JSON number: exact up to 2^53.
-    return Money::fromPaise(qRound64(records::numberField(row, column)));
-}
-
 QString embeddedPartyName(const backend::Record &bill)
 {
     const QJsonValue party = bill.value(Parties::table);

@@ -3,6 +3,7 @@
 #include "backend/query.h"
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "core/kept_totals/kept_values.h"
 #include "core/ordered_pages.h"
 #include "features/reports/report_definition.h"
 
@@ -75,10 +76,9 @@ QCoro::Task<backend::Records> rowsWithIds(
 // A stored date or date-time as a key that orders by time: a date alone
 // is its midnight.
 QString sortKeyOf(const QString &stored);
-// A stored amount to the paisa; none is 0.
-Money moneyOf(const backend::Record &row, const QString &column);
-// A stored count of whole paise; none is 0.
-Money paiseOf(const backend::Record &row, const QString &column);
+// A stored amount to the paisa, and a stored count of whole paise; none is 0.
+using kept::moneyOf;
+using kept::paiseOf;
 // A bill's party as embedded (`parties(party_name)`), "Unknown" when it has none.
 QString embeddedPartyName(const backend::Record &bill);
 // That embedded party, for a select list.

@@ -22,13 +22,15 @@ const QString kReturnDate = SalesReturns::returnDate;
 
 const ReturnSide &creditNotes()
 {
-    static const ReturnSide side { SalesReturns::table, QStringLiteral("Credit Note"), keptCreditNotes() };
+    static const ReturnSide side { SalesReturns::table, QStringLiteral("Credit Note"),
+        kept::keptCreditNotes() };
     return side;
 }
 
 const ReturnSide &debitNotes()
 {
-    static const ReturnSide side { PurchaseReturns::table, QStringLiteral("Debit Note"), keptDebitNotes() };
+    static const ReturnSide side { PurchaseReturns::table, QStringLiteral("Debit Note"),
+        kept::keptDebitNotes() };
     return side;
 }
 
@@ -50,8 +52,8 @@ RowReader noteRows(backend::Query notes, PageRows toRows)
 QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period)
 {
     if (side.kept) {
-        auto keptTask = documentSums(*side.kept, period);
-        const DocumentSums sums = co_await keptTask;
+        auto keptTask = kept::documentSums(*side.kept, period);
+        const kept::DocumentSums sums = co_await keptTask;
         co_return ReturnSums { sums.documents, sums.total, sums.tax, sums.discount };
     }
     // Debit notes name their columns as credit notes do.

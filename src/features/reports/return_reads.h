@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
-#include "features/reports/kept_document_sums.h"
+#include "core/kept_totals/document_sums.h"
 #include "features/reports/report_reads.h"
 
 #include <QHash>
@@ -19,7 +19,7 @@ struct ReturnSide
 {
     QString table;
     QString type; // the row's "Type" text
-    std::optional<KeptDocuments> kept = std::nullopt; // the totals kept of the notes, if any
+    std::optional<kept::KeptDocuments> kept = std::nullopt; // the totals kept of the notes, if any
 };
 const ReturnSide &creditNotes();
 const ReturnSide &debitNotes();

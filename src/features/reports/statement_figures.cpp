@@ -6,12 +6,12 @@
 #include "backend/select_list.h"
 #include "core/error_text.h"
 #include "core/funds/funds_service.h"
+#include "core/kept_totals/party_profit_totals.h"
+#include "core/kept_totals/sale_totals.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
-#include "features/reports/party_profit_totals.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
-#include "features/reports/sale_totals.h"
 
 namespace sorvik::reports {
 
@@ -52,11 +52,11 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
         period.startIso = rangeStartIso(range->start);
         period.endIso = rangeEndIso(range->end);
     }
-    auto billsTask = billGroups(period);
-    const BillGroup bills = allBills(co_await billsTask);
+    auto billsTask = kept::billGroups(period);
+    const kept::BillGroup bills = kept::allBills(co_await billsTask);
     // What each invoice's goods cost, as kept on it (rounded per invoice), so
     // the gross profit is Bill Wise Profit's for the same period.
-    auto costTask = periodProfitFigures(invoiceProfits(), period);
+    auto costTask = kept::periodProfitFigures(kept::invoiceProfits(), period);
     const Money cost = (co_await costTask).cost;
     auto expensesTask = sumOf(
         periodQuery(Expenses::table, period, Expenses::amount, Expenses::expenseDate), Expenses::amount);
@@ -65,7 +65,7 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     // the goods they put back into batches (as kept on each note).
     auto notesTask = returnSums(creditNotes(), period);
     const ReturnSums notes = co_await notesTask;
-    auto returnedTask = periodProfitFigures(creditNoteProfits(), period);
+    auto returnedTask = kept::periodProfitFigures(kept::creditNoteProfits(), period);
     const Money returned = (co_await returnedTask).cost;
 
     ProfitAndLoss figures;

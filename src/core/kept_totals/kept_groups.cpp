@@ -1,10 +1,10 @@
-#include "features/reports/kept_period_groups.h"
+#include "core/kept_totals/kept_groups.h"
 
 #include "backend/schema/totals_columns.h"
-#include "features/reports/month_split.h"
-#include "features/reports/report_reads.h"
+#include "core/kept_totals/kept_values.h"
+#include "core/kept_totals/month_split.h"
 
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 using backend::columns::KeptTotals;
 
@@ -30,8 +30,7 @@ KeptGroup groupOf(const backend::Record &row, const QStringList &keys, Money amo
 
 } // namespace
 
-QCoro::Task<QList<KeptGroup>> keptGroups(
-    KeptRows rows, ReportPeriod period, QStringList keys, KeptFilter filter)
+QCoro::Task<QList<KeptGroup>> keptGroups(KeptRows rows, Period period, QStringList keys, KeptFilter filter)
 {
     QList<KeptGroup> groups;
     const MonthSplit split = splitByMonths(period);
@@ -58,7 +57,7 @@ QCoro::Task<QList<KeptGroup>> keptGroups(
     co_return groups;
 }
 
-QCoro::Task<Money> keptSum(KeptRows rows, ReportPeriod period, KeptFilter filter)
+QCoro::Task<Money> keptSum(KeptRows rows, Period period, KeptFilter filter)
 {
     auto groupsTask = keptGroups(std::move(rows), std::move(period), {}, std::move(filter));
     const QList<KeptGroup> groups = co_await groupsTask;
@@ -68,4 +67,4 @@ QCoro::Task<Money> keptSum(KeptRows rows, ReportPeriod period, KeptFilter filter
     co_return sum;
 }
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

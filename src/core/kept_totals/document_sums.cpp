@@ -1,14 +1,14 @@
-#include "features/reports/kept_document_sums.h"
+#include "core/kept_totals/document_sums.h"
 
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "core/kept_totals/kept_values.h"
+#include "core/kept_totals/month_split.h"
 #include "core/records/record_fields.h"
-#include "features/reports/month_split.h"
-#include "features/reports/report_reads.h"
 
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 using backend::columns::PurchaseBills;
 using backend::columns::PurchaseMonthTotals;
@@ -20,6 +20,24 @@ namespace {
 
 const QString kKeptParty = PurchasePartyMonthTotals::partyId;
 const QString kDocumentParty = PurchaseBills::partyId; // debit notes name theirs alike
+
+// A document's figures: the totals keep them alike for every kind (debit
+// notes and credit notes name their columns as purchase bills do).
+const QList<KeptFigure> &documentFigures()
+{
+    static const QList<KeptFigure> figures { { QStringLiteral("n"), PurchaseMonthTotals::rowCount, {} },
+        { QStringLiteral("a"), PurchaseMonthTotals::amountPaise, PurchaseBills::totalAmount },
+        { QStringLiteral("t"), PurchaseMonthTotals::taxPaise, PurchaseBills::taxAmount },
+        { QStringLiteral("d"), PurchaseMonthTotals::discountPaise, PurchaseBills::discountAmount } };
+    return figures;
+}
+
+const QList<KeptFigure> &partyFigures()
+{
+    static const QList<KeptFigure> figures { { QStringLiteral("a"), PurchasePartyMonthTotals::amountPaise,
+        PurchaseBills::totalAmount } };
+    return figures;
+}
 
 qint64 countOf(const backend::Record &row)
 {
@@ -49,15 +67,14 @@ const KeptDocuments &keptCreditNotes()
     return kind;
 }
 
-QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, ReportPeriod period)
+QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, Period period)
 {
     const MonthSplit split = splitByMonths(period);
     DocumentSums sums;
     if (split.months) {
-        auto readTask = monthTotalsQuery(kind.monthTotals, period.companyId, split,
-            QStringLiteral(
-                "n:row_count.sum(), a:amount_paise.sum(), t:tax_paise.sum(), d:discount_paise.sum()"))
-                            .single();
+        auto readTask
+            = monthTotalsQuery(kind.monthTotals, period.companyId, split, keptSums({}, documentFigures()))
+                  .single();
         const backend::Record row = co_await readTask;
         sums.documents += countOf(row);
         sums.total += paiseOf(row, QStringLiteral("a"));
@@ -65,10 +82,9 @@ QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, ReportPeriod period)
         sums.discount += paiseOf(row, QStringLiteral("d"));
     }
     for (const DateBounds &edge : split.edges) {
-        auto readTask = edgeQuery(kind.table, period.companyId, edge,
-            QStringLiteral("n:count(), a:total_amount.sum(), t:tax_amount.sum(), d:discount_amount.sum()"),
-            kind.dateColumn)
-                            .single();
+        auto readTask
+            = edgeQuery(kind.table, period.companyId, edge, rowSums({}, documentFigures()), kind.dateColumn)
+                  .single();
         const backend::Record row = co_await readTask;
         sums.documents += countOf(row);
         sums.total += moneyOf(row, QStringLiteral("a"));
@@ -78,7 +94,7 @@ QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, ReportPeriod period)
     co_return sums;
 }
 
-QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, ReportPeriod period, QJsonArray partyIds)
+QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, Period period, QJsonArray partyIds)
 {
     QHash<QString, Money> byParty;
     if (partyIds.isEmpty())
@@ -86,7 +102,7 @@ QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, ReportPeriod 
     const MonthSplit split = splitByMonths(period);
     if (split.months) {
         auto readTask = monthTotalsQuery(
-            kind.partyMonthTotals, period.companyId, split, QStringLiteral("party_id, a:amount_paise.sum()"))
+            kind.partyMonthTotals, period.companyId, split, keptSums({ kKeptParty }, partyFigures()))
                             .in(kKeptParty, partyIds)
                             .execute();
         const backend::Records rows = co_await readTask;
@@ -94,8 +110,8 @@ QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, ReportPeriod 
             byParty[records::textField(row, kKeptParty)] += paiseOf(row, QStringLiteral("a"));
     }
     for (const DateBounds &edge : split.edges) {
-        auto readTask = edgeQuery(kind.table, period.companyId, edge,
-            QStringLiteral("party_id, a:total_amount.sum()"), kind.dateColumn)
+        auto readTask = edgeQuery(
+            kind.table, period.companyId, edge, rowSums({ kDocumentParty }, partyFigures()), kind.dateColumn)
                             .in(kDocumentParty, partyIds)
                             .execute();
         const backend::Records rows = co_await readTask;
@@ -105,4 +121,4 @@ QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, ReportPeriod 
     co_return byParty;
 }
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,8 +1,10 @@
-#include "features/reports/month_split.h"
+#include "core/kept_totals/month_split.h"
 
 #include "backend/backend_client.h"
 #include "backend/schema/company_columns.h"
+#include "backend/schema/kept_totals.h"
 #include "backend/schema/totals_columns.h"
+#include "backend/select_list.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
@@ -11,17 +13,12 @@
 
 #include <algorithm>
 
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 using backend::columns::CompanyRows;
 using backend::columns::KeptTotals;
 
 namespace {
-
-QString monthKey(QDate day)
-{
-    return day.toString(QStringLiteral("yyyy-MM"));
-}
 
 QDate dayOf(const QString &iso)
 {
@@ -44,7 +41,7 @@ QCoro::Task<QString> keptMonth(QString totals, QString companyId, QString end)
 {
     auto readTask = backend::backend()
                         .from(totals)
-                        .select(QStringLiteral("m:%1.%2()").arg(KeptTotals::month, end))
+                        .select(backend::aggregate(end, KeptTotals::month, QStringLiteral("m")))
                         .eq(KeptTotals::companyId, companyId)
                         .single();
     co_return records::textField(co_await readTask, QStringLiteral("m"));
@@ -52,7 +49,7 @@ QCoro::Task<QString> keptMonth(QString totals, QString companyId, QString end)
 
 } // namespace
 
-MonthSplit splitByMonths(const ReportPeriod &period)
+MonthSplit splitByMonths(const Period &period)
 {
     MonthSplit split;
     const bool hasStart = !period.startIso.isEmpty();
@@ -82,16 +79,33 @@ MonthSplit splitByMonths(const ReportPeriod &period)
     }
     split.months = true;
     if (hasStart) {
-        split.firstMonth = monthKey(first);
+        split.firstMonth = backend::monthKeyOf(first);
         if (startDay < first)
             split.edges.append({ period.startIso, rangeStartIso(first), QString() });
     }
     if (hasEnd) {
-        split.lastMonth = monthKey(afterLast.addMonths(-1));
+        split.lastMonth = backend::monthKeyOf(afterLast.addMonths(-1));
         if (afterLast <= endDay)
             split.edges.append({ rangeStartIso(afterLast), QString(), period.endIso });
     }
     return split;
+}
+
+QString keptSums(const QStringList &groups, const QList<KeptFigure> &figures)
+{
+    QStringList items = groups;
+    for (const KeptFigure &figure : figures)
+        items << backend::summed(figure.kept, figure.alias);
+    return backend::selectList(items);
+}
+
+QString rowSums(const QStringList &groups, const QList<KeptFigure> &figures)
+{
+    QStringList items = groups;
+    for (const KeptFigure &figure : figures)
+        items << (figure.source.isEmpty() ? backend::rowCount(figure.alias)
+                                          : backend::summed(figure.source, figure.alias));
+    return backend::selectList(items);
 }
 
 backend::Query monthTotalsQuery(
@@ -168,4 +182,4 @@ backend::Query edgeLinesQuery(
         columns);
 }
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -2,7 +2,6 @@
 
 #include "backend/query.h"
 #include "backend/schema/sales_columns.h"
-#include "features/reports/report_definition.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -11,8 +10,18 @@
 // A period cut where the database keeps totals per month: the whole months
 // inside it are read from those totals, the days before and after them from
 // the rows themselves, so a year costs twelve months of totals and the
-// rows of no day.
-namespace sorvik::reports {
+// rows of no day. The months are kept and named as the schema's kept
+// totals keep them (backend/schema/kept_totals.h).
+namespace sorvik::kept {
+
+// A company's rows from `startIso` to `endIso` (local ISO texts; empty
+// leaves that side open: both empty is the whole history).
+struct Period
+{
+    QString companyId;
+    QString startIso;
+    QString endIso;
+};
 
 // Rows with a date from `atLeast` (when set) and before `below` or up to
 // `atMost` (when set).
@@ -35,7 +44,7 @@ struct MonthSplit
 // A bound inside a month leaves that month's days to an edge; a start at
 // midnight of a 1st and an end at the last moment of a month's last day
 // keep their months whole.
-MonthSplit splitByMonths(const ReportPeriod &period);
+MonthSplit splitByMonths(const Period &period);
 
 // The company's kept totals rows of the split's months, those of no rows
 // left out. The whole history filters no month, so totals kept without
@@ -55,6 +64,21 @@ QList<backend::Query> outsideMonthsQueries(
 backend::Query edgeQuery(const QString &table, const QString &companyId, const DateBounds &edge,
     const QString &columns, const QString &dateColumn = backend::columns::SaleBills::billDate);
 
+// A figure a period read adds up alike from the kept totals (`kept`, whole
+// paise or units; their row count for the count) and from the rows
+// themselves (`source`, the column those totals keep; none counts the
+// rows), named `alias` in both reads' rows.
+struct KeptFigure
+{
+    QString alias;
+    QString kept;
+    QString source;
+};
+// The select lists of the figures (after `groups`, the columns both reads
+// group by): over the kept totals, and over the rows.
+QString keptSums(const QStringList &groups, const QList<KeptFigure> &figures);
+QString rowSums(const QStringList &groups, const QList<KeptFigure> &figures);
+
 // A kind of document and its lines.
 struct LinesOf
 {
@@ -72,4 +96,4 @@ backend::Query linesQuery(const LinesOf &kind, const backend::Query &documents, 
 backend::Query edgeLinesQuery(
     const LinesOf &kind, const QString &companyId, const DateBounds &edge, const QString &columns);
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/kept_totals/month_split.h"
 #include "core/money.h"
-#include "features/reports/report_definition.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,7 +10,7 @@
 // figures as stored (its cost of goods rounded per document): the whole
 // months from the totals kept per month and party, the days outside them
 // from the documents.
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 struct ProfitSide
 {
@@ -40,14 +40,14 @@ struct ProfitFigures
 };
 
 // The period's documents of the side added up.
-QCoro::Task<ProfitFigures> periodProfitFigures(ProfitSide side, ReportPeriod period);
+QCoro::Task<ProfitFigures> periodProfitFigures(ProfitSide side, Period period);
 // The same for each of these parties, by party id (a party without
 // documents in the period has no entry).
 QCoro::Task<QHash<QString, ProfitFigures>> partyProfitFigures(
-    ProfitSide side, ReportPeriod period, QStringList partyIds);
+    ProfitSide side, Period period, QStringList partyIds);
 
 // Each of these parties' invoices less its credit notes in the period, by
 // party id.
-QCoro::Task<QHash<QString, Money>> partySalesNet(ReportPeriod period, QStringList partyIds);
+QCoro::Task<QHash<QString, Money>> partySalesNet(Period period, QStringList partyIds);
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,14 +1,14 @@
-#include "features/reports/party_profit_totals.h"
+#include "core/kept_totals/party_profit_totals.h"
 
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "core/kept_totals/kept_values.h"
+#include "core/kept_totals/month_split.h"
 #include "core/records/record_fields.h"
-#include "features/reports/month_split.h"
-#include "features/reports/report_reads.h"
 
 #include <QJsonArray>
 
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 using backend::columns::CreditNotePartyMonthTotals;
 using backend::columns::PartyMonthTotals;
@@ -20,15 +20,25 @@ namespace {
 
 const QString kProfitParty = PartyMonthTotals::partyId;
 
-QString profitColumns(bool byParty, const QString &sums)
+// An invoice's figures; credit notes name their columns alike.
+const QList<KeptFigure> &profitSums()
 {
-    return byParty ? kProfitParty + QStringLiteral(", ") + sums : sums;
+    static const QList<KeptFigure> figures { { QStringLiteral("a"), PartyMonthTotals::amountPaise,
+                                                 SaleBills::totalAmount },
+        { QStringLiteral("t"), PartyMonthTotals::taxPaise, SaleBills::taxAmount },
+        { QStringLiteral("c"), PartyMonthTotals::costPaise, SaleBills::costAmount } };
+    return figures;
+}
+
+QStringList profitGroups(bool byParty)
+{
+    return byParty ? QStringList { kProfitParty } : QStringList();
 }
 
 // The side's figures of the period, one entry per party (or one under ""
 // for all of them).
 QCoro::Task<QHash<QString, ProfitFigures>> profitFigures(
-    ProfitSide side, ReportPeriod period, bool byParty, QStringList partyIds)
+    ProfitSide side, Period period, bool byParty, QStringList partyIds)
 {
     const MonthSplit split = splitByMonths(period);
     QHash<QString, ProfitFigures> figures;
@@ -36,9 +46,8 @@ QCoro::Task<QHash<QString, ProfitFigures>> profitFigures(
         return byParty ? records::textField(row, kProfitParty) : QString();
     };
     if (split.months) {
-        backend::Query totals = monthTotalsQuery(side.totals, period.companyId, split,
-            profitColumns(
-                byParty, QStringLiteral("a:amount_paise.sum(), t:tax_paise.sum(), c:cost_paise.sum()")));
+        backend::Query totals = monthTotalsQuery(
+            side.totals, period.companyId, split, keptSums(profitGroups(byParty), profitSums()));
         if (byParty)
             totals.in(kProfitParty, QJsonArray::fromStringList(partyIds));
         auto readTask = totals.execute();
@@ -49,9 +58,7 @@ QCoro::Task<QHash<QString, ProfitFigures>> profitFigures(
     }
     for (const DateBounds &edge : split.edges) {
         backend::Query documents = edgeQuery(side.documents, period.companyId, edge,
-            profitColumns(
-                byParty, QStringLiteral("a:total_amount.sum(), t:tax_amount.sum(), c:cost_amount.sum()")),
-            side.dateColumn);
+            rowSums(profitGroups(byParty), profitSums()), side.dateColumn);
         if (byParty)
             documents.in(kProfitParty, QJsonArray::fromStringList(partyIds));
         auto readTask = documents.execute();
@@ -78,7 +85,7 @@ const ProfitSide &creditNoteProfits()
     return side;
 }
 
-QCoro::Task<ProfitFigures> periodProfitFigures(ProfitSide side, ReportPeriod period)
+QCoro::Task<ProfitFigures> periodProfitFigures(ProfitSide side, Period period)
 {
     auto figuresTask = profitFigures(std::move(side), std::move(period), false, {});
     const QHash<QString, ProfitFigures> figures = co_await figuresTask;
@@ -86,12 +93,12 @@ QCoro::Task<ProfitFigures> periodProfitFigures(ProfitSide side, ReportPeriod per
 }
 
 QCoro::Task<QHash<QString, ProfitFigures>> partyProfitFigures(
-    ProfitSide side, ReportPeriod period, QStringList partyIds)
+    ProfitSide side, Period period, QStringList partyIds)
 {
     co_return co_await profitFigures(std::move(side), std::move(period), true, std::move(partyIds));
 }
 
-QCoro::Task<QHash<QString, Money>> partySalesNet(ReportPeriod period, QStringList partyIds)
+QCoro::Task<QHash<QString, Money>> partySalesNet(Period period, QStringList partyIds)
 {
     auto soldTask = partyProfitFigures(invoiceProfits(), period, partyIds);
     const QHash<QString, ProfitFigures> sold = co_await soldTask;
@@ -105,4 +112,4 @@ QCoro::Task<QHash<QString, Money>> partySalesNet(ReportPeriod period, QStringLis
     co_return net;
 }
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/kept_totals/month_split.h"
 #include "core/money.h"
-#include "features/reports/report_definition.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -11,7 +11,7 @@
 // up to, whole and per party, read from the totals the database keeps per
 // month (and per party and month) and from the rows of the days outside
 // whole months.
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 // One kind of document and the totals kept of it.
 struct KeptDocuments
@@ -34,9 +34,9 @@ struct DocumentSums
 };
 
 // The period's documents added up.
-QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, ReportPeriod period);
+QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, Period period);
 // Each of these parties' document totals in the period, by party id; a
 // party with none is left out.
-QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, ReportPeriod period, QJsonArray partyIds);
+QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, Period period, QJsonArray partyIds);
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/kept_totals/month_split.h"
 #include "core/money.h"
-#include "features/reports/report_definition.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +14,7 @@
 // from the totals the database keeps per month for the whole months and from
 // the rows of the days outside them (month_split.h): a year or the whole
 // history costs a few totals rows whatever the rows' count.
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 // Rows whose amounts the database keeps per month, in a totals table whose
 // keys name the rows' columns alike.
@@ -39,9 +39,9 @@ struct KeptGroup
 using KeptFilter = std::function<void(backend::Query &)>;
 
 QCoro::Task<QList<KeptGroup>> keptGroups(
-    KeptRows rows, ReportPeriod period, QStringList keys, KeptFilter filter = {});
+    KeptRows rows, Period period, QStringList keys, KeptFilter filter = {});
 
 // The period's amount of the rows the filter keeps.
-QCoro::Task<Money> keptSum(KeptRows rows, ReportPeriod period, KeptFilter filter = {});
+QCoro::Task<Money> keptSum(KeptRows rows, Period period, KeptFilter filter = {});
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/kept_totals/month_split.h"
 #include "core/money.h"
-#include "features/reports/report_definition.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@
 // What a period's sale lines and bills add up to, read from the totals the
 // database keeps (per month, and the lines per item and batch over all
 // time) and from the rows of the days outside whole months.
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 // The groups a caller asks for; the others stay empty in the answer.
 enum SoldBy : unsigned { SoldByItem = 1, SoldByBatch = 2, SoldByRate = 4 };
@@ -27,7 +27,7 @@ struct SoldGroup
 };
 
 // The period's sale lines added up per asked group, one entry per group.
-QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by);
+QCoro::Task<QList<SoldGroup>> soldGroups(Period period, unsigned by);
 
 struct BillGroup
 {
@@ -49,10 +49,10 @@ struct BillGroup
 };
 
 // The period's sale bills added up per bill tax percentage.
-QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period);
+QCoro::Task<QList<BillGroup>> billGroups(Period period);
 // All the groups as one.
 BillGroup allBills(const QList<BillGroup> &groups);
 // The period's sale bills added up, from the kept totals as above.
-QCoro::Task<BillGroup> saleBillSums(ReportPeriod period);
+QCoro::Task<BillGroup> saleBillSums(Period period);
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept

@@ -1,15 +1,15 @@
-#include "features/reports/sale_totals.h"
+#include "core/kept_totals/sale_totals.h"
 
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
+#include "core/kept_totals/kept_values.h"
+#include "core/kept_totals/month_split.h"
 #include "core/records/record_fields.h"
-#include "features/reports/month_split.h"
-#include "features/reports/report_reads.h"
 
 #include <QHash>
 
-namespace sorvik::reports {
+namespace sorvik::kept {
 
 using backend::columns::SaleBillItems;
 using backend::columns::SaleBillMonthTotals;
@@ -27,7 +27,7 @@ const QString kBatch = SaleLineTotals::batchId;
 const QString kRate = SaleLineMonthTotals::taxRate;
 const QString kPercentage = SaleBillMonthTotals::taxPercentage;
 
-QString groupColumns(unsigned by)
+QStringList groupColumns(unsigned by)
 {
     QStringList columns;
     if (by & SoldByItem)
@@ -36,12 +36,28 @@ QString groupColumns(unsigned by)
         columns << kBatch;
     if (by & SoldByRate)
         columns << kRate;
-    return columns.join(QStringLiteral(", "));
+    return columns;
 }
 
-QString withGroups(const QString &groups, const QString &sums)
+// A sale line's quantities and amount, kept in millionths and paise.
+const QList<KeptFigure> &soldFigures()
 {
-    return groups.isEmpty() ? sums : groups + QStringLiteral(", ") + sums;
+    static const QList<KeptFigure> figures { { QStringLiteral("q"), SaleLineTotals::quantityMicros,
+                                                 SaleBillItems::quantity },
+        { QStringLiteral("f"), SaleLineTotals::freeQuantityMicros, SaleBillItems::freeQuantity },
+        { QStringLiteral("a"), SaleLineTotals::amountPaise, SaleBillItems::totalPrice } };
+    return figures;
+}
+
+// A sale bill's count and figures.
+const QList<KeptFigure> &billFigures()
+{
+    using backend::columns::SaleBills;
+    static const QList<KeptFigure> figures { { QStringLiteral("n"), SaleBillMonthTotals::rowCount, {} },
+        { QStringLiteral("a"), SaleBillMonthTotals::amountPaise, SaleBills::totalAmount },
+        { QStringLiteral("t"), SaleBillMonthTotals::taxPaise, SaleBills::taxAmount },
+        { QStringLiteral("d"), SaleBillMonthTotals::discountPaise, SaleBills::discountAmount } };
+    return figures;
 }
 
 QString rateKey(const std::optional<Decimal> &rate)
@@ -94,9 +110,9 @@ qint64 wholeUnits(const backend::Record &row, const QString &column)
 
 } // namespace
 
-QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
+QCoro::Task<QList<SoldGroup>> soldGroups(Period period, unsigned by)
 {
-    const QString groups = groupColumns(by);
+    const QStringList groups = groupColumns(by);
     const MonthSplit split = splitByMonths(period);
     SoldMerge merged;
     bool lessOutside = false;
@@ -108,8 +124,7 @@ QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
             auto choiceTask = fewerRowsFromAllTime(kLineMonthTotals, period.companyId, split);
             lessOutside = co_await choiceTask;
         }
-        const QString sums = withGroups(groups,
-            QStringLiteral("q:quantity_micros.sum(), f:free_quantity_micros.sum(), a:amount_paise.sum()"));
+        const QString sums = keptSums(groups, soldFigures());
         const auto add = [&merged, by](const backend::Records &rows, qint64 sign) {
             for (const backend::Record &row : rows) {
                 SoldGroup group = keysOf(row, by);
@@ -132,12 +147,10 @@ QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
         }
     }
     for (const DateBounds &edge : split.edges) {
-        static const LinesOf invoiceLines { kSaleBills, backend::columns::SaleBills::billDate, kLines,
-            SaleBillItems::saleBillId };
-        auto readTask = edgeLinesQuery(invoiceLines, period.companyId, edge,
-            withGroups(
-                groups, QStringLiteral("q:quantity.sum(), f:free_quantity.sum(), a:total_price.sum()")))
-                            .execute();
+        static const LinesOf invoiceLines { backend::columns::SaleBills::table,
+            backend::columns::SaleBills::billDate, kLines, SaleBillItems::saleBillId };
+        auto readTask
+            = edgeLinesQuery(invoiceLines, period.companyId, edge, rowSums(groups, soldFigures())).execute();
         const backend::Records rows = co_await readTask;
         for (const backend::Record &row : rows) {
             SoldGroup group = keysOf(row, by);
@@ -155,7 +168,7 @@ QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
     co_return sold;
 }
 
-QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
+QCoro::Task<QList<BillGroup>> billGroups(Period period)
 {
     const MonthSplit split = splitByMonths(period);
     QMap<QString, BillGroup> byPercentage;
@@ -165,9 +178,8 @@ QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
         group += figures;
     };
     if (split.months) {
-        auto readTask = monthTotalsQuery(kBillMonthTotals, period.companyId, split,
-            QStringLiteral("tax_percentage, n:row_count.sum(), a:amount_paise.sum(), "
-                           "t:tax_paise.sum(), d:discount_paise.sum()"))
+        auto readTask = monthTotalsQuery(
+            kBillMonthTotals, period.companyId, split, keptSums({ kPercentage }, billFigures()))
                             .execute();
         const backend::Records rows = co_await readTask;
         for (const backend::Record &row : rows)
@@ -176,9 +188,8 @@ QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
                 paiseOf(row, QStringLiteral("d")) });
     }
     for (const DateBounds &edge : split.edges) {
-        auto readTask = edgeQuery(kSaleBills, period.companyId, edge,
-            QStringLiteral("tax_percentage, n:count(), a:total_amount.sum(), t:tax_amount.sum(), "
-                           "d:discount_amount.sum()"))
+        auto readTask = edgeQuery(backend::columns::SaleBills::table, period.companyId, edge,
+            rowSums({ kPercentage }, billFigures()))
                             .execute();
         const backend::Records rows = co_await readTask;
         for (const backend::Record &row : rows)
@@ -197,11 +208,11 @@ BillGroup allBills(const QList<BillGroup> &groups)
     return all;
 }
 
-QCoro::Task<BillGroup> saleBillSums(ReportPeriod period)
+QCoro::Task<BillGroup> saleBillSums(Period period)
 {
     auto groupsTask = billGroups(period);
     const QList<BillGroup> groups = co_await groupsTask;
     co_return allBills(groups);
 }
 
-} // namespace sorvik::reports
+} // namespace sorvik::kept
