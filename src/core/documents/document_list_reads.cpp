@@ -1,6 +1,8 @@
 #include "core/documents/document_list_reads.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
+#include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
 #include "backend/select_list.h"
@@ -13,18 +15,27 @@
 
 namespace sorvik::documents {
 
+namespace {
+
+// Every listed kind names its company and party alike.
+const QString kListCompany = backend::columns::CompanyRows::companyId;
+const QString kListParty = backend::columns::SaleBills::partyId;
+
+} // namespace
+
 QCoro::Task<QJsonArray> partyIdsNamed(QString companyId, QString search)
 {
+    using backend::columns::Parties;
     auto partiesTask = backend::backend()
-                           .from(QStringLiteral("parties"))
-                           .select(QStringLiteral("id"))
-                           .eq(QStringLiteral("company_id"), companyId)
-                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
+                           .from(Parties::table)
+                           .select(Parties::id)
+                           .eq(Parties::companyId, companyId)
+                           .ilike(Parties::partyName, backend::containsPattern(search))
                            .execute();
     const backend::Records parties = co_await partiesTask;
     QJsonArray ids;
     for (const backend::Record &party : parties)
-        ids.append(party.value(QStringLiteral("id")));
+        ids.append(party.value(Parties::id));
     co_return ids;
 }
 
@@ -36,7 +47,7 @@ void matchNumberOrParty(
     QList<backend::Filter> either { { numberColumn, backend::FilterOp::ILike,
         backend::containsPattern(search), false, {} } };
     if (!partyIds.isEmpty())
-        either.append({ QStringLiteral("party_id"), backend::FilterOp::In, partyIds, false, {} });
+        either.append({ kListParty, backend::FilterOp::In, partyIds, false, {} });
     query.anyOf(either);
 }
 
@@ -63,7 +74,7 @@ QString monthOfAnyYear(int month)
 backend::Query listQuery(const ListSource &source, const ListFilter &filter, const QString &columns)
 {
     backend::Query query = backend::backend().from(source.table);
-    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    query.select(columns).eq(kListCompany, filter.companyId);
     if (filter.start)
         query.gte(source.dateColumn, *filter.start);
     if (filter.end)
@@ -104,7 +115,10 @@ QCoro::Task<ListFilter> monthFilter(QString companyId, QString search, std::opti
 QCoro::Task<backend::Records> fetchListPage(
     ListSource source, ListFilter filter, paging::LastRow last, int count)
 {
-    backend::Query query = listQuery(source, filter, QStringLiteral("*, parties(party_name)"));
+    using backend::columns::Parties;
+    backend::Query query = listQuery(source, filter,
+        backend::selectList(
+            { QStringLiteral("*"), backend::embedded(Parties::table, { Parties::partyName }) }));
     // Each page seeks past the last row instead of counting past every
     // earlier one; undated last lets the (company, date) index give the order.
     paging::startAfterRow(query, source.dateColumn, last, source.undated);

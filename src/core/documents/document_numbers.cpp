@@ -1,7 +1,9 @@
 #include "core/documents/document_numbers.h"
 
 #include "backend/deferred_write.h"
+#include "backend/schema/company_columns.h"
 #include "backend/schema/counter_columns.h"
+#include "backend/select_list.h"
 #include "core/document_number.h"
 
 #include <QJsonArray>
@@ -19,8 +21,8 @@ using backend::Records;
 
 namespace {
 
-const QString kCompany = QStringLiteral("company_id");
-const QString kCreatedAt = QStringLiteral("created_at");
+const QString kCompany = backend::columns::CompanyRows::companyId;
+const QString kCreatedAt = backend::columns::AnyRows::createdAt;
 const QString kId = QStringLiteral("id");
 using NumberCounters = backend::columns::DocumentNumberCounters;
 const QString kCounters = NumberCounters::table;
@@ -221,8 +223,10 @@ QCoro::Task<QString> proposeNumber(NumberSeries series, QString companyId)
     std::optional<Record> counter;
     std::optional<qint64> last;
     if (series.counted) {
+        // Built before the co_await: g++ 12 mishandles temporaries inside one.
+        const QString columns = backend::selectList({ kId, kLast });
         counter = co_await client.from(kCounters)
-                      .select(QStringLiteral("id, last_number"))
+                      .select(columns)
                       .eq(kCompany, companyId)
                       .eq(kSeries, series.table)
                       .eq(kPrefix, series.prefix)
@@ -276,9 +280,10 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
     // goes in one flight with the look-up below, which then sees every
     // number an earlier claimer committed.
     if (series.counted) {
-        co_await backend::executeDeferred(tx,
-            tx.from(kCounters).upsert(
-                counterKey(series, request.companyId), QStringLiteral("company_id,series,prefix")));
+        // Built before the co_await: g++ 12 mishandles temporaries inside one.
+        const QString counterColumns = QStringList { kCompany, kSeries, kPrefix }.join(QLatin1Char(','));
+        co_await backend::executeDeferred(
+            tx, tx.from(kCounters).upsert(counterKey(series, request.companyId), counterColumns));
     }
 
     QString taken = number;

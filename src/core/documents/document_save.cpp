@@ -5,7 +5,9 @@
 #include "backend/conflict_retry.h"
 #include "backend/deferred_write.h"
 #include "backend/row_ids.h"
+#include "backend/schema/company_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/documents/awaited_read.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
@@ -34,6 +36,7 @@ using backend::Transaction;
 namespace {
 
 const QString kSavedId = QStringLiteral("id");
+const QString kSavedCompany = backend::columns::CompanyRows::companyId;
 
 // Every writer takes its locks in one order, so that saves, deletes and
 // notes on several counters never wait for one another in a circle: the
@@ -173,7 +176,7 @@ QCoro::Task<SavedDocument> saveIn(
         saved.id = *draft.id;
         QString columns = storedHeaderColumns();
         if (!kind.numberColumn.isEmpty())
-            columns += QStringLiteral(", company_id, ") + kind.numberColumn;
+            columns = backend::selectList({ columns, kSavedCompany, kind.numberColumn });
         row = co_await tx.from(kind.headerTable).select(columns).eq(kSavedId, saved.id).maybeSingle();
         // Deleted meanwhile: nothing may be written for a document that is gone.
         if (!row)
@@ -211,8 +214,8 @@ QCoro::Task<SavedDocument> saveIn(
         keepStoredBatches(draft, {}); // every line of a new document makes its batch
     }
     auto goodsTask = moveGoods(tx, kind, draft, std::move(undone));
-    const QString companyId = draft.id ? records::textField(*row, QStringLiteral("company_id"))
-                                       : draft.companyId.value_or(QString());
+    const QString companyId
+        = draft.id ? records::textField(*row, kSavedCompany) : draft.companyId.value_or(QString());
     const std::optional<QString> storedNumber = draft.id && !kind.numberColumn.isEmpty()
         ? records::optionalTextField(*row, kind.numberColumn)
         : std::nullopt;

@@ -1,6 +1,7 @@
 #include "core/documents/draft_checks.h"
 
 #include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "backend/text_length_check.h"
 #include "core/date_bounds.h"
 #include "core/documents/document_number_fields.h"
@@ -47,7 +48,7 @@ void refuseLongHeaderTexts(const DocumentKind &kind, QStringView number, QString
 {
     backend::refuseLongTexts(kind.headerTable,
         { { kind.numberColumn.isEmpty() ? QStringLiteral("number") : kind.numberColumn, number },
-            { QStringLiteral("notes"), notes } });
+            { backend::columns::SaleBills::notes, notes } }); // every kind names its notes alike
 }
 
 void refuseLongDraftTexts(const DocumentKind &kind, const DocumentDraft &draft)
@@ -55,11 +56,13 @@ void refuseLongDraftTexts(const DocumentKind &kind, const DocumentDraft &draft)
     using Items = backend::columns::Items;
     using Batches = backend::columns::Batches;
     refuseLongHeaderTexts(kind, draft.number, draft.notes);
-    backend::refuseLongTexts(kind.headerTable, { { QStringLiteral("party_id"), draft.partyId } });
+    // Every kind names its party, and its lines their item and batch, alike.
+    using backend::columns::SaleBillItems;
+    backend::refuseLongTexts(kind.headerTable, { { backend::columns::SaleBills::partyId, draft.partyId } });
     for (const DocumentLine &line : draft.lines)
         backend::refuseLongTexts(kind.lineTable,
-            { { QStringLiteral("item_id"), line.itemId },
-                { QStringLiteral("batch_id"), line.batchId.value_or(QString()) } });
+            { { SaleBillItems::itemId, line.itemId },
+                { SaleBillItems::batchId, line.batchId.value_or(QString()) } });
     // What a received line brings is stored on a product and its batch.
     for (const ReceivedBatch &batch : draft.received) {
         backend::refuseLongTexts(Items::table,

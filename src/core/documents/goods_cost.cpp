@@ -3,6 +3,8 @@
 #include "backend/backend_client.h"
 #include "backend/deferred_write.h"
 #include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 
@@ -20,9 +22,10 @@ using backend::columns::Batches;
 namespace {
 
 const QString kCostedId = QStringLiteral("id");
-const QString kLineBatch = QStringLiteral("batch_id");
-const QString kLineQuantity = QStringLiteral("quantity");
-const QString kLineFree = QStringLiteral("free_quantity");
+// Credit-note lines name these as invoice lines do.
+const QString kLineBatch = backend::columns::SaleBillItems::batchId;
+const QString kLineQuantity = backend::columns::SaleBillItems::quantity;
+const QString kLineFree = backend::columns::SaleBillItems::freeQuantity;
 // Ids sent in one filter.
 constexpr qsizetype kCostedIdsPerRead = 500;
 
@@ -121,10 +124,12 @@ QCoro::Task<Money> draftGoodsCost(
             prices.insert(found->id, *found->purchasePrice);
     }
     batchIds.removeDuplicates();
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    const QString priceColumns = backend::selectList({ Batches::id, Batches::purchasePrice });
     for (qsizetype from = 0; from < batchIds.size(); from += kCostedIdsPerRead) {
         const Records batches
             = co_await tx.from(Batches::table)
-                  .select(QStringLiteral("id, purchase_price"))
+                  .select(priceColumns)
                   .in(kCostedId, QJsonArray::fromStringList(batchIds.mid(from, kCostedIdsPerRead)))
                   .execute();
         for (const Record &batch : batches)

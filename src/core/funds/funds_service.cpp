@@ -1,6 +1,8 @@
 #include "core/funds/funds_service.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
+#include "backend/schema/fund_columns.h"
 #include "backend/schema/totals_columns.h"
 #include "backend/text_length_check.h"
 #include "core/date_bounds.h"
@@ -27,12 +29,12 @@ using namespace fund_keys;
 
 namespace {
 
-const QString kOpeningsTable = QStringLiteral("company_fund_openings");
-const QString kEntriesTable = QStringLiteral("company_fund_entries");
+const QString kOpeningsTable = backend::columns::CompanyFundOpenings::table;
+const QString kEntriesTable = backend::columns::CompanyFundEntries::table;
 const QString kEntryTotalsTable = backend::columns::FundEntryTotals::table;
-const QString kRowCount = QStringLiteral("row_count");
-const QString kAmountPaise = QStringLiteral("amount_paise");
-const QString kCompanyId = QStringLiteral("company_id");
+const QString kRowCount = backend::columns::FundEntryTotals::rowCount;
+const QString kAmountPaise = backend::columns::FundEntryTotals::amountPaise;
+const QString kCompanyId = backend::columns::CompanyRows::companyId;
 
 QString entrySelectList()
 {
@@ -55,14 +57,15 @@ Money keptPaise(const Record &group)
     return Money::fromPaise(paise.units() / Decimal::kScale);
 }
 
-const QString kOpeningCash = QStringLiteral("opening_cash");
-const QString kOpeningBank = QStringLiteral("opening_bank");
+const QString kOpeningCash = backend::columns::CompanyFundOpenings::openingCash;
+const QString kOpeningBank = backend::columns::CompanyFundOpenings::openingBank;
 
 Record openingsRow(const QString &companyId, Money openingBank, Money openingCash)
 {
     return Record { { kCompanyId, companyId }, { kOpeningCash, openingCash.toStored() },
         { kOpeningBank, openingBank.toStored() },
-        { QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } };
+        { backend::columns::CompanyFundOpenings::updatedAt,
+            QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } };
 }
 
 Record entryRow(const QString &companyId, const FundEntry &entry)

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
+#include "backend/select_list.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -95,7 +96,8 @@ QCoro::Task<QList<records::Batch>> fetchItemBatches(QString itemId, BatchChoice 
 QCoro::Task<QList<records::Party>> fetchOfferedParties(QString companyId, QString partyType)
 {
     backend::Query query = backend::backend().from(backend::columns::Parties::table);
-    query.select(QStringLiteral("id, party_name, balance"))
+    using backend::columns::Parties;
+    query.select(backend::selectList({ Parties::id, Parties::partyName, Parties::balance }))
         .eq(backend::columns::Parties::companyId, companyId)
         .eq(backend::columns::Parties::partyType, partyType)
         .order(backend::columns::Parties::partyName, false, false);

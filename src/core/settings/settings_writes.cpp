@@ -17,7 +17,7 @@ namespace sorvik::settings {
 namespace {
 
 using Companies = backend::columns::Companies;
-const QString kCompanyIdColumn = QStringLiteral("company_id");
+const QString kCompanyIdColumn = backend::columns::CompanyRows::companyId;
 
 // An update that changes no row did not save: the company is gone.
 QCoro::Task<void> updateCompanyRow(backend::Transaction &tx, backend::Record values, QString companyId)
