@@ -1,5 +1,6 @@
 #include "core/payments/party_payment.h"
 
+#include "backend/schema/party_columns.h"
 #include "backend/schema/payment_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
@@ -8,11 +9,12 @@ namespace sorvik::payments {
 
 namespace {
 
-QString firstSet(
-    const QJsonObject &row, std::initializer_list<const char *> columns, const QString &otherwise)
+using PaymentColumns = backend::columns::PartyPayments;
+
+QString firstSet(const QJsonObject &row, const QStringList &columns, const QString &otherwise)
 {
-    for (const char *column : columns) {
-        const std::optional<QString> value = records::optionalTextField(row, QLatin1String(column));
+    for (const QString &column : columns) {
+        const std::optional<QString> value = records::optionalTextField(row, column);
         if (value)
             return *value;
     }
@@ -23,21 +25,24 @@ QString firstSet(
 
 QString paymentModeOf(const QJsonObject &row)
 {
-    return firstSet(row, { "payment_mode", "payment_method", "mode" }, QStringLiteral("Cash"));
+    return firstSet(row, { PaymentColumns::paymentMode, PaymentColumns::paymentMethod, PaymentColumns::mode },
+        QStringLiteral("Cash"));
 }
 
 QString paymentStatusOf(const QJsonObject &row)
 {
-    return firstSet(row, { "payment_status", "transfer_status", "status" }, QStringLiteral("Completed"));
+    return firstSet(row,
+        { PaymentColumns::paymentStatus, PaymentColumns::transferStatus, PaymentColumns::status },
+        QStringLiteral("Completed"));
 }
 
 QString storedReceiptNumberOf(const QJsonObject &row)
 {
     const QString current
-        = records::optionalTextField(row, QStringLiteral("receipt_number")).value_or(QString()).trimmed();
+        = records::optionalTextField(row, PaymentColumns::receiptNumber).value_or(QString()).trimmed();
     if (!current.isEmpty())
         return current;
-    return records::optionalTextField(row, QStringLiteral("receipt_no")).value_or(QString()).trimmed();
+    return records::optionalTextField(row, PaymentColumns::receiptNo).value_or(QString()).trimmed();
 }
 
 bool isPendingPayment(const QJsonObject &row)
@@ -82,36 +87,36 @@ PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
 {
     using namespace records;
     PartyPayment p;
-    p.id = textField(row, QStringLiteral("id"));
-    p.companyId = textField(row, QStringLiteral("company_id"));
-    p.partyId = textField(row, QStringLiteral("party_id"));
-    p.amount = moneyField(row, QStringLiteral("amount"));
-    p.paymentType = textField(row, QStringLiteral("payment_type"));
-    p.balanceEffect = optionalTextField(row, QStringLiteral("balance_effect"));
-    p.paymentDate = textField(row, QStringLiteral("payment_date"));
-    p.note = optionalTextField(row, QStringLiteral("note"));
+    p.id = textField(row, PaymentColumns::id);
+    p.companyId = textField(row, PaymentColumns::companyId);
+    p.partyId = textField(row, PaymentColumns::partyId);
+    p.amount = moneyField(row, PaymentColumns::amount);
+    p.paymentType = textField(row, PaymentColumns::paymentType);
+    p.balanceEffect = optionalTextField(row, PaymentColumns::balanceEffect);
+    p.paymentDate = textField(row, PaymentColumns::paymentDate);
+    p.note = optionalTextField(row, PaymentColumns::note);
     p.paymentMode = paymentModeOf(row);
     p.paymentStatus = paymentStatusOf(row);
-    p.receiptNumber = optionalTextField(row, QStringLiteral("receipt_number"));
-    p.createdAt = textField(row, QStringLiteral("created_at"));
-    p.balanceAfter = optionalMoneyField(row, backend::columns::PartyPayments::balanceAfter);
-    const QJsonValue party = row.value(QStringLiteral("parties"));
+    p.receiptNumber = optionalTextField(row, PaymentColumns::receiptNumber);
+    p.createdAt = textField(row, PaymentColumns::createdAt);
+    p.balanceAfter = optionalMoneyField(row, PaymentColumns::balanceAfter);
+    const QJsonValue party = row.value(backend::columns::Parties::table);
     if (party.isObject())
-        p.partyName = optionalTextField(party.toObject(), QStringLiteral("party_name"));
+        p.partyName = optionalTextField(party.toObject(), backend::columns::Parties::partyName);
     return p;
 }
 
 QJsonObject PartyPayment::toRecord() const
 {
     return QJsonObject {
-        { QStringLiteral("company_id"), companyId },
-        { QStringLiteral("party_id"), partyId },
-        { QStringLiteral("amount"), amount.toStored() },
-        { QStringLiteral("payment_type"), paymentType },
-        { QStringLiteral("payment_date"), paymentDate },
-        { QStringLiteral("balance_effect"), records::textOrNull(balanceEffect) },
-        { QStringLiteral("payment_mode"), paymentMode },
-        { QStringLiteral("note"), records::textOrNull(note) },
+        { PaymentColumns::companyId, companyId },
+        { PaymentColumns::partyId, partyId },
+        { PaymentColumns::amount, amount.toStored() },
+        { PaymentColumns::paymentType, paymentType },
+        { PaymentColumns::paymentDate, paymentDate },
+        { PaymentColumns::balanceEffect, records::textOrNull(balanceEffect) },
+        { PaymentColumns::paymentMode, paymentMode },
+        { PaymentColumns::note, records::textOrNull(note) },
     };
 }
 

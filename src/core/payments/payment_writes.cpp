@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/party_columns.h"
 #include "backend/schema/payment_columns.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
@@ -9,12 +10,15 @@
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
 #include "core/permission_check.h"
+#include "core/permission_names.h"
 
 #include <functional>
 
 namespace sorvik::payments {
 
 namespace {
+
+using PaymentColumns = backend::columns::PartyPayments;
 
 struct Written
 {
@@ -27,7 +31,7 @@ QCoro::Task<Written> recordOnce(PartyPayment payment, std::optional<QString> par
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
-    backend::Query insert = tx->from(QStringLiteral("party_payments"));
+    backend::Query insert = tx->from(PaymentColumns::table);
     insert.insert(payment.toRecord()).select();
     auto insertTask = insert.execute();
     const backend::Records rows = co_await insertTask;
@@ -64,21 +68,21 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
 
     // The payment, then its party, before the delete moves the kept totals:
     // the order a save keeps.
-    auto readTask = tx->from(QStringLiteral("party_payments"))
-                        .select(QStringLiteral("party_id"))
-                        .eq(QStringLiteral("id"), paymentId)
+    auto readTask = tx->from(PaymentColumns::table)
+                        .select(PaymentColumns::partyId)
+                        .eq(PaymentColumns::id, paymentId)
                         .maybeSingle();
     const std::optional<backend::Record> held = co_await readTask;
     if (!held)
         co_return Deleted {}; // already gone: nothing to take back
-    const QString heldParty = held->value(QStringLiteral("party_id")).toString();
+    const QString heldParty = held->value(PaymentColumns::partyId).toString();
     if (!heldParty.isEmpty()) {
         auto lockTask = postings::readPartyBalance(*tx, heldParty);
         co_await lockTask;
     }
 
-    backend::Query removal = tx->from(QStringLiteral("party_payments"));
-    removal.remove().eq(QStringLiteral("id"), paymentId).select();
+    backend::Query removal = tx->from(PaymentColumns::table);
+    removal.remove().eq(PaymentColumns::id, paymentId).select();
     auto removalTask = removal.execute();
     const backend::Records rows = co_await removalTask;
     if (rows.isEmpty())
@@ -102,10 +106,7 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
 {
     backend::Transaction *in = &tx;
     const WriteAttempt attempt = [in, paymentId](backend::Record values) -> QCoro::Task<void> {
-        co_await in->from(QStringLiteral("party_payments"))
-            .update(values)
-            .eq(QStringLiteral("id"), paymentId)
-            .execute();
+        co_await in->from(PaymentColumns::table).update(values).eq(PaymentColumns::id, paymentId).execute();
     };
     backend::Record kept;
     kept.insert(backend::columns::PartyPayments::balanceAfter, balance.toStored());
@@ -119,15 +120,15 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
 QCoro::Task<RecordedPayment> recordPartyPayment(
     Session session, PartyPayment payment, std::optional<QString> partyName)
 {
-    requireAccess(session, QStringLiteral("parties"), QStringLiteral("edit"),
+    requireAccess(session, permission::area::parties, permission::action::edit,
         noPermissionTo(QStringLiteral("record payments")));
-    backend::refuseLongTexts(QStringLiteral("party_payments"),
-        { { QStringLiteral("note"), payment.note.value_or(QString()) },
-            { QStringLiteral("receipt_number"), payment.receiptNumber.value_or(QString()) },
-            { QStringLiteral("payment_mode"), payment.paymentMode },
-            { QStringLiteral("payment_date"), payment.paymentDate },
-            { QStringLiteral("party_id"), payment.partyId },
-            { QStringLiteral("party_name"), partyName.value_or(QString()) } });
+    backend::refuseLongTexts(PaymentColumns::table,
+        { { PaymentColumns::note, payment.note.value_or(QString()) },
+            { PaymentColumns::receiptNumber, payment.receiptNumber.value_or(QString()) },
+            { PaymentColumns::paymentMode, payment.paymentMode },
+            { PaymentColumns::paymentDate, payment.paymentDate },
+            { PaymentColumns::partyId, payment.partyId },
+            { backend::columns::Parties::partyName, partyName.value_or(QString()) } });
     if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
     refuseStoredDate(QStringLiteral("Payment date"), payment.paymentDate);
@@ -140,7 +141,7 @@ QCoro::Task<RecordedPayment> recordPartyPayment(
 
 QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(Session session, QString paymentId)
 {
-    requireAccess(session, QStringLiteral("parties"), QStringLiteral("delete"),
+    requireAccess(session, permission::area::parties, permission::action::remove,
         noPermissionTo(QStringLiteral("delete payments")));
     const std::function<QCoro::Task<Deleted>()> attempt = [paymentId] { return deleteOnce(paymentId); };
     const Deleted deleted = co_await backend::retryOnConflict(attempt);

@@ -1,7 +1,16 @@
 #include "core/settings/workspace_reset.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
 #include "backend/schema/counter_columns.h"
+#include "backend/schema/expense_columns.h"
+#include "backend/schema/fund_columns.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
 #include "core/settings/settings_writes.h"
@@ -24,14 +33,12 @@ struct LineTable
 
 const QList<LineTable> &lineTables()
 {
+    using namespace backend::columns;
     static const QList<LineTable> tables {
-        { QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), QStringLiteral("sale_bills") },
-        { QStringLiteral("sales_return_items"), QStringLiteral("return_id"),
-            QStringLiteral("sales_returns") },
-        { QStringLiteral("purchase_bill_items"), QStringLiteral("purchase_bill_id"),
-            QStringLiteral("purchase_bills") },
-        { QStringLiteral("purchase_return_items"), QStringLiteral("return_id"),
-            QStringLiteral("purchase_returns") },
+        { SaleBillItems::table, SaleBillItems::saleBillId, SaleBills::table },
+        { SalesReturnItems::table, SalesReturnItems::returnId, SalesReturns::table },
+        { PurchaseBillItems::table, PurchaseBillItems::purchaseBillId, PurchaseBills::table },
+        { PurchaseReturnItems::table, PurchaseReturnItems::returnId, PurchaseReturns::table },
     };
     return tables;
 }
@@ -40,37 +47,39 @@ const QList<LineTable> &lineTables()
 // again), money, funds, legacy ledgers, stock, parties.
 const QStringList &companyTables()
 {
+    using namespace backend::columns;
     static const QStringList tables {
-        QStringLiteral("sale_bills"),
-        QStringLiteral("sales_returns"),
-        QStringLiteral("purchase_bills"),
-        QStringLiteral("purchase_returns"),
-        backend::columns::DocumentNumberCounters::table,
-        QStringLiteral("party_payments"),
-        QStringLiteral("expenses"),
-        QStringLiteral("company_fund_entries"),
-        QStringLiteral("company_fund_openings"),
-        QStringLiteral("payments"),
-        QStringLiteral("funds_ledger"),
-        QStringLiteral("batches"),
-        QStringLiteral("items"),
-        QStringLiteral("parties"),
+        SaleBills::table,
+        SalesReturns::table,
+        PurchaseBills::table,
+        PurchaseReturns::table,
+        DocumentNumberCounters::table,
+        PartyPayments::table,
+        Expenses::table,
+        CompanyFundEntries::table,
+        CompanyFundOpenings::table,
+        Payments::table,
+        FundsLedger::table,
+        Batches::table,
+        Items::table,
+        Parties::table,
     };
     return tables;
 }
+
+const QString kResetId = backend::columns::AnyRows::id;
+const QString kResetCompany = backend::columns::CompanyRows::companyId;
 
 // Bound values per statement stay well under the database's limit.
 constexpr int kIdsPerDelete = 500;
 
 QCoro::Task<void> deleteLinesOf(Transaction &tx, LineTable table, QString companyId)
 {
-    const backend::Records documents = co_await tx.from(table.documents)
-                                           .select(QStringLiteral("id"))
-                                           .eq(QStringLiteral("company_id"), companyId)
-                                           .execute();
+    const backend::Records documents
+        = co_await tx.from(table.documents).select(kResetId).eq(kResetCompany, companyId).execute();
     QJsonArray ids;
     for (const backend::Record &document : documents) {
-        ids.append(document.value(QStringLiteral("id")));
+        ids.append(document.value(kResetId));
         if (ids.size() == kIdsPerDelete) {
             co_await tx.from(table.lines).remove().in(table.parentColumn, ids).execute();
             ids = QJsonArray();
@@ -114,7 +123,7 @@ QCoro::Task<void> resetWorkspace(Session session, QString companyId)
         co_await removing;
     }
     for (const QString &table : companyTables())
-        co_await tx->from(table).remove().eq(QStringLiteral("company_id"), companyId).execute();
+        co_await tx->from(table).remove().eq(kResetCompany, companyId).execute();
     co_await tx->commit();
     forgetFundsCopy(companyId);
 }
