@@ -4,7 +4,11 @@
 #include "backend/deferred_write.h"
 #include "backend/row_ids.h"
 #include "backend/schema/item_columns.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "backend/schema/text_lengths.h"
+#include "backend/select_list.h"
 #include "core/business_category.h"
 #include "core/column_fallback.h"
 #include "core/documents/awaited_read.h"
@@ -31,10 +35,14 @@ using backend::Transaction;
 
 namespace {
 
+using GoodsItems = backend::columns::Items;
+using GoodsBatches = backend::columns::Batches;
+using GoodsLines = backend::columns::PurchaseBillItems;
+
 const QString kGoodsId = QStringLiteral("id");
-const QString kGoodsItems = QStringLiteral("items");
-const QString kGoodsBatches = QStringLiteral("batches");
-const QString kGoodsHsn = QStringLiteral("hsn_code");
+const QString kGoodsItems = GoodsItems::table;
+const QString kGoodsBatches = GoodsBatches::table;
+const QString kGoodsHsn = GoodsItems::hsnCode;
 
 QJsonArray goodsIdArray(const QStringList &ids)
 {
@@ -58,9 +66,9 @@ QCoro::Task<std::optional<QString>> itemNamed(Transaction &tx, QString companyId
         co_return std::nullopt;
     const Records rows = co_await tx.from(kGoodsItems)
                              .select(kGoodsId)
-                             .eq(QStringLiteral("company_id"), companyId)
-                             .ilike(QStringLiteral("name"), backend::exactPattern(name))
-                             .order(QStringLiteral("created_at"))
+                             .eq(GoodsItems::companyId, companyId)
+                             .ilike(GoodsItems::name, backend::exactPattern(name))
+                             .order(GoodsItems::createdAt)
                              .limit(1)
                              .execute();
     if (rows.isEmpty())
@@ -76,16 +84,16 @@ QCoro::Task<QString> createReceivedItem(
     const QString id = backend::newRowId();
     const Record row {
         { kGoodsId, id },
-        { QStringLiteral("company_id"), draft.companyId.value_or(QString()) },
-        { QStringLiteral("name"), received.itemName },
-        { QStringLiteral("sku"), received.sku },
-        { QStringLiteral("size"), received.size },
-        { QStringLiteral("gst_rate"), line.gstRate.toStored() },
-        { QStringLiteral("current_stock"), 0.0 },
-        { QStringLiteral("category"), draft.businessCategory },
-        { QStringLiteral("purchase_price"), line.unitPrice.toStored() },
-        { QStringLiteral("default_mrp"), received.mrp.toStored() },
-        { QStringLiteral("sale_price"), received.salePrice.toStored() },
+        { GoodsItems::companyId, draft.companyId.value_or(QString()) },
+        { GoodsItems::name, received.itemName },
+        { GoodsItems::sku, received.sku },
+        { GoodsItems::size, received.size },
+        { GoodsItems::gstRate, line.gstRate.toStored() },
+        { GoodsItems::currentStock, 0.0 },
+        { GoodsItems::category, draft.businessCategory },
+        { GoodsItems::purchasePrice, line.unitPrice.toStored() },
+        { GoodsItems::defaultMrp, received.mrp.toStored() },
+        { GoodsItems::salePrice, received.salePrice.toStored() },
     };
     co_await backend::executeDeferred(tx, tx.from(kGoodsItems).insert(row));
     co_return id;
@@ -98,15 +106,15 @@ QCoro::Task<QSet<QString>> itemsWithBatches(Transaction &tx, QStringList itemIds
 {
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
     const Records firsts = co_await tx.from(kGoodsBatches)
-                               .select(QStringLiteral("item_id"))
-                               .in(QStringLiteral("item_id"), ids)
-                               .eq(QStringLiteral("company_id"), companyId)
-                               .firstPer(QStringLiteral("item_id"))
-                               .order(QStringLiteral("item_id")) // the items' lock order
+                               .select(GoodsBatches::itemId)
+                               .in(GoodsBatches::itemId, ids)
+                               .eq(GoodsBatches::companyId, companyId)
+                               .firstPer(GoodsBatches::itemId)
+                               .order(GoodsBatches::itemId) // the items' lock order
                                .execute();
     QSet<QString> batched;
     for (const Record &first : firsts)
-        batched.insert(records::textField(first, QStringLiteral("item_id")));
+        batched.insert(records::textField(first, GoodsBatches::itemId));
     co_return batched;
 }
 
@@ -118,7 +126,8 @@ QCoro::Task<QSet<QString>> itemsWithBatches(Transaction &tx, QStringList itemIds
 QCoro::Task<Records> readReceivedItems(Transaction &tx, QJsonArray ids)
 {
     auto namedTask = tx.from(kGoodsItems)
-                         .select(QStringLiteral("id, company_id, current_stock, purchase_price, hsn_code"))
+                         .select(backend::selectList({ GoodsItems::id, GoodsItems::companyId,
+                             GoodsItems::currentStock, GoodsItems::purchasePrice, kGoodsHsn }))
                          .in(kGoodsId, ids)
                          .order(kGoodsId)
                          .execute();
@@ -278,7 +287,7 @@ struct ReceivedChange
     {
         Record change;
         if (price)
-            change.insert(QStringLiteral("purchase_price"), price->toStored());
+            change.insert(GoodsItems::purchasePrice, price->toStored());
         if (hsn)
             change.insert(kGoodsHsn, *hsn);
         return change;
@@ -289,7 +298,7 @@ struct ReceivedChange
     // making it: most goods arrive again at the price and code of last time.
     bool isStoredIn(const Record &stored) const
     {
-        const QString priceColumn = QStringLiteral("purchase_price");
+        const QString priceColumn = GoodsItems::purchasePrice;
         if (price
             && (!stored.contains(priceColumn)
                 || records::decimalField(stored, priceColumn) != Decimal::fromStored(price->toStored())))
@@ -298,9 +307,9 @@ struct ReceivedChange
     }
 };
 
-const QString kGoodsLines = QStringLiteral("purchase_bill_items");
-const QString kGoodsBillDate = QStringLiteral("bill_date");
-const QString kGoodsPrice = QStringLiteral("purchase_price");
+const QString kGoodsLines = GoodsLines::table;
+const QString kGoodsBillDate = GoodsLines::billDate;
+const QString kGoodsPrice = GoodsLines::purchasePrice;
 
 // The price of the item's latest remaining purchase: the latest by bill
 // date, then by when its bill was first saved (an edit writes the lines
@@ -311,9 +320,13 @@ const QString kGoodsPrice = QStringLiteral("purchase_price");
 // already keeps its lines from changing.
 QCoro::Task<std::optional<Decimal>> latestPurchasePrice(Transaction &tx, QString itemId)
 {
+    // Built before the co_awaits: g++ 12 mishandles temporaries inside one.
+    const QString datesColumns = backend::selectList({ kGoodsBillDate, backend::rowCount() });
+    const QString billColumns
+        = backend::selectList({ kGoodsId, backend::columns::PurchaseBills::createdAt, backend::rowCount() });
     const Records dates = co_await tx.from(kGoodsLines)
-                              .select(QStringLiteral("bill_date, count()"))
-                              .eq(QStringLiteral("item_id"), itemId)
+                              .select(datesColumns)
+                              .eq(GoodsLines::itemId, itemId)
                               .gt(kGoodsPrice, 0)
                               .order(kGoodsBillDate, false, false)
                               .limit(1)
@@ -322,8 +335,10 @@ QCoro::Task<std::optional<Decimal>> latestPurchasePrice(Transaction &tx, QString
         co_return std::nullopt;
     const QJsonValue date = dates.first().value(kGoodsBillDate);
     backend::Query sameDay = tx.from(kGoodsLines);
-    sameDay.select(QStringLiteral("purchase_bill_id, created_at, id, purchase_price, count()"))
-        .eq(QStringLiteral("item_id"), itemId)
+    sameDay
+        .select(backend::selectList({ GoodsLines::purchaseBillId, GoodsLines::createdAt, kGoodsId,
+            kGoodsPrice, backend::rowCount() }))
+        .eq(GoodsLines::itemId, itemId)
         .gt(kGoodsPrice, 0);
     if (date.isNull() || date.isUndefined())
         sameDay.is(kGoodsBillDate, QJsonValue::Null);
@@ -332,24 +347,25 @@ QCoro::Task<std::optional<Decimal>> latestPurchasePrice(Transaction &tx, QString
     const Records lines = co_await sameDay.execute();
     QStringList bills;
     for (const Record &line : lines)
-        bills.append(records::textField(line, QStringLiteral("purchase_bill_id")));
+        bills.append(records::textField(line, GoodsLines::purchaseBillId));
     bills.removeDuplicates();
     const QJsonArray billIds = goodsIdArray(bills); // outside co_await: g++ 12
-    const Records saved = co_await tx.from(QStringLiteral("purchase_bills"))
-                              .select(QStringLiteral("id, created_at, count()"))
+    const Records saved = co_await tx.from(backend::columns::PurchaseBills::table)
+                              .select(billColumns)
                               .in(kGoodsId, billIds)
                               .execute();
     QHash<QString, QDateTime> firstSaved;
     for (const Record &bill : saved)
         firstSaved.insert(records::textField(bill, kGoodsId),
-            QDateTime::fromString(records::textField(bill, QStringLiteral("created_at")), Qt::ISODateWithMs));
+            QDateTime::fromString(
+                records::textField(bill, backend::columns::PurchaseBills::createdAt), Qt::ISODateWithMs));
     const auto later = [&firstSaved](const Record &a, const Record &b) {
-        const QDateTime savedA = firstSaved.value(records::textField(a, QStringLiteral("purchase_bill_id")));
-        const QDateTime savedB = firstSaved.value(records::textField(b, QStringLiteral("purchase_bill_id")));
+        const QDateTime savedA = firstSaved.value(records::textField(a, GoodsLines::purchaseBillId));
+        const QDateTime savedB = firstSaved.value(records::textField(b, GoodsLines::purchaseBillId));
         if (savedA != savedB)
             return savedA > savedB;
-        const QString createdA = records::textField(a, QStringLiteral("created_at"));
-        const QString createdB = records::textField(b, QStringLiteral("created_at"));
+        const QString createdA = records::textField(a, GoodsLines::createdAt);
+        const QString createdB = records::textField(b, GoodsLines::createdAt);
         if (createdA != createdB)
             return createdA > createdB;
         return records::textField(a, kGoodsId) > records::textField(b, kGoodsId);
@@ -367,16 +383,17 @@ QCoro::Task<std::optional<Decimal>> latestPurchasePrice(Transaction &tx, QString
 QCoro::Task<QSet<QString>> boughtLater(Transaction &tx, QStringList itemIds, QString billDate)
 {
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
+    const QString columns = backend::selectList({ GoodsLines::itemId, backend::rowCount() });
     const Records later = co_await tx.from(kGoodsLines)
-                              .select(QStringLiteral("item_id, count()"))
-                              .in(QStringLiteral("item_id"), ids)
+                              .select(columns)
+                              .in(GoodsLines::itemId, ids)
                               .gt(kGoodsPrice, 0)
                               .gt(kGoodsBillDate, billDate)
-                              .firstPer(QStringLiteral("item_id"))
+                              .firstPer(GoodsLines::itemId)
                               .execute();
     QSet<QString> items;
     for (const Record &row : later)
-        items.insert(records::textField(row, QStringLiteral("item_id")));
+        items.insert(records::textField(row, GoodsLines::itemId));
     co_return items;
 }
 
@@ -456,22 +473,22 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
         ids.append(*draft.lines.at(i).batchId);
     ids.sort(); // the one lock order: batches by id
     const QJsonArray idList = goodsIdArray(ids); // outside co_await: g++ 12
+    const QString lineColumns = backend::selectList(
+        { GoodsLines::batchId, GoodsLines::batchNo, kGoodsPrice, GoodsLines::expiryDate });
+    const QString batchColumns = backend::selectList({ GoodsBatches::id, GoodsBatches::batchNo,
+        GoodsBatches::purchasePrice, GoodsBatches::salePrice, GoodsBatches::mrp, GoodsBatches::expiryDate });
     // The stored lines, not yet rewritten: what the edit changed on them.
     const Records storedLines = co_await tx.from(kGoodsLines)
-                                    .select(QStringLiteral("batch_id, batch_no, purchase_price, expiry_date"))
-                                    .eq(QStringLiteral("purchase_bill_id"), *draft.id)
+                                    .select(lineColumns)
+                                    .eq(GoodsLines::purchaseBillId, *draft.id)
                                     .execute();
     QHash<QString, Record> lineOf;
     for (const Record &line : storedLines)
-        lineOf.insert(records::textField(line, QStringLiteral("batch_id")), line);
+        lineOf.insert(records::textField(line, GoodsLines::batchId), line);
     // The stock owner read them already (and so locked them) where their
     // stock moved.
     const Records rows
-        = co_await tx.from(kGoodsBatches)
-              .select(QStringLiteral("id, batch_no, purchase_price, sale_price, mrp, expiry_date"))
-              .in(kGoodsId, idList)
-              .order(kGoodsId)
-              .execute();
+        = co_await tx.from(kGoodsBatches).select(batchColumns).in(kGoodsId, idList).order(kGoodsId).execute();
     QHash<QString, records::Batch> stored;
     for (const Record &row : rows)
         stored.insert(records::textField(row, kGoodsId), records::Batch::fromRecord(row));
@@ -494,16 +511,15 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
         const Record was = lineOf.value(*line.batchId);
         Record change;
         const QString typedNo = received.batchNo.value_or(QString());
-        if (typedNo != records::textField(was, QStringLiteral("batch_no"))) {
+        if (typedNo != records::textField(was, GoodsLines::batchNo)) {
             const QString number = typedNo.isEmpty() && generated ? found->batchNo : typedNo;
             if (number != found->batchNo)
-                change.insert(QStringLiteral("batch_no"), number);
+                change.insert(GoodsBatches::batchNo, number);
         }
         if (!generated
-            && !sameMoment(
-                received.expiryDate, records::optionalTextField(was, QStringLiteral("expiry_date")))
+            && !sameMoment(received.expiryDate, records::optionalTextField(was, GoodsLines::expiryDate))
             && !sameMoment(received.expiryDate, found->expiryDate))
-            change.insert(QStringLiteral("expiry_date"),
+            change.insert(GoodsBatches::expiryDate,
                 received.expiryDate ? QJsonValue(*received.expiryDate) : QJsonValue(QJsonValue::Null));
         if (differs(line.unitPrice, records::optionalDecimalField(was, kGoodsPrice))
             && differs(line.unitPrice, found->purchasePrice)) {
@@ -511,9 +527,9 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
             repriced.append(found->id);
         }
         if (differs(received.salePrice, found->salePrice))
-            change.insert(QStringLiteral("sale_price"), received.salePrice.toStored());
+            change.insert(GoodsBatches::salePrice, received.salePrice.toStored());
         if (differs(received.mrp, found->mrp))
-            change.insert(QStringLiteral("mrp"), received.mrp.toStored());
+            change.insert(GoodsBatches::mrp, received.mrp.toStored());
         if (!change.isEmpty())
             writes.append(tx.from(kGoodsBatches).update(change).eq(kGoodsId, found->id));
     }
@@ -646,7 +662,7 @@ QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
     itemIds.sort(); // the one lock order: items by id
-    const QString price = QStringLiteral("purchase_price");
+    const QString price = GoodsItems::purchasePrice;
     for (const QString &itemId : std::as_const(itemIds)) {
         const std::optional<Record> item
             = co_await tx.from(kGoodsItems).select(QStringLiteral("*")).eq(kGoodsId, itemId).maybeSingle();
@@ -654,9 +670,8 @@ QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
             continue; // removed with its last use
         auto latestTask = latestPurchasePrice(tx, itemId); // outside co_await: g++ 12
         const std::optional<Decimal> latest = co_await latestTask;
-        const std::optional<Decimal> restored = latest
-            ? latest
-            : records::optionalDecimalField(*item, backend::columns::Items::ownPurchasePrice);
+        const std::optional<Decimal> restored
+            = latest ? latest : records::optionalDecimalField(*item, GoodsItems::ownPurchasePrice);
         if (!restored || records::optionalDecimalField(*item, price) == restored)
             continue;
         Record change;
@@ -673,19 +688,20 @@ QCoro::Task<void> removeItemsLeftUnused(Transaction &tx, QStringList itemIds)
     // Per table, one read that stops at each item's first row; an aggregate,
     // so the server locks no other document's line (documents come before
     // items in the lock order).
+    // Every table names its item alike.
     QStringList unused = itemIds;
-    for (const char *table : { "purchase_bill_items", "sale_bill_items", "sales_return_items",
-             "purchase_return_items", "batches" }) {
+    const QString item = GoodsLines::itemId;
+    const QString columns = backend::selectList({ item, backend::rowCount() });
+    const QStringList tables { kGoodsLines, backend::columns::SaleBillItems::table,
+        backend::columns::SalesReturnItems::table, backend::columns::PurchaseReturnItems::table,
+        kGoodsBatches };
+    for (const QString &table : tables) {
         if (unused.isEmpty())
             break;
         const QJsonArray ids = goodsIdArray(unused); // outside co_await: g++ 12
-        const Records named = co_await tx.from(QString::fromLatin1(table))
-                                  .select(QStringLiteral("item_id, count()"))
-                                  .in(QStringLiteral("item_id"), ids)
-                                  .firstPer(QStringLiteral("item_id"))
-                                  .execute();
+        const Records named = co_await tx.from(table).select(columns).in(item, ids).firstPer(item).execute();
         for (const Record &row : named)
-            unused.removeAll(records::textField(row, QStringLiteral("item_id")));
+            unused.removeAll(records::textField(row, item));
     }
     if (unused.isEmpty())
         co_return;
