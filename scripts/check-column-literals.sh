@@ -1,8 +1,14 @@
-#!/usr/bin/env bash
-# Fails on a string literal under src/features whose whole text is the name
-# of a table or a column of the schema: features name them through the
-# constants beside the schema (src/backend/schema/*_columns.h) or through
+#!/ usr / bin / env bash
+#Fails on a string literal that spells the name of a table or a column of
+#the schema : code names them through the constants beside the schema
+#(src / backend / schema /*_columns.h, the one home of every name) or through
 # typed records, so a renamed column fails to build, not on one screen.
+# A literal is a fault when its whole text is such a name, or when it is a
+# select list that holds one ("id, party_name", "parties(party_name)",
+# "total:amount.sum()"): those are built from the constants with
+# backend/select_list.h.
+# Checked: every file under src/features, the records (src/core/records) and
+# every other file under src/core that includes a constants header.
 # Files still being moved over are listed in ALLOWED below; the list only
 # shrinks.
 # Usage: check-column-literals.sh [repo root]   (default: this repo)
@@ -13,7 +19,6 @@ import os, re, sys
 
 root = os.path.abspath(sys.argv[1])
 schema = os.path.join(root, "src", "backend", "schema")
-features = os.path.join(root, "src", "features")
 
 # Folders and files whose literals are still being replaced.
 ALLOWED = (
@@ -23,9 +28,10 @@ ALLOWED = (
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')
 comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+constants_header = re.compile(r'#include\s+"backend/schema/\w+_columns\.h"')
 
-# The names the schema declares: every quoted name in its folder's headers
-# and declarations, and the tables and columns its steps add.
+#The names the schema declares : every quoted name in its folder's headers
+#and declarations, and the tables and columns its steps add.
 names = set()
 sources = [os.path.join(schema, f) for f in os.listdir(schema) if f.endswith((".h", ".cpp"))]
 sources.append(os.path.join(root, "src", "backend", "schema_steps.cpp"))
@@ -35,31 +41,103 @@ for path in sources:
         text = comment.sub("", f.read())
     for match in declared.finditer(text):
         names.add(match.group(1) or match.group(2))
-# Names too plain to be only a column: they are read as words elsewhere.
+#Names too plain to be only a column : they are read as words elsewhere.
 names -= {"id"}
 
+#One item of a select list : a column or "*"(or a % 1 placeholder), maybe
+#with an alias("total:"), a day cast("::date") and an aggregate
+#(".sum()"); or "count()"; or a related table's row ("parties(...)",
+#"parties!inner(...)"), whose inside is a select list again.
+name = r'(?:[a-z_][a-z0-9_]*|\*|%\d)'
+item = re.compile(r'(?:[a-z_][a-z0-9_]*:)?(?:(' + name + r')(?:::date)?(?:\.[a-z]+\(\))?|count\(\))')
+embed = re.compile(r'([a-z_][a-z0-9_]*|%\d)(?:![a-z_]+)?\((.*)\)', re.S)
+
+
+def split_items(text):
+    """The items of a list, split at the commas outside parentheses."""
+    items, depth, start = [], 0, 0
+    for at, char in enumerate(text):
+        if char == "(":
+            depth += 1
+        elif char == ")":
+            depth -= 1
+            if depth < 0:
+                return None
+        elif char == "," and depth == 0:
+            items.append(text[start:at])
+            start = at + 1
+    if depth != 0:
+        return None
+    items.append(text[start:])
+    return items
+
+
+def select_names(text):
+    """The column and table names a select list holds; None when the text
+    is not a select list (a message, a label, a single word)."""
+    items = split_items(text)
+    if items is None:
+        return None
+    found = []
+    for part in items:
+        part = part.strip()
+        if not part:
+            continue  # a list split over several literals
+        nested = embed.fullmatch(part)
+        if nested:
+            inner = select_names(nested.group(2))
+            if inner is None:
+                return None
+            found.append(nested.group(1))
+            found += inner
+            continue
+        plain = item.fullmatch(part)
+        if not plain:
+            return None
+        if plain.group(1):
+            found.append(plain.group(1))
+    return found
+
+
+def names_in(text):
+    if text in names:
+        return [text]
+    if not re.search(r'[,(:.]', text):
+        return []
+    found = select_names(text)
+    return [n for n in (found or []) if n in names]
+
+
+def checked_files():
+    for top in ("features", "core"):
+        for folder, _, files in os.walk(os.path.join(root, "src", top)):
+            for file in sorted(files):
+                if file.endswith((".cpp", ".h")):
+                    yield os.path.join(folder, file)
+
+
 faults = []
-for folder, _, files in os.walk(features):
-    for name in sorted(files):
-        if not name.endswith((".cpp", ".h")):
+for path in checked_files():
+    rel = os.path.relpath(path, root)
+    if rel.startswith(ALLOWED):
+        continue
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    if rel.startswith("src/core/") and not rel.startswith("src/core/records/") and not constants_header.search(text):
+        continue
+    code = comment.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
+    for number, line in enumerate(code.split("\n"), 1):
+        if line.lstrip().startswith("#"):
             continue
-        path = os.path.join(folder, name)
-        rel = os.path.relpath(path, root)
-        if rel.startswith(ALLOWED):
-            continue
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        code = comment.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
-        for number, line in enumerate(code.split("\n"), 1):
-            if line.lstrip().startswith("#"):
-                continue
-            for match in literal.finditer(line):
-                if match.group(1) in names:
-                    faults.append(f"{rel}:{number}: \"{match.group(1)}\" names a table or column; use its constant")
+        for match in literal.finditer(line):
+            found = names_in(match.group(1))
+            if found:
+                listed = ", ".join(dict.fromkeys(found))
+                faults.append(f"{rel}:{number}: \"{match.group(1)}\" names {listed}; use the constants")
 
 for fault in faults:
     print(fault)
 if faults:
-    print(f"{len(faults)} table or column name literal(s) under src/features", file=sys.stderr)
+    print(f"{len(faults)} literal(s) naming a table or column", file=sys.stderr)
     sys.exit(1)
 PY
