@@ -74,10 +74,7 @@ constexpr int kPaisePlaces = 2;
 
 QList<RunningTotals> runningTotals()
 {
-    using columns::CompanyFundEntries;
-    using columns::FundEntryTotals;
-    using columns::PartyPayments;
-    using columns::PaymentStatusTotals;
+    using namespace columns;
     return {
         // Cash and bank balances: every entry by account and direction.
         { FundEntryTotals::table, CompanyFundEntries::table,
@@ -100,11 +97,7 @@ RunningTotals paymentKindTotals()
 
 QList<RunningTotals> saleReportTotals()
 {
-    using columns::SaleBillItems;
-    using columns::SaleBillMonthTotals;
-    using columns::SaleBills;
-    using columns::SaleLineMonthTotals;
-    using columns::SaleLineTotals;
+    using namespace columns;
     const QList<KeptSum> quantities { { SaleLineTotals::quantityMicros, SaleBillItems::quantity,
                                           kQuantityPlaces },
         { SaleLineTotals::freeQuantityMicros, SaleBillItems::freeQuantity, kQuantityPlaces } };
@@ -126,9 +119,7 @@ QList<RunningTotals> saleReportTotals()
 
 QList<RunningTotals> partyProfitTotals()
 {
-    using columns::PartyMonthTotals;
-    using columns::SaleBills;
-    using columns::SalesReturns;
+    using namespace columns;
     const QStringList keys { PartyMonthTotals::companyId, PartyMonthTotals::month,
         PartyMonthTotals::partyId };
     // Credit notes name their figures as invoices do.
@@ -142,10 +133,7 @@ QList<RunningTotals> partyProfitTotals()
 
 QList<RunningTotals> purchaseReportTotals()
 {
-    using columns::PurchaseBills;
-    using columns::PurchaseMonthTotals;
-    using columns::PurchasePartyMonthTotals;
-    using columns::PurchaseReturns;
+    using namespace columns;
     const QString company = PurchaseMonthTotals::companyId;
     const QString month = PurchaseMonthTotals::month;
     const QString party = PurchasePartyMonthTotals::partyId;
@@ -170,12 +158,7 @@ QList<RunningTotals> purchaseReportTotals()
 
 QList<RunningTotals> lineShareTotals()
 {
-    using columns::CreditNoteMonthTotals;
-    using columns::LineShareMonthTotals;
-    using columns::LineTaxShares;
-    using columns::SaleBillItems;
-    using columns::SalesReturnItems;
-    using columns::SalesReturns;
+    using namespace columns;
     const QStringList keys { LineShareMonthTotals::companyId, LineShareMonthTotals::month,
         LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate };
     // Over all time too: a shop sells most of its items most months, so
@@ -209,12 +192,7 @@ QList<RunningTotals> lineShareTotals()
 
 QList<RunningTotals> cashReportTotals()
 {
-    using columns::CompanyFundEntries;
-    using columns::ExpenseMonthTotals;
-    using columns::Expenses;
-    using columns::FundEntryMonthTotals;
-    using columns::PartyPayments;
-    using columns::PaymentMonthTotals;
+    using namespace columns;
     const QString company = KeptTotals::companyId;
     const QString month = KeptTotals::month;
     // The status columns are all kept: a payment's status is the first of

@@ -58,22 +58,7 @@ QList<TableDef> purchaseTables()
         { { BillItems::purchaseBillId }, { BillItems::itemId }, { BillItems::batchId },
             { BillItems::companyId } });
 
-    TableDef purchaseReturns = table(Returns::table,
-        {
-            idColumn(),
-            companyColumn(),
-            text(Returns::returnNumber),
-            keeps(Returns::partyId, Parties::table),
-            timestamp(Returns::returnDate),
-            number(Returns::totalAmount),
-            number(Returns::subTotal),
-            number(Returns::taxAmount),
-            number(Returns::taxPercentage),
-            number(Returns::discountAmount),
-            text(Returns::notes),
-            createdAtColumn(),
-        },
-        { { Returns::companyId, Returns::returnDate }, { Returns::partyId } });
+    TableDef purchaseReturns = returnNotesTable<Returns>();
 
     TableDef purchaseReturnItems = table(ReturnItems::table,
         {

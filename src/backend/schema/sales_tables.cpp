@@ -50,22 +50,7 @@ QList<TableDef> salesTables()
         },
         { { BillItems::saleBillId }, { BillItems::itemId }, { BillItems::batchId } });
 
-    TableDef salesReturns = table(Returns::table,
-        {
-            idColumn(),
-            companyColumn(),
-            text(Returns::returnNumber),
-            keeps(Returns::partyId, columns::Parties::table),
-            timestamp(Returns::returnDate),
-            number(Returns::totalAmount),
-            number(Returns::subTotal),
-            number(Returns::taxAmount),
-            number(Returns::taxPercentage),
-            number(Returns::discountAmount),
-            text(Returns::notes),
-            createdAtColumn(),
-        },
-        { { Returns::companyId, Returns::returnDate }, { Returns::partyId } });
+    TableDef salesReturns = returnNotesTable<Returns>();
 
     TableDef salesReturnItems = table(ReturnItems::table,
         {

@@ -2,6 +2,7 @@
 
 #include "backend/schema.h"
 #include "backend/schema/company_columns.h"
+#include "backend/schema/party_columns.h"
 
 #include <QJsonObject>
 
@@ -110,6 +111,29 @@ inline TableDef table(const QString &name, const QList<ColumnDef> &columns,
     def.indexes = indexes;
     def.uniqueKeys = uniqueKeys;
     return def;
+}
+
+// A return note's header (a credit note, a debit note): both kinds keep the
+// same columns, found by company and date and by party; a note keeps its
+// party.
+template <class Notes> TableDef returnNotesTable()
+{
+    return table(Notes::table,
+        {
+            idColumn(),
+            companyColumn(),
+            text(Notes::returnNumber),
+            keeps(Notes::partyId, columns::Parties::table),
+            timestamp(Notes::returnDate),
+            number(Notes::totalAmount),
+            number(Notes::subTotal),
+            number(Notes::taxAmount),
+            number(Notes::taxPercentage),
+            number(Notes::discountAmount),
+            text(Notes::notes),
+            createdAtColumn(),
+        },
+        { { Notes::companyId, Notes::returnDate }, { Notes::partyId } });
 }
 
 } // namespace sorvik::backend::schema
