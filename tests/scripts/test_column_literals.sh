@@ -5,19 +5,9 @@
 # feature, a record or a core file beside a constants header. Texts that
 # only look alike (a message, a list of aliases) and core files without a
 # constants header stay accepted.
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/planted_faults.sh"
 check="$root/scripts/check-column-literals.sh"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-bash "$check" "$root" >"$work/real.out" 2>&1 || fail "the real tree: $(cat "$work/real.out")"
-
-mkdir -p "$work/tree"
-cp -r "$root/src" "$work/tree/src"
+start_planting ""
 
 # name | file that gets the literal | the literal's text | expected: 1 refused, 0 accepted
 cases=(
@@ -34,26 +24,7 @@ cases=(
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name file text expected <<<"$row"
-  target="$work/tree/src/$file"
-  [[ -f "$target" ]] || { fail "$name: fixture file missing ($file)"; continue; }
-  cp "$target" "$work/saved"
-  printf 'const char *planted = "%s";\n' "$text" >>"$target"
-  line=$(wc -l <"$target")
-  set +e
-  bash "$check" "$work/tree" >"$work/out" 2>&1
-  status=$?
-  set -e
-  cp "$work/saved" "$target"
-  if [[ "$expected" == 1 ]]; then
-    [[ $status -eq 1 ]] || fail "$name: exit $status, expected 1"
-    grep -qF "src/$file:$line: " "$work/out" || fail "$name: no 'src/$file:$line' in: $(cat "$work/out")"
-  else
-    [[ $status -eq 0 ]] || fail "$name: refused: $(cat "$work/out")"
-  fi
+  plant "$name" "$file" "const char *planted = \"$text\";" "$expected"
 done
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-echo "column literals: all cases passed"
+finish_planting "column literals"

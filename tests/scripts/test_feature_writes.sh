@@ -5,22 +5,10 @@
 # writes a statement later, through a pointer, and a transaction opened in
 # a feature; reads held the same way, and rows a read gave back, stay
 # accepted.
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/planted_faults.sh"
 check="$root/scripts/check-feature-writes.sh"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-bash "$check" "$root/src" >"$work/real.out" 2>&1 || fail "the real tree: $(cat "$work/real.out")"
-
-cp -r "$root/src" "$work/src"
+start_planting src
 target_file="features/parties/party_writes.cpp"
-target="$work/src/$target_file"
-[[ -f "$target" ]] || { echo "FAIL: fixture file missing ($target_file)"; exit 1; }
-cp "$target" "$work/saved"
 
 # name | planted lines (\n between) | line of the fault, counted from the first planted line (0: accepted)
 cases=(
@@ -35,25 +23,7 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name planted expected <<<"$entry"
-  cp "$work/saved" "$target"
-  first=$(($(wc -l <"$target") + 1))
-  printf '%b\n' "$planted" >>"$target"
-  set +e
-  bash "$check" "$work/src" >"$work/out" 2>&1
-  status=$?
-  set -e
-  if [[ "$expected" != 0 ]]; then
-    line=$((first + expected - 1))
-    [[ $status -eq 1 ]] || fail "$name: exit $status, expected 1"
-    grep -qF "src/$target_file:$line: " "$work/out" || fail "$name: no 'src/$target_file:$line' in: $(cat "$work/out")"
-  else
-    [[ $status -eq 0 ]] || fail "$name: refused: $(cat "$work/out")"
-  fi
+  plant "$name" "$target_file" "$planted" "$expected"
 done
-cp "$work/saved" "$target"
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-echo "feature writes: all cases passed"
+finish_planting "feature writes"

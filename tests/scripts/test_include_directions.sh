@@ -4,18 +4,9 @@
 # across features or across the folders of a feature (sales/invoice and
 # sales/list), or from a core owner to the session globals; an include that
 # runs down stays accepted.
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/planted_faults.sh"
 check="$root/scripts/check-include-directions.sh"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-bash "$check" "$root/src" >"$work/real.out" 2>&1 || fail "the real tree: $(cat "$work/real.out")"
-
-cp -r "$root/src" "$work/src"
+start_planting src
 
 # name | file that gets the include | included header | expected: 1 refused, 0 accepted
 cases=(
@@ -41,26 +32,8 @@ cases=(
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name file header expected <<<"$row"
-  target="$work/src/$file"
-  [[ -f "$target" && -f "$work/src/$header" ]] || { fail "$name: fixture files missing ($file, $header)"; continue; }
-  cp "$target" "$work/saved"
-  printf '#include "%s"\n' "$header" >>"$target"
-  line=$(wc -l <"$target")
-  set +e
-  bash "$check" "$work/src" >"$work/out" 2>&1
-  status=$?
-  set -e
-  cp "$work/saved" "$target"
-  if [[ "$expected" == 1 ]]; then
-    [[ $status -eq 1 ]] || fail "$name: exit $status, expected 1"
-    grep -qF "src/$file:$line: includes $header" "$work/out" || fail "$name: no 'src/$file:$line' in: $(cat "$work/out")"
-  else
-    [[ $status -eq 0 ]] || fail "$name: refused: $(cat "$work/out")"
-  fi
+  [[ -f "$work/tree/src/$header" ]] || { fail "$name: fixture header missing ($header)"; continue; }
+  plant "$name" "$file" "#include \"$header\"" "$expected" "includes $header"
 done
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-echo "include directions: all cases passed"
+finish_planting "include directions"
