@@ -1,6 +1,8 @@
 #include "core/bill_settings_service.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
+#include "backend/schema/settings_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/setting_values.h"
@@ -43,18 +45,18 @@ QDateTime BillSettingsService::now()
 QJsonObject BillSettingsService::getDefaultSettings()
 {
     return QJsonObject {
-        { QStringLiteral("auto_generate_bill_no"), true },
-        { QStringLiteral("bill_prefix"), QStringLiteral("INV") },
-        { QStringLiteral("bill_start_no"), 1 },
-        { QStringLiteral("include_hsn_sac"), true },
-        { QStringLiteral("show_item_images"), false },
-        { QStringLiteral("show_stock_in_bill"), false },
-        { QStringLiteral("enable_discount"), true },
-        { QStringLiteral("enable_tax"), true },
-        { QStringLiteral("enable_eway_bill"), false },
-        { QStringLiteral("eway_bill_threshold"), 50000 },
-        { QStringLiteral("default_terms"), QStringLiteral("Payment due within 30 days") },
-        { QStringLiteral("default_notes"), QStringLiteral("Thank you for your business!") },
+        { backend::columns::BillSettings::autoGenerateBillNo, true },
+        { backend::columns::BillSettings::billPrefix, QStringLiteral("INV") },
+        { backend::columns::BillSettings::billStartNo, 1 },
+        { backend::columns::BillSettings::includeHsnSac, true },
+        { backend::columns::BillSettings::showItemImages, false },
+        { backend::columns::BillSettings::showStockInBill, false },
+        { backend::columns::BillSettings::enableDiscount, true },
+        { backend::columns::BillSettings::enableTax, true },
+        { backend::columns::BillSettings::enableEwayBill, false },
+        { backend::columns::BillSettings::ewayBillThreshold, 50000 },
+        { backend::columns::BillSettings::defaultTerms, QStringLiteral("Payment due within 30 days") },
+        { backend::columns::BillSettings::defaultNotes, QStringLiteral("Thank you for your business!") },
     };
 }
 
@@ -73,9 +75,9 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings(std::optional<QString
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         const std::optional<QJsonObject> row = co_await backend::backend()
-                                                   .from(QStringLiteral("bill_settings"))
+                                                   .from(backend::columns::BillSettings::table)
                                                    .select(QStringLiteral("*"))
-                                                   .eq(QStringLiteral("company_id"), *company)
+                                                   .eq(backend::columns::BillSettings::companyId, *company)
                                                    .maybeSingle();
         if (row) {
             cachedSettings = *row;
@@ -99,15 +101,15 @@ QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::propo
     std::optional<QString> company)
 {
     const QJsonObject settings = co_await loadSettings(company);
-    if (!settings::switchOr(settings, QStringLiteral("auto_generate_bill_no"), true))
+    if (!settings::switchOr(settings, backend::columns::BillSettings::autoGenerateBillNo, true))
         co_return std::nullopt;
 
-    const QJsonValue prefixValue = settings.value(QStringLiteral("bill_prefix"));
+    const QJsonValue prefixValue = settings.value(backend::columns::BillSettings::billPrefix);
     documents::NumberSeries series;
-    series.table = QStringLiteral("sale_bills");
-    series.numberColumn = QStringLiteral("bill_number");
+    series.table = backend::columns::SaleBills::table;
+    series.numberColumn = backend::columns::SaleBills::billNumber;
     series.prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("INV");
-    series.startNo = settings::wholeNumberOr(settings.value(QStringLiteral("bill_start_no")), 1);
+    series.startNo = settings::wholeNumberOr(settings.value(backend::columns::BillSettings::billStartNo), 1);
 
     try {
         if (!company)

@@ -1,6 +1,8 @@
 #include "core/purchase_settings_service.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/settings_columns.h"
 #include "core/debug_log.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/purchase_kinds.h"
@@ -12,7 +14,7 @@ namespace sorvik {
 
 namespace {
 
-const QString kPurchaseCompany = QStringLiteral("company_id");
+const QString kPurchaseCompany = backend::columns::PurchaseSettings::companyId;
 
 QString lastSixMsDigits()
 {
@@ -24,11 +26,11 @@ QString lastSixMsDigits()
 QJsonObject PurchaseSettingsService::defaultSettings()
 {
     return QJsonObject {
-        { QStringLiteral("auto_generate_purchase_no"), true },
-        { QStringLiteral("purchase_prefix"), QStringLiteral("PUR") },
-        { QStringLiteral("purchase_start_no"), 1 },
-        { QStringLiteral("enable_discount"), true },
-        { QStringLiteral("enable_tax"), true },
+        { backend::columns::PurchaseSettings::autoGeneratePurchaseNo, true },
+        { backend::columns::PurchaseSettings::purchasePrefix, QStringLiteral("PUR") },
+        { backend::columns::PurchaseSettings::purchaseStartNo, 1 },
+        { backend::columns::PurchaseSettings::enableDiscount, true },
+        { backend::columns::PurchaseSettings::enableTax, true },
     };
 }
 
@@ -43,7 +45,7 @@ QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings(std::optional<QSt
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         const std::optional<QJsonObject> row = co_await backend::backend()
-                                                   .from(QStringLiteral("purchase_settings"))
+                                                   .from(backend::columns::PurchaseSettings::table)
                                                    .select(QStringLiteral("*"))
                                                    .eq(kPurchaseCompany, *company)
                                                    .maybeSingle();
@@ -65,19 +67,20 @@ QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::p
     std::optional<QString> company)
 {
     const QJsonObject settings = co_await loadSettings(company);
-    if (!settings::switchOr(settings, QStringLiteral("auto_generate_purchase_no"), true))
+    if (!settings::switchOr(settings, backend::columns::PurchaseSettings::autoGeneratePurchaseNo, true))
         co_return std::nullopt;
 
-    const QJsonValue prefixValue = settings.value(QStringLiteral("purchase_prefix"));
+    const QJsonValue prefixValue = settings.value(backend::columns::PurchaseSettings::purchasePrefix);
     const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("PUR");
-    const qint64 startNo = settings::wholeNumberOr(settings.value(QStringLiteral("purchase_start_no")), 1);
+    const qint64 startNo
+        = settings::wholeNumberOr(settings.value(backend::columns::PurchaseSettings::purchaseStartNo), 1);
 
     try {
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         documents::NumberSeries series;
-        series.table = QStringLiteral("purchase_bills");
-        series.numberColumn = QStringLiteral("bill_number");
+        series.table = backend::columns::PurchaseBills::table;
+        series.numberColumn = backend::columns::PurchaseBills::billNumber;
         series.prefix = prefix;
         series.startNo = startNo;
         series.scopeColumn = documents::purchaseBillKind().numberScopeColumn;

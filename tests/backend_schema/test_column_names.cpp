@@ -129,10 +129,11 @@ private Q_SLOTS:
 
     void everyConstantNamesAColumn()
     {
-        // Keys the product export reads when a row carries them; no table
-        // declares them (a batch keeps its number and expiry).
+        // Keys the product export reads when a row carries them (a batch
+        // keeps its number and expiry), and the expense mode's fallback: no
+        // table declares them.
         const QSet<QString> notColumns { QStringLiteral("Items::batchNumber"),
-            QStringLiteral("Items::expiryDate") };
+            QStringLiteral("Items::expiryDate"), QStringLiteral("Expenses::paymentMethod") };
         QStringList faults;
         for (const NameStruct &names : std::as_const(m_structs)) {
             const QStringList tables = tablesOf(names);

@@ -18,6 +18,9 @@ struct Expenses
     static inline const QString note = QStringLiteral("note");
     static inline const QString paymentMode = QStringLiteral("payment_mode");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // The mode's fallback the expense save tries only when a database
+    // refuses payment_mode; no table declares it (payment_tables.cpp).
+    static inline const QString paymentMethod = QStringLiteral("payment_method");
 };
 
 } // namespace sorvik::backend::columns

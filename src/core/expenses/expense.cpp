@@ -6,15 +6,16 @@
 namespace sorvik::expenses {
 
 namespace {
-const QString kColId = QStringLiteral("id");
-const QString kColCompany = QStringLiteral("company_id");
-const QString kColUser = QStringLiteral("user_id");
-const QString kColCategory = QStringLiteral("category");
-const QString kColAmount = QStringLiteral("amount");
-const QString kColDate = QStringLiteral("expense_date");
-const QString kColNote = QStringLiteral("note");
-const QString kColMode = QStringLiteral("payment_mode");
-const QString kColMethod = QStringLiteral("payment_method");
+using ExpenseColumns = backend::columns::Expenses;
+const QString kColId = ExpenseColumns::id;
+const QString kColCompany = ExpenseColumns::companyId;
+const QString kColUser = ExpenseColumns::userId;
+const QString kColCategory = ExpenseColumns::category;
+const QString kColAmount = ExpenseColumns::amount;
+const QString kColDate = ExpenseColumns::expenseDate;
+const QString kColNote = ExpenseColumns::note;
+const QString kColMode = ExpenseColumns::paymentMode;
+const QString kColMethod = ExpenseColumns::paymentMethod;
 } // namespace
 
 const QStringList &expenseCategories()

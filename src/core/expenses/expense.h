@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/schema/expense_columns.h"
 #include "core/money.h"
 #include "core/number_reader.h"
 
@@ -13,7 +14,7 @@
 // A row of `expenses` and the rules every reader of an expense shares.
 namespace sorvik::expenses {
 
-inline const QString kExpensesTable = QStringLiteral("expenses");
+inline const QString kExpensesTable = backend::columns::Expenses::table;
 inline const QString kCash = QStringLiteral("Cash");
 inline const QString kBank = QStringLiteral("Bank");
 // An expense's fund entries carry this source type.

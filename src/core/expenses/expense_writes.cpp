@@ -2,11 +2,13 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/expense_columns.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/permission_check.h"
+#include "core/permission_names.h"
 
 #include <functional>
 
@@ -14,10 +16,12 @@ namespace sorvik::expenses {
 
 namespace {
 
+using WrittenColumns = backend::columns::Expenses;
+
 // The mode columns in the order a save tries them; "" writes no mode.
 const QStringList &modeColumns()
 {
-    static const QStringList columns { QStringLiteral("payment_mode"), QStringLiteral("payment_method"),
+    static const QStringList columns { WrittenColumns::paymentMode, WrittenColumns::paymentMethod,
         QString() };
     return columns;
 }
@@ -42,7 +46,7 @@ QCoro::Task<backend::Records> writeRow(backend::Transaction &tx, const Expense &
     if (expense.id.isEmpty())
         query.insert(row).select();
     else
-        query.update(row).eq(QStringLiteral("id"), expense.id).select();
+        query.update(row).eq(WrittenColumns::id, expense.id).select();
     auto writing = query.execute();
     co_return co_await writing;
 }
@@ -88,7 +92,7 @@ QCoro::Task<WrittenExpense> deleteOnce(QString expenseId, QString companyId)
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
     backend::Query removal = tx->from(kExpensesTable);
-    removal.remove().eq(QStringLiteral("id"), expenseId).select();
+    removal.remove().eq(WrittenColumns::id, expenseId).select();
     auto removalTask = removal.execute();
     const backend::Records rows = co_await removalTask;
     if (rows.isEmpty() && companyId.isEmpty())
@@ -120,11 +124,11 @@ QCoro::Task<Expense> saveExpense(Session session, Expense expense)
 {
     const QString action = expense.id.isEmpty() ? QStringLiteral("create") : QStringLiteral("edit");
     requireAccess(
-        session, QStringLiteral("expenses"), action, noPermissionTo(action + QStringLiteral(" expenses")));
+        session, permission::area::expenses, action, noPermissionTo(action + QStringLiteral(" expenses")));
     backend::refuseLongTexts(kExpensesTable,
-        { { QStringLiteral("category"), expense.category }, { QStringLiteral("note"), expense.note },
-            { QStringLiteral("payment_mode"), expense.paymentMode },
-            { QStringLiteral("expense_date"), expense.expenseDate } });
+        { { WrittenColumns::category, expense.category }, { WrittenColumns::note, expense.note },
+            { WrittenColumns::paymentMode, expense.paymentMode },
+            { WrittenColumns::expenseDate, expense.expenseDate } });
     if (expense.amount <= Money() || expense.amount > kMaxExpenseAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
     refuseStoredDate(QStringLiteral("Expense date"), expense.expenseDate);
@@ -136,7 +140,7 @@ QCoro::Task<Expense> saveExpense(Session session, Expense expense)
 
 QCoro::Task<Expense> deleteExpense(Session session, QString expenseId)
 {
-    requireAccess(session, QStringLiteral("expenses"), QStringLiteral("delete"),
+    requireAccess(session, permission::area::expenses, permission::action::remove,
         noPermissionTo(QStringLiteral("delete expenses")));
     const std::function<QCoro::Task<WrittenExpense>()> attempt
         = [expenseId] { return deleteOnce(expenseId, QString()); };
@@ -147,7 +151,7 @@ QCoro::Task<Expense> deleteExpense(Session session, QString expenseId)
 
 QCoro::Task<void> deleteExpenseWithEntry(Session session, QString companyId, QString expenseId)
 {
-    requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
+    requireAccess(session, permission::area::cashInHand, permission::action::remove,
         noPermissionTo(QStringLiteral("delete fund entries")));
     const std::function<QCoro::Task<WrittenExpense>()> attempt
         = [expenseId, companyId] { return deleteOnce(expenseId, companyId); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/schema/fund_columns.h"
 #include "core/money.h"
 
 #include <QDateTime>
@@ -13,18 +14,20 @@
 namespace sorvik {
 
 namespace fund_keys {
-inline const QString kId = QStringLiteral("id");
-inline const QString kSourceType = QStringLiteral("source_type");
-inline const QString kSourceId = QStringLiteral("source_id");
-inline const QString kType = QStringLiteral("type");
-inline const QString kAccount = QStringLiteral("account");
-inline const QString kAmount = QStringLiteral("amount");
-inline const QString kSource = QStringLiteral("source");
-inline const QString kNote = QStringLiteral("note");
-inline const QString kPaymentMode = QStringLiteral("payment_mode");
-inline const QString kPaymentStatus = QStringLiteral("payment_status");
-inline const QString kCategory = QStringLiteral("category");
-inline const QString kCreatedAt = QStringLiteral("created_at");
+// A fund entry's columns (the funds journal keeps an entry under the same keys).
+using Entries = backend::columns::CompanyFundEntries;
+inline const QString kId = Entries::id;
+inline const QString kSourceType = Entries::sourceType;
+inline const QString kSourceId = Entries::sourceId;
+inline const QString kType = Entries::type;
+inline const QString kAccount = Entries::account;
+inline const QString kAmount = Entries::amount;
+inline const QString kSource = Entries::source;
+inline const QString kNote = Entries::note;
+inline const QString kPaymentMode = Entries::paymentMode;
+inline const QString kPaymentStatus = Entries::paymentStatus;
+inline const QString kCategory = Entries::category;
+inline const QString kCreatedAt = Entries::createdAt;
 } // namespace fund_keys
 
 // One movement of money in or out of cash or bank: a row of

@@ -2,6 +2,9 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/select_list.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
 #include "core/date_bounds.h"
@@ -9,6 +12,7 @@
 #include "core/party_postings.h"
 #include "core/payments/receipt_numbers.h"
 #include "core/permission_check.h"
+#include "core/permission_names.h"
 #include "core/records/record_fields.h"
 
 #include <functional>
@@ -23,7 +27,10 @@ using backend::Transaction;
 
 namespace {
 
-const QString kPayments = QStringLiteral("party_payments");
+using SavedPayments = backend::columns::PartyPayments;
+using SavedParties = backend::columns::Parties;
+
+const QString kPayments = SavedPayments::table;
 
 struct PaymentWrite
 {
@@ -40,7 +47,7 @@ QCoro::Task<Records> writePaymentRow(Transaction &tx, Record row, std::optional<
     const WriteAttempt attempt = [in, paymentId, written](Record values) -> QCoro::Task<void> {
         backend::Query query = in->from(kPayments);
         if (paymentId)
-            query.update(values).eq(QStringLiteral("id"), *paymentId).select();
+            query.update(values).eq(SavedPayments::id, *paymentId).select();
         else
             query.insert(values).select();
         *written = co_await query.execute();
@@ -72,7 +79,7 @@ QCoro::Task<PaymentWrite> saveOnce(
     if (paymentId) {
         const std::optional<Record> row = co_await tx->from(kPayments)
                                               .select(QStringLiteral("*"))
-                                              .eq(QStringLiteral("id"), *paymentId)
+                                              .eq(SavedPayments::id, *paymentId)
                                               .maybeSingle();
         if (!row)
             throw BackendError(kUpdateFailedMessage);
@@ -159,10 +166,11 @@ struct Completed
 QCoro::Task<Completed> completeOnce(QString paymentId)
 {
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
-    const std::optional<Record> row = co_await tx->from(kPayments)
-                                          .select(QStringLiteral("*, parties(party_name)"))
-                                          .eq(QStringLiteral("id"), paymentId)
-                                          .maybeSingle();
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    const QString columns = backend::selectList(
+        { QStringLiteral("*"), backend::embedded(SavedParties::table, { SavedParties::partyName }) });
+    const std::optional<Record> row
+        = co_await tx->from(kPayments).select(columns).eq(SavedPayments::id, paymentId).maybeSingle();
     if (!row)
         throw BackendError(kUpdateFailedMessage);
     const PartyPayment current = PartyPayment::fromRecord(*row);
@@ -170,15 +178,16 @@ QCoro::Task<Completed> completeOnce(QString paymentId)
         co_return Completed { current, {} };
 
     Record change;
-    for (const char *column : { "payment_status", "transfer_status", "status" })
-        change.insert(QString::fromLatin1(column), kStatusCompleted);
+    for (const QString &column :
+        { SavedPayments::paymentStatus, SavedPayments::transferStatus, SavedPayments::status })
+        change.insert(column, kStatusCompleted);
     auto writeTask = writePaymentRow(*tx, change, paymentId);
     const Records rows = co_await writeTask;
     if (rows.isEmpty())
         throw BackendError(kUpdateFailedMessage);
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
-    const std::optional<QString> partyName = records::optionalText(
-        row->value(QStringLiteral("parties")).toObject().value(QStringLiteral("party_name")));
+    const std::optional<QString> partyName
+        = records::optionalText(row->value(SavedParties::table).toObject().value(SavedParties::partyName));
     auto fundTask = keepFundEntry(*tx, stored, partyName);
     FundsMirrorChange mirror = co_await fundTask;
     co_await tx->commit();
@@ -196,28 +205,29 @@ QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumb
 {
     const QString status = storedStatus(draft);
     return QJsonObject {
-        { QStringLiteral("company_id"), draft.companyId },
-        { QStringLiteral("party_id"), draft.partyId },
-        { QStringLiteral("amount"), draft.amount.toStored() },
-        { QStringLiteral("payment_type"), draft.moneyIn ? kPaymentIn : kPaymentOut },
-        { QStringLiteral("balance_effect"), balanceEffectFor(draft.moneyIn) },
-        { QStringLiteral("payment_date"), paymentDateText(draft.paymentDate) },
-        { QStringLiteral("note"), draft.note.trimmed() },
-        { QStringLiteral("payment_mode"), draft.mode },
-        { QStringLiteral("payment_method"), draft.mode },
-        { QStringLiteral("mode"), draft.mode },
-        { QStringLiteral("payment_status"), status },
-        { QStringLiteral("transfer_status"), status },
-        { QStringLiteral("status"), status },
-        { QStringLiteral("receipt_number"),
+        { SavedPayments::companyId, draft.companyId },
+        { SavedPayments::partyId, draft.partyId },
+        { SavedPayments::amount, draft.amount.toStored() },
+        { SavedPayments::paymentType, draft.moneyIn ? kPaymentIn : kPaymentOut },
+        { SavedPayments::balanceEffect, balanceEffectFor(draft.moneyIn) },
+        { SavedPayments::paymentDate, paymentDateText(draft.paymentDate) },
+        { SavedPayments::note, draft.note.trimmed() },
+        { SavedPayments::paymentMode, draft.mode },
+        { SavedPayments::paymentMethod, draft.mode },
+        { SavedPayments::mode, draft.mode },
+        { SavedPayments::paymentStatus, status },
+        { SavedPayments::transferStatus, status },
+        { SavedPayments::status, status },
+        { SavedPayments::receiptNumber,
             receiptNumber.trimmed().isEmpty() ? QJsonValue() : QJsonValue(receiptNumber.trimmed()) },
     };
 }
 
 bool mayRecordPayment(const Session &session, bool newPayment)
 {
-    return session.allows(QStringLiteral("parties"), QStringLiteral("edit"))
-        || (newPayment && session.allows(QStringLiteral("payment_logs"), QStringLiteral("create")));
+    using namespace permission;
+    return session.allows(area::parties, action::edit)
+        || (newPayment && session.allows(area::paymentLogs, action::create));
 }
 
 QCoro::Task<SavedPayment> savePayment(
@@ -227,10 +237,10 @@ QCoro::Task<SavedPayment> savePayment(
     if (!mayRecordPayment(session, !paymentId))
         throw BackendError(noPermissionTo(QStringLiteral("record payments")), QStringLiteral("42501"));
     backend::refuseLongTexts(kPayments,
-        { { QStringLiteral("note"), draft.note }, { QStringLiteral("receipt_number"), draft.receiptNumber },
-            { QStringLiteral("payment_mode"), draft.mode },
-            { QStringLiteral("payment_status"), draft.status }, { QStringLiteral("party_id"), draft.partyId },
-            { QStringLiteral("party_name"), partyName.value_or(QString()) } });
+        { { SavedPayments::note, draft.note }, { SavedPayments::receiptNumber, draft.receiptNumber },
+            { SavedPayments::paymentMode, draft.mode }, { SavedPayments::paymentStatus, draft.status },
+            { SavedPayments::partyId, draft.partyId },
+            { SavedParties::partyName, partyName.value_or(QString()) } });
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
     refuseStoredDate(QStringLiteral("Payment date"), draft.paymentDate);
@@ -256,7 +266,7 @@ QCoro::Task<SavedPayment> savePayment(
 
 QCoro::Task<PartyPayment> markPaymentCompleted(Session session, QString paymentId)
 {
-    requireAccess(session, QStringLiteral("payment_logs"), QStringLiteral("edit"),
+    requireAccess(session, permission::area::paymentLogs, permission::action::edit,
         noPermissionTo(QStringLiteral("complete payments")));
     const std::function<QCoro::Task<Completed>()> attempt = [paymentId] { return completeOnce(paymentId); };
     const Completed completed = co_await backend::retryOnConflict(attempt);

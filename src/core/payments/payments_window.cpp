@@ -1,6 +1,9 @@
 #include "core/payments/payments_window.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/select_list.h"
 #include "core/newest_first_pages.h"
 
 #include <QJsonArray>
@@ -11,6 +14,9 @@ using backend::Filter;
 using backend::FilterOp;
 
 namespace {
+
+using WindowPayments = backend::columns::PartyPayments;
+using WindowParties = backend::columns::Parties;
 
 constexpr int kSearchedParties = 500;
 
@@ -39,57 +45,56 @@ void firstSetIn(backend::Query &query, const QStringList &columns, const QJsonAr
 
 void keepPendingOnly(backend::Query &query)
 {
-    firstSetIn(query,
-        { QStringLiteral("payment_mode"), QStringLiteral("payment_method"), QStringLiteral("mode") },
+    firstSetIn(query, { WindowPayments::paymentMode, WindowPayments::paymentMethod, WindowPayments::mode },
         QJsonArray { QStringLiteral("Bank"), QStringLiteral("Cheque") });
-    firstSetIn(query,
-        { QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status") },
-        QJsonArray { QStringLiteral("Pending") });
+    keepUnclearedOnly(query);
 }
 
 void keepUnclearedOnly(backend::Query &query)
 {
     firstSetIn(query,
-        { QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status") },
+        { WindowPayments::paymentStatus, WindowPayments::transferStatus, WindowPayments::status },
         QJsonArray { QStringLiteral("Pending") });
 }
 
 QCoro::Task<QList<PartyPayment>> loadPaymentsWindow(PaymentsWindowRequest request)
 {
     backend::BackendClient &client = backend::backend();
-    backend::Query query = client.from(QStringLiteral("party_payments"));
-    query.select(QStringLiteral("*, parties(party_name)"))
-        .eq(QStringLiteral("company_id"), request.companyId);
+    backend::Query query = client.from(WindowPayments::table);
+    query
+        .select(backend::selectList(
+            { QStringLiteral("*"), backend::embedded(WindowParties::table, { WindowParties::partyName }) }))
+        .eq(WindowPayments::companyId, request.companyId);
     if (request.range) {
-        query.gte(QStringLiteral("payment_date"), rangeStartIso(request.range->start));
-        query.lte(QStringLiteral("payment_date"), rangeEndIso(request.range->end));
+        query.gte(WindowPayments::paymentDate, rangeStartIso(request.range->start));
+        query.lte(WindowPayments::paymentDate, rangeEndIso(request.range->end));
     }
     if (request.pendingOnly)
         keepPendingOnly(query);
     const QString search = request.search.trimmed();
     if (!search.isEmpty()) {
         const QString pattern = backend::containsPattern(search);
-        const backend::Records named = co_await client.from(QStringLiteral("parties"))
-                                           .select(QStringLiteral("id"))
-                                           .eq(QStringLiteral("company_id"), request.companyId)
-                                           .ilike(QStringLiteral("party_name"), pattern)
+        const backend::Records named = co_await client.from(WindowParties::table)
+                                           .select(WindowParties::id)
+                                           .eq(WindowParties::companyId, request.companyId)
+                                           .ilike(WindowParties::partyName, pattern)
                                            .limit(kSearchedParties)
                                            .execute();
         QJsonArray ids;
         for (const backend::Record &party : named)
-            ids.append(party.value(QStringLiteral("id")));
-        QList<Filter> alternatives { Filter { QStringLiteral("note"), FilterOp::ILike, pattern, false, {} } };
+            ids.append(party.value(WindowParties::id));
+        QList<Filter> alternatives { Filter { WindowPayments::note, FilterOp::ILike, pattern, false, {} } };
         if (!ids.isEmpty())
-            alternatives << columnIn(QStringLiteral("party_id"), ids);
+            alternatives << columnIn(WindowPayments::partyId, ids);
         query.anyOf(alternatives);
     }
     if (request.last) {
         // A payment read without a date holds "".
         const QString &lastDate = request.last->paymentDate;
-        paging::startAfter(query, QStringLiteral("payment_date"),
+        paging::startAfter(query, WindowPayments::paymentDate,
             lastDate.isEmpty() ? QJsonValue() : QJsonValue(lastDate), request.last->id);
     }
-    paging::orderNewestFirst(query, QStringLiteral("payment_date"));
+    paging::orderNewestFirst(query, WindowPayments::paymentDate);
     query.limit(request.limit);
     const backend::Records rows = co_await query.execute();
     QList<PartyPayment> window;

@@ -1,6 +1,8 @@
 #include "core/payments/receipt_numbers.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/select_list.h"
 #include "core/records/record_fields.h"
 
 #include <QRegularExpression>
@@ -16,9 +18,12 @@ QCoro::Task<QString> nextReceiptFrom(backend::Query query, QString companyId)
 {
     if (companyId.isEmpty())
         co_return kReceiptPrefix + QStringLiteral("-1");
-    const backend::Record row = co_await query.select(QStringLiteral("highest:receipt_digits.max()"))
-                                    .eq(QStringLiteral("company_id"), companyId)
-                                    .single();
+    using backend::columns::PartyPayments;
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    const QString highestColumn
+        = backend::aggregate(QStringLiteral("max"), PartyPayments::receiptDigits, QStringLiteral("highest"));
+    const backend::Record row
+        = co_await query.select(highestColumn).eq(PartyPayments::companyId, companyId).single();
     const QJsonValue value = row.value(QStringLiteral("highest"));
     const qint64 highest = value.isDouble() ? value.toInteger() : 0;
     if (highest >= std::numeric_limits<qint64>::max())
@@ -33,8 +38,8 @@ documents::NumberSeries receiptSeries()
     // The proposal is already one indexed max() of the kept digits; the
     // series' counter row is still taken at the claim, so that counters
     // saving at once take their numbers one after the other.
-    return documents::NumberSeries { QStringLiteral("party_payments"), QStringLiteral("receipt_number"),
-        kReceiptPrefix, 1 };
+    return documents::NumberSeries { backend::columns::PartyPayments::table,
+        backend::columns::PartyPayments::receiptNumber, kReceiptPrefix, 1 };
 }
 
 std::optional<qint64> lastDigitRun(const QString &text)
@@ -55,13 +60,14 @@ QString receiptProposalFailedText(const QString &error)
 
 QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(QString companyId)
 {
-    co_return co_await nextReceiptFrom(backend::backend().from(QStringLiteral("party_payments")), companyId);
+    co_return co_await nextReceiptFrom(
+        backend::backend().from(backend::columns::PartyPayments::table), companyId);
 }
 
 QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(
     backend::Transaction &tx, QString companyId)
 {
-    co_return co_await nextReceiptFrom(tx.from(QStringLiteral("party_payments")), companyId);
+    co_return co_await nextReceiptFrom(tx.from(backend::columns::PartyPayments::table), companyId);
 }
 
 } // namespace sorvik::payments
