@@ -1,6 +1,8 @@
 #include "core/opening_batch.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/select_list.h"
 #include "core/records/item.h"
 
 namespace sorvik::stock {
@@ -10,33 +12,35 @@ using backend::Record;
 
 QCoro::Task<bool> keepStockOutsideBatches(backend::Transaction &tx, QString itemId)
 {
+    using backend::columns::Batches;
+    using backend::columns::Items;
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    const QString itemColumns
+        = backend::selectList({ Items::id, Items::companyId, Items::currentStock, Items::purchasePrice });
     const std::optional<Record> row
-        = co_await tx.from(QStringLiteral("items"))
-              .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
-              .eq(QStringLiteral("id"), itemId)
-              .maybeSingle();
+        = co_await tx.from(Items::table).select(itemColumns).eq(Items::id, itemId).maybeSingle();
     if (!row)
         throw BackendError(QStringLiteral("The item no longer exists."));
     const records::Item item = records::Item::fromRecord(*row);
     if (item.currentStock.isZero())
         co_return false;
-    const std::optional<Record> anyBatch = co_await tx.from(QStringLiteral("batches"))
-                                               .select(QStringLiteral("id"))
-                                               .eq(QStringLiteral("item_id"), itemId)
-                                               .eq(QStringLiteral("company_id"), item.companyId)
+    const std::optional<Record> anyBatch = co_await tx.from(Batches::table)
+                                               .select(Batches::id)
+                                               .eq(Batches::itemId, itemId)
+                                               .eq(Batches::companyId, item.companyId)
                                                .limit(1)
                                                .maybeSingle();
     if (anyBatch)
         co_return false;
     const Record opening {
-        { QStringLiteral("company_id"), item.companyId },
-        { QStringLiteral("item_id"), itemId },
-        { QStringLiteral("batch_no"), kOpeningBatchNo },
-        { QStringLiteral("batch_stock"), item.currentStock.toStored() },
-        { QStringLiteral("purchase_price"), item.purchasePrice.value_or(Decimal()).toStored() },
-        { QStringLiteral("expiry_date"), QJsonValue::Null },
+        { Batches::companyId, item.companyId },
+        { Batches::itemId, itemId },
+        { Batches::batchNo, kOpeningBatchNo },
+        { Batches::batchStock, item.currentStock.toStored() },
+        { Batches::purchasePrice, item.purchasePrice.value_or(Decimal()).toStored() },
+        { Batches::expiryDate, QJsonValue::Null },
     };
-    co_await tx.from(QStringLiteral("batches")).insert(opening).select(QStringLiteral("id")).single();
+    co_await tx.from(Batches::table).insert(opening).select(Batches::id).single();
     co_return true;
 }
 

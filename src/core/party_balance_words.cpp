@@ -1,5 +1,6 @@
 #include "core/party_balance_words.h"
 
+#include "backend/schema/party_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
@@ -8,7 +9,7 @@ namespace sorvik::balances {
 Money partyBalance(const QJsonObject &party)
 {
     try {
-        return records::moneyField(party, QStringLiteral("balance"));
+        return records::moneyField(party, backend::columns::Parties::balance);
     } catch (const records::RecordValueError &) {
         return Money(); // shown as settled; nothing is written from it
     }

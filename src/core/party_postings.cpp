@@ -2,6 +2,8 @@
 
 #include "backend/backend_client.h"
 #include "backend/deferred_write.h"
+#include "backend/schema/party_columns.h"
+#include "backend/select_list.h"
 #include "core/records/party.h"
 
 namespace sorvik::postings {
@@ -13,8 +15,9 @@ using backend::Transaction;
 namespace {
 
 const QString kId = QStringLiteral("id");
-const QString kParties = QStringLiteral("parties");
-const QString kBalance = QStringLiteral("balance");
+const QString kParties = backend::columns::Parties::table;
+const QString kBalance = backend::columns::Parties::balance;
+const QString kIdAndBalance = backend::selectList({ kId, kBalance });
 constexpr double kHalfPaisa = 0.005;
 
 backend::Filter balanceFilter(backend::FilterOp op, const QJsonValue &value)
@@ -30,7 +33,7 @@ QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, Money balance)
 {
     // Every caller read (and so locked) the party in this transaction
     // first: it is still there, and the write needs no answer of its own.
-    const Record change { { QStringLiteral("balance"), balance.toStored() } }; // outside co_await: g++ 12
+    const Record change { { kBalance, balance.toStored() } }; // outside co_await: g++ 12
     co_await backend::executeDeferred(tx, tx.from(kParties).update(change).eq(kId, partyId));
 }
 
@@ -39,7 +42,7 @@ QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, Money balance)
 QCoro::Task<std::optional<Money>> readPartyBalance(Transaction &tx, QString partyId)
 {
     const std::optional<Record> row
-        = co_await tx.from(kParties).select(QStringLiteral("id, balance")).eq(kId, partyId).maybeSingle();
+        = co_await tx.from(kParties).select(kIdAndBalance).eq(kId, partyId).maybeSingle();
     if (!row)
         co_return std::nullopt;
     co_return records::Party::fromRecord(*row).balance;

@@ -1,5 +1,6 @@
 #include "core/stock_levels.h"
 
+#include "backend/schema/item_columns.h"
 #include "core/records/record_fields.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace sorvik::stock {
 
 long long wholeStock(const backend::Record &item)
 {
-    const double stock = records::numberOf(item.value(QStringLiteral("current_stock")), 0);
+    const double stock = records::numberOf(item.value(backend::columns::Items::currentStock), 0);
     if (!std::isfinite(stock))
         return 0;
     return static_cast<long long>(std::trunc(std::clamp(stock, -1e15, 1e15)));
@@ -22,7 +23,7 @@ bool isLowStock(const backend::Record &item)
 
 bool isLowStockStored(const backend::Record &item)
 {
-    return records::numberOf(item.value(QStringLiteral("current_stock")), 0) <= kLowStockLimit;
+    return records::numberOf(item.value(backend::columns::Items::currentStock), 0) <= kLowStockLimit;
 }
 
 QString stockLabel(const backend::Record &item)

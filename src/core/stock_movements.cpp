@@ -2,6 +2,11 @@
 
 #include "backend/backend_client.h"
 #include "backend/deferred_write.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
@@ -23,17 +28,26 @@ using backend::Transaction;
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kItems = QStringLiteral("items");
-const QString kBatches = QStringLiteral("batches");
-const QString kItemId = QStringLiteral("item_id");
-const QString kBatchStock = QStringLiteral("batch_stock");
-const QString kBatchColumns
-    = QStringLiteral("id, company_id, item_id, batch_no, batch_stock, purchase_price");
+using StockItems = backend::columns::Items;
+using StockBatches = backend::columns::Batches;
 
-// The document lines that may name a batch.
-const char *const kLineTables[]
-    = { "sale_bill_items", "sales_return_items", "purchase_bill_items", "purchase_return_items" };
+const QString kId = QStringLiteral("id");
+const QString kItems = StockItems::table;
+const QString kBatches = StockBatches::table;
+const QString kItemId = StockBatches::itemId;
+const QString kBatchStock = StockBatches::batchStock;
+const QString kMovedCompany = StockItems::companyId;
+const QString kBatchColumns = backend::selectList({ StockBatches::id, StockBatches::companyId, kItemId,
+    StockBatches::batchNo, kBatchStock, StockBatches::purchasePrice });
+// The item columns the stock owner uses.
+const QString kItemColumns = backend::selectList(
+    { StockItems::id, kMovedCompany, StockItems::currentStock, StockItems::purchasePrice });
+
+// The document lines that may name a batch; each names it alike.
+const QString kLineBatch = backend::columns::SaleBillItems::batchId;
+const QString kLineTables[]
+    = { backend::columns::SaleBillItems::table, backend::columns::SalesReturnItems::table,
+          backend::columns::PurchaseBillItems::table, backend::columns::PurchaseReturnItems::table };
 
 // Amounts per key, in the order keys were first named.
 class OrderedSums
@@ -67,7 +81,7 @@ QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringLis
     itemIds.sort();
     const QJsonArray ids = idArray(itemIds);
     const Records rows = co_await tx.from(kItems)
-                             .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
+                             .select(kItemColumns)
                              .in(kId, ids)
                              .order(kId) // locks in one order for every writer
                              .execute();
@@ -85,7 +99,7 @@ QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
 {
     // The item was read (and so locked) by this transaction: it is still
     // there, and the write needs no answer of its own.
-    const Record change { { QStringLiteral("current_stock"), stock.toStored() } }; // outside co_await: g++ 12
+    const Record change { { StockItems::currentStock, stock.toStored() } }; // outside co_await: g++ 12
     co_await backend::executeDeferred(tx, tx.from(kItems).update(change).eq(kId, itemId));
 }
 
@@ -214,9 +228,9 @@ records::Item stockedItem(const QJsonObject &row)
 {
     records::Item item;
     item.id = records::textField(row, kId);
-    item.companyId = records::textField(row, QStringLiteral("company_id"));
-    item.currentStock = records::decimalField(row, QStringLiteral("current_stock"));
-    item.purchasePrice = records::optionalDecimalField(row, QStringLiteral("purchase_price"));
+    item.companyId = records::textField(row, kMovedCompany);
+    item.currentStock = records::decimalField(row, StockItems::currentStock);
+    item.purchasePrice = records::optionalDecimalField(row, StockItems::purchasePrice);
     return item;
 }
 
@@ -226,14 +240,11 @@ QCoro::Task<void> removeUnnamedBatches(Transaction &tx, QStringList batchIds)
         co_return;
     batchIds.sort();
     QSet<QString> named;
-    for (const char *table : kLineTables) {
+    for (const QString &table : kLineTables) {
         const QJsonArray ids = idArray(batchIds);
-        const Records rows = co_await tx.from(QString::fromLatin1(table))
-                                 .select(QStringLiteral("batch_id"))
-                                 .in(QStringLiteral("batch_id"), ids)
-                                 .execute();
+        const Records rows = co_await tx.from(table).select(kLineBatch).in(kLineBatch, ids).execute();
         for (const Record &row : rows)
-            named.insert(row.value(QStringLiteral("batch_id")).toString());
+            named.insert(row.value(kLineBatch).toString());
     }
     QStringList unnamed;
     for (const QString &id : std::as_const(batchIds)) {
@@ -253,7 +264,7 @@ QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Ite
     const Records rows = co_await tx.from(kBatches)
                              .select(kBatchColumns)
                              .eq(kItemId, item.id)
-                             .eq(QStringLiteral("company_id"), item.companyId)
+                             .eq(kMovedCompany, item.companyId)
                              .order(kId) // locks in one order for every writer
                              .execute();
     QList<records::Batch> batches;
@@ -412,8 +423,8 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
         if (moved.value(itemId).isZero())
             continue;
         const records::Item &item = items.value(itemId);
-        itemStocks.append(Record { { kId, itemId }, { QStringLiteral("company_id"), item.companyId },
-            { QStringLiteral("current_stock"), (item.currentStock + moved.value(itemId)).toStored() } });
+        itemStocks.append(Record { { kId, itemId }, { kMovedCompany, item.companyId },
+            { StockItems::currentStock, (item.currentStock + moved.value(itemId)).toStored() } });
     }
     if (!itemStocks.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));

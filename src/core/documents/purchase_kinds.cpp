@@ -1,5 +1,7 @@
 #include "core/documents/purchase_kinds.h"
 
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
 #include "core/number_format.h"
 #include "core/records/purchase_bill.h"
 #include "core/records/purchase_return.h"
@@ -92,10 +94,10 @@ backend::Record debitNoteLine(const DocumentLine &line, const QString &documentI
 const DocumentKind &purchaseBillKind()
 {
     static const DocumentKind kind {
-        .headerTable = QStringLiteral("purchase_bills"),
-        .lineTable = QStringLiteral("purchase_bill_items"),
-        .parentColumn = QStringLiteral("purchase_bill_id"),
-        .numberColumn = QStringLiteral("bill_number"),
+        .headerTable = backend::columns::PurchaseBills::table,
+        .lineTable = backend::columns::PurchaseBillItems::table,
+        .parentColumn = backend::columns::PurchaseBillItems::purchaseBillId,
+        .numberColumn = backend::columns::PurchaseBills::billNumber,
         .linesCarryFreeQuantity = true,
         .stock = Sign::Plus,
         .balance = Sign::Minus,
@@ -110,7 +112,7 @@ const DocumentKind &purchaseBillKind()
         .lineRow = purchaseLine,
         .linesReceiveGoods = true,
         .receivedLineRow = receivedLineOf,
-        .numberScopeColumn = QStringLiteral("party_id"),
+        .numberScopeColumn = backend::columns::PurchaseBills::partyId,
     };
     return kind;
 }
@@ -118,10 +120,10 @@ const DocumentKind &purchaseBillKind()
 const DocumentKind &debitNoteKind()
 {
     static const DocumentKind kind {
-        .headerTable = QStringLiteral("purchase_returns"),
-        .lineTable = QStringLiteral("purchase_return_items"),
-        .parentColumn = QStringLiteral("return_id"),
-        .numberColumn = QStringLiteral("return_number"),
+        .headerTable = backend::columns::PurchaseReturns::table,
+        .lineTable = backend::columns::PurchaseReturnItems::table,
+        .parentColumn = backend::columns::PurchaseReturnItems::returnId,
+        .numberColumn = backend::columns::PurchaseReturns::returnNumber,
         .linesCarryFreeQuantity = false,
         .stock = Sign::Minus,
         .balance = Sign::Plus,

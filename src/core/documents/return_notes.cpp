@@ -1,13 +1,21 @@
 #include "core/documents/return_notes.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/select_list.h"
 
 namespace sorvik::documents {
 
 QCoro::Task<backend::Records> fetchReturnedLines(const DocumentKind &kind, QString noteId)
 {
     backend::Query query = backend::backend().from(kind.lineTable);
-    query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(kind.parentColumn, noteId);
+    using backend::columns::Batches;
+    using backend::columns::Items;
+    query
+        .select(backend::selectList({ QStringLiteral("*"), backend::embedded(Items::table, { Items::name }),
+            backend::embedded(Batches::table, { Batches::batchNo }) }))
+        .eq(kind.parentColumn, noteId);
     auto queryTask = query.execute();
     const backend::Records lines = co_await queryTask;
     co_return lines;
@@ -16,7 +24,11 @@ QCoro::Task<backend::Records> fetchReturnedLines(const DocumentKind &kind, QStri
 QCoro::Task<backend::Record> fetchReturnNote(const DocumentKind &kind, QString noteId)
 {
     backend::Query query = backend::backend().from(kind.headerTable);
-    query.select(QStringLiteral("*, parties(id, party_name)")).eq(QStringLiteral("id"), noteId);
+    using backend::columns::Parties;
+    query
+        .select(backend::selectList(
+            { QStringLiteral("*"), backend::embedded(Parties::table, { Parties::id, Parties::partyName }) }))
+        .eq(QStringLiteral("id"), noteId);
     auto readTask = query.single();
     const backend::Record note = co_await readTask;
     co_return note;

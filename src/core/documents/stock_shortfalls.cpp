@@ -1,6 +1,8 @@
 #include "core/documents/stock_shortfalls.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/select_list.h"
 #include "core/debug_log.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
@@ -67,40 +69,42 @@ QCoro::Task<QList<StockShortfall>> stockShortfalls(const DocumentKind &kind, Doc
     const QJsonArray itemIds = shortfallIds(perItem);
     if (itemIds.isEmpty())
         co_return shortfalls;
-    const Records items = co_await backend::backend()
-                              .from(QStringLiteral("items"))
-                              .select(QStringLiteral("id, name, current_stock"))
-                              .in(QStringLiteral("id"), itemIds)
-                              .execute();
+    using backend::columns::Batches;
+    using backend::columns::Items;
+    // Built before the co_awaits: g++ 12 mishandles temporaries inside one.
+    const QString itemColumns = backend::selectList({ Items::id, Items::name, Items::currentStock });
+    const QString batchColumns
+        = backend::selectList({ Batches::id, Batches::itemId, Batches::batchNo, Batches::batchStock });
+    const Records items
+        = co_await backend::backend().from(Items::table).select(itemColumns).in(Items::id, itemIds).execute();
     QHash<QString, Record> itemOf;
     for (const Record &item : items)
-        itemOf.insert(records::textField(item, QStringLiteral("id")), item);
+        itemOf.insert(records::textField(item, Items::id), item);
 
     QSet<QString> told; // items already named through a batch
     const QJsonArray batchIds = shortfallIds(perBatch);
     if (!batchIds.isEmpty()) {
         const Records batches = co_await backend::backend()
-                                    .from(QStringLiteral("batches"))
-                                    .select(QStringLiteral("id, item_id, batch_no, batch_stock"))
-                                    .in(QStringLiteral("id"), batchIds)
-                                    .order(QStringLiteral("batch_no"))
+                                    .from(Batches::table)
+                                    .select(batchColumns)
+                                    .in(Batches::id, batchIds)
+                                    .order(Batches::batchNo)
                                     .execute();
         for (const Record &row : batches) {
             const records::Batch batch = records::Batch::fromRecord(row);
             const Decimal after = batch.batchStock + perBatch.value(batch.id);
             if (after.isNegative()) {
-                shortfalls.append({ records::textField(itemOf.value(batch.itemId), QStringLiteral("name")),
-                    batch.batchNo, after });
+                shortfalls.append(
+                    { records::textField(itemOf.value(batch.itemId), Items::name), batch.batchNo, after });
                 told.insert(batch.itemId);
             }
         }
     }
     for (const Record &item : items) {
-        const QString id = records::textField(item, QStringLiteral("id"));
-        const Decimal after
-            = records::decimalField(item, QStringLiteral("current_stock")) + perItem.value(id);
+        const QString id = records::textField(item, Items::id);
+        const Decimal after = records::decimalField(item, Items::currentStock) + perItem.value(id);
         if (after.isNegative() && !told.contains(id))
-            shortfalls.append({ records::textField(item, QStringLiteral("name")), QString(), after });
+            shortfalls.append({ records::textField(item, Items::name), QString(), after });
     }
     co_return shortfalls;
 }

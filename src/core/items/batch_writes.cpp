@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/item_columns.h"
 #include "core/documents/goods_cost.h"
 #include "core/items/item_guards.h"
 #include "core/opening_batch.h"
@@ -20,9 +21,10 @@ using backend::Transaction;
 namespace {
 
 const QString kBatchWriteId = QStringLiteral("id");
-const QString kItemsTable = QStringLiteral("items");
-const QString kBatchesTable = QStringLiteral("batches");
-const QString kBatchPrice = QStringLiteral("purchase_price");
+const QString kItemsTable = backend::columns::Items::table;
+const QString kBatchesTable = backend::columns::Batches::table;
+const QString kBatchPrice = backend::columns::Batches::purchasePrice;
+const QString kBatchItem = backend::columns::Batches::itemId;
 // Ran into another machine's save: the whole edit runs again.
 const QString kNamedMeanwhile = QStringLiteral("40001");
 
@@ -49,7 +51,7 @@ QCoro::Task<void> lockItemAndBatches(Transaction &tx, QString itemId)
     co_await tx.from(kItemsTable).select(kBatchWriteId).eq(kBatchWriteId, itemId).execute();
     co_await tx.from(kBatchesTable)
         .select(kBatchWriteId)
-        .eq(QStringLiteral("item_id"), itemId)
+        .eq(kBatchItem, itemId)
         .order(kBatchWriteId)
         .execute();
 }
@@ -61,8 +63,8 @@ QCoro::Task<Records> fetchItemBatches(QString itemId)
     co_return co_await backend::backend()
         .from(kBatchesTable)
         .select()
-        .eq(QStringLiteral("item_id"), itemId)
-        .order(QStringLiteral("created_at"), false, false)
+        .eq(kBatchItem, itemId)
+        .order(backend::columns::Batches::createdAt, false, false)
         .execute();
 }
 
@@ -75,7 +77,7 @@ QCoro::Task<Record> addItemBatch(Session session, QString itemId, Record batch)
 {
     requireInventoryAccess(session, permission::action::create);
     refuseBatchRow(batch, QDate::currentDate());
-    batch.insert(QStringLiteral("item_id"), itemId);
+    batch.insert(kBatchItem, itemId);
     const std::function<QCoro::Task<Record>(Transaction &)> write
         = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {
         co_await stock::keepStockOutsideBatches(tx, itemId);

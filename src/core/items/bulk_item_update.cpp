@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/item_columns.h"
 #include "core/items/item_guards.h"
 #include "core/items/item_writes.h"
 #include "core/permission_names.h"
@@ -12,7 +13,7 @@ namespace sorvik::items {
 
 namespace {
 
-const QString kBulkItems = QStringLiteral("items");
+const QString kBulkItems = backend::columns::Items::table;
 const QString kBulkItemId = QStringLiteral("id");
 // Ids per statement, well inside the bound parameters a statement may hold.
 constexpr qsizetype kIdsPerUpdate = 500;

@@ -2,6 +2,9 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
+#include "backend/select_list.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "core/items/item_guards.h"
@@ -16,14 +19,15 @@ namespace sorvik::items {
 
 namespace {
 
-const QString kRemovalItems = QStringLiteral("items");
-const QString kRemovalBatches = QStringLiteral("batches");
+const QString kRemovalItems = backend::columns::Items::table;
+const QString kRemovalBatches = backend::columns::Batches::table;
 const QString kRemovalId = QStringLiteral("id");
-const QString kRemovalItemId = QStringLiteral("item_id");
-const QString kRemovalBatchId = QStringLiteral("batch_id");
-const QString kRemovalName = QStringLiteral("name");
-const QString kRemovalIdAndItem = QStringLiteral("id, item_id");
-const QString kRemovalIdAndName = QStringLiteral("id, name");
+// Lines of every kind name their item and batch alike.
+const QString kRemovalItemId = backend::columns::SaleBillItems::itemId;
+const QString kRemovalBatchId = backend::columns::SaleBillItems::batchId;
+const QString kRemovalName = backend::columns::Items::name;
+const QString kRemovalIdAndItem = backend::selectList({ kRemovalId, kRemovalItemId });
+const QString kRemovalIdAndName = backend::selectList({ kRemovalId, kRemovalName });
 
 QJsonArray removalIdArray(const QStringList &ids)
 {
