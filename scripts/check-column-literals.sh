@@ -7,8 +7,7 @@
 # select list that holds one ("id, party_name", "parties(party_name)",
 # "total:amount.sum()"): those are built from the constants with
 # backend/select_list.h.
-# Checked: every file under src/features, the records (src/core/records) and
-# every other file under src/core that includes a constants header.
+# Checked: every file under src/features and src/core.
 # Files still being moved over are listed in ALLOWED below; the list only
 # shrinks.
 # Usage: check-column-literals.sh [repo root]   (default: this repo)
@@ -24,11 +23,14 @@ schema = os.path.join(root, "src", "backend", "schema")
 ALLOWED = (
     # The AI service's reply: its keys are the reply's format, not columns.
     "src/features/purchases/import/ai_reply_rows.cpp",
+    # Rights named like the tables they guard ("parties", "expenses").
+    "src/core/permission_names.h",
+    # The update feed's keys are the feed's format.
+    "src/core/update_check/update_feed.cpp",
 )
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')
 comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
-constants_header = re.compile(r'#include\s+"backend/schema/\w+_columns\.h"')
 
 #The names the schema declares : every quoted name in its folder's headers
 #and declarations, and the tables and columns its steps add.
@@ -123,8 +125,6 @@ for path in checked_files():
         continue
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
-    if rel.startswith("src/core/") and not rel.startswith("src/core/records/") and not constants_header.search(text):
-        continue
     code = comment.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
     for number, line in enumerate(code.split("\n"), 1):
         if line.lstrip().startswith("#"):

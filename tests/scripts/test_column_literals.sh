@@ -2,9 +2,9 @@
 # The column-literal check passes on the real tree and fails, naming the
 # file and line, on each literal planted in a copy that spells a table or
 # column: whole, in a select list, an embedded row or an aggregate, in a
-# feature, a record or a core file beside a constants header. Texts that
-# only look alike (a message, a list of aliases) and core files without a
-# constants header stay accepted.
+# feature, a record or any other core file. Texts that only look alike (a
+# message, a list of aliases) and the rights named like their tables stay
+# accepted.
 source "$(dirname "${BASH_SOURCE[0]}")/planted_faults.sh"
 check="$root/scripts/check-column-literals.sh"
 start_planting ""
@@ -17,8 +17,9 @@ cases=(
   "an aggregate|features/reports/bill_reports.cpp|total:total_amount.sum()|1"
   "a day cast|features/dashboard/dashboard_data_loader.cpp|bill_date::date, total_amount.sum()|1"
   "a record's column|core/records/item.cpp|current_stock|1"
-  "a core owner beside its constants|core/documents/received_goods.cpp|batch_no|1"
-  "a core file without constants|core/money.cpp|batch_no|0"
+  "a core owner|core/documents/received_goods.cpp|batch_no|1"
+  "any core file|core/money.cpp|id, batch_no|1"
+  "a right named like its table|core/permission_names.h|parties|0"
   "a message|features/sales/returns/sales_returns_list_screen.cpp| credit note(s)|0"
   "aliases and placeholders|features/reports/bill_reports.cpp|a:%1.sum(), n:count()|0"
 )
