@@ -15,9 +15,8 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print_suppressions=0"
 cd "$build"
-# Left out of this run: the real program on Xvfb (closing its window, and its
-# data-folder error windows), where the system keymap reader
-# (libxkbcommon-x11) trips the strict string check inside Qt's X11 start-up,
-# not in our code. Both run in the normal suite.
-ctest --output-on-failure --parallel "$(nproc)" \
-  -E '^(host_window_close_exits_0|data_folder_errors_exit_1)$' "$@"
+# Left out of this run: the real program on Xvfb (the tests labelled
+# x11-display), where the system keymap reader (libxkbcommon-x11) trips the
+# strict string check inside Qt's X11 start-up, not in our code. They all run
+# in the normal suite.
+ctest --output-on-failure --parallel "$(nproc)" -LE '^x11-display$' "$@"

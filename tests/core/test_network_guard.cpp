@@ -115,7 +115,7 @@ private Q_SLOTS:
             // thread (its own announcement), before that thread has sent it.
             QVERIFY(connect(reply, SIGNAL(startHttpRequest()), &hold, SLOT(run()), Qt::QueuedConnection));
         } else {
-            QMetaObject::invokeMethod(qApp, busy, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), busy, Qt::QueuedConnection);
         }
 
         QSignalSpy finished(reply, &QNetworkReply::finished);
