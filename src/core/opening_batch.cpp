@@ -10,6 +10,17 @@ namespace sorvik::stock {
 using backend::BackendError;
 using backend::Record;
 
+records::Batch openingBatch(const records::Item &item, Decimal stock)
+{
+    records::Batch opening;
+    opening.companyId = item.companyId;
+    opening.itemId = item.id;
+    opening.batchNo = kOpeningBatchNo;
+    opening.purchasePrice = item.purchasePrice.value_or(Decimal());
+    opening.batchStock = stock;
+    return opening;
+}
+
 QCoro::Task<bool> keepStockOutsideBatches(backend::Transaction &tx, QString itemId)
 {
     using backend::columns::Batches;
@@ -32,14 +43,7 @@ QCoro::Task<bool> keepStockOutsideBatches(backend::Transaction &tx, QString item
                                                .maybeSingle();
     if (anyBatch)
         co_return false;
-    const Record opening {
-        { Batches::companyId, item.companyId },
-        { Batches::itemId, itemId },
-        { Batches::batchNo, kOpeningBatchNo },
-        { Batches::batchStock, item.currentStock.toStored() },
-        { Batches::purchasePrice, item.purchasePrice.value_or(Decimal()).toStored() },
-        { Batches::expiryDate, QJsonValue::Null },
-    };
+    const Record opening = openingBatch(item, item.currentStock).toRecord();
     co_await tx.from(Batches::table).insert(opening).select(Batches::id).single();
     co_return true;
 }

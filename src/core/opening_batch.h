@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/money.h"
+#include "core/records/batch.h"
+#include "core/records/item.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -12,7 +16,14 @@ namespace sorvik::stock {
 // The batch number of the stock an item held before its first batch.
 inline const QString kOpeningBatchNo = QStringLiteral("OPENING");
 
-// Call before giving an item a batch. An item that holds stock but has no
+// The batch that holds `stock` of `item` outside its other batches: number
+// "OPENING", no expiry, the item's purchase price. Its id is left to the
+// caller.
+records::Batch openingBatch(const records::Item &item, Decimal stock);
+
+// Call before giving an item a batch outside a document (the batch editor,
+// an import; a document's new batches go through the stock owner, which
+// keeps the same rule). An item that holds stock but has no
 // batch of its own company first gets that stock as an "OPENING" batch (no
 // expiry, the item's purchase price), so settling the item to the sum of
 // its batches afterwards loses nothing. True when it wrote that batch.

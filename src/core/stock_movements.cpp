@@ -2,11 +2,13 @@
 
 #include "backend/backend_client.h"
 #include "backend/deferred_write.h"
+#include "backend/row_ids.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/select_list.h"
+#include "core/documents/awaited_read.h"
 #include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
@@ -18,6 +20,7 @@
 #include <QSet>
 
 #include <optional>
+#include <vector>
 
 namespace sorvik::stock {
 
@@ -75,24 +78,45 @@ QJsonArray idArray(const QStringList &ids)
     return array;
 }
 
-// The items by id, in one read (and so one lock, by id); a missing one throws.
-QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringList itemIds)
+// The items a move names, as read and as the stock owner uses them.
+struct ReadItems
+{
+    QList<QJsonObject> rows;
+    QHash<QString, records::Item> items;
+};
+
+// The items by id, in one read (and so one lock, by id), with `extra`
+// columns; a missing one throws. A database without one of `extra` refuses
+// the read before it runs, and has every column read instead.
+QCoro::Task<ReadItems> readItems(Transaction &tx, QStringList itemIds, QStringList extra = {})
 {
     itemIds.sort();
     const QJsonArray ids = idArray(itemIds);
-    const Records rows = co_await tx.from(kItems)
-                             .select(kItemColumns)
-                             .in(kId, ids)
-                             .order(kId) // locks in one order for every writer
-                             .execute();
-    QHash<QString, records::Item> items;
-    for (const Record &row : rows) {
-        const records::Item item = stockedItem(row);
-        items.insert(item.id, item);
+    const auto read = [&tx, &ids](const QString &columns) {
+        return tx.from(kItems).select(columns).in(kId, ids).order(kId).execute(); // the one lock order
+    };
+    const QString columns = backend::selectList(QStringList { kItemColumns } + extra);
+    ReadItems out;
+    bool lacksExtra = false;
+    auto namedTask = read(columns);
+    try {
+        out.rows = co_await namedTask;
+    } catch (const BackendError &e) {
+        if (extra.isEmpty() || e.code() != QLatin1String("42703"))
+            throw;
+        lacksExtra = true;
     }
-    if (items.size() != itemIds.size())
+    if (lacksExtra) {
+        auto everyColumnTask = read(QStringLiteral("*"));
+        out.rows = co_await everyColumnTask;
+    }
+    for (const Record &row : std::as_const(out.rows)) {
+        const records::Item item = stockedItem(row);
+        out.items.insert(item.id, item);
+    }
+    if (out.items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
-    co_return items;
+    co_return out;
 }
 
 QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
@@ -103,17 +127,54 @@ QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
     co_await backend::executeDeferred(tx, tx.from(kItems).update(change).eq(kId, itemId));
 }
 
-// The batches' new stock, written once every move is known: one update per
-// batch of rows this transaction read and locked, sent together in id
-// order, the one lock order (an update names no indexed column, so no
-// index page is written again).
-class BatchStocks
+// The batches' new stock, written once every move is known. New batches
+// (the caller's, and "OPENING" batches made here) are written holding it,
+// never written empty and then moved: in the order they were made, in one
+// statement. Then one update per batch of rows this transaction read and
+// locked, sent together in id order, the one lock order (an update names no
+// indexed column, so no index page is written again). All are sent without
+// waiting: a failure ends the save at its next call.
+class BatchWrites
 {
 public:
-    void set(const records::Batch &batch, Decimal stock) { m_stocks.insert(batch.id, stock); }
+    explicit BatchWrites(const QList<records::Batch> &made)
+    {
+        for (const records::Batch &batch : made)
+            add(batch);
+    }
+    // A new batch, given an id here when it has none.
+    records::Batch add(records::Batch batch)
+    {
+        if (batch.id.isEmpty())
+            batch.id = backend::newRowId();
+        m_made.append(batch.id);
+        m_new.insert(batch.id, batch);
+        m_after.insert(batch.id, batch.batchStock);
+        return batch;
+    }
+    bool isNew(const QString &batchId) const { return m_new.contains(batchId); }
+    records::Batch made(const QString &batchId) const { return m_new.value(batchId); }
+    void set(const records::Batch &batch, Decimal stock)
+    {
+        if (isNew(batch.id))
+            m_new[batch.id].batchStock = stock;
+        else
+            m_stocks.insert(batch.id, stock);
+        m_after.insert(batch.id, stock);
+    }
+    // The stock a batch written here holds after the moves.
+    Decimal after(const QString &batchId) const { return m_after.value(batchId); }
+
     QCoro::Task<void> write(Transaction &tx) const
     {
         QList<backend::Query> writes;
+        if (!m_made.isEmpty()) {
+            Records rows;
+            rows.reserve(m_made.size());
+            for (const QString &id : m_made)
+                rows.append(m_new.value(id).toRecord());
+            writes.append(tx.from(kBatches).insert(rows));
+        }
         for (auto it = m_stocks.cbegin(); it != m_stocks.cend(); ++it) {
             const Record change { { kBatchStock, it.value().toStored() } };
             writes.append(tx.from(kBatches).update(change).eq(kId, it.key()));
@@ -123,24 +184,11 @@ public:
     }
 
 private:
+    QStringList m_made;
+    QHash<QString, records::Batch> m_new;
     QMap<QString, Decimal> m_stocks;
+    QHash<QString, Decimal> m_after;
 };
-
-// The caller's new batches in the order it made them, each as the moves
-// left it (`moved`, by id; one the moves did not name as it was made), in
-// one statement sent without waiting: a failure ends the save at its next
-// call.
-QCoro::Task<void> writeNewBatches(
-    Transaction &tx, QList<records::Batch> made, QHash<QString, records::Batch> moved)
-{
-    if (made.isEmpty())
-        co_return;
-    Records rows;
-    rows.reserve(made.size());
-    for (const records::Batch &batch : std::as_const(made))
-        rows.append(moved.value(batch.id, batch).toRecord());
-    co_await backend::executeDeferred(tx, tx.from(kBatches).insert(rows));
-}
 
 bool belongsTo(const records::Batch &batch, const records::Item &item)
 {
@@ -208,16 +256,42 @@ ReadBatches sortBatches(const Records &rows, const QHash<QString, records::Item>
     return read;
 }
 
-QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decimal stock)
+// Per company, those of the items receiving a new batch of it that have a
+// batch of it already: one read per company (a document's batches share
+// one) that stops at each item's first batch, so an item with a long history
+// of batches costs no more. All reads go out before the first is awaited.
+QCoro::Task<QHash<QString, QSet<QString>>> itemsWithBatches(Transaction &tx, QList<records::Batch> newBatches)
 {
-    records::Batch opening;
-    opening.companyId = item.companyId;
-    opening.itemId = item.id;
-    opening.batchNo = kOpeningBatchNo;
-    opening.purchasePrice = item.purchasePrice.value_or(Decimal());
-    opening.batchStock = stock;
-    const Record row = opening.toRecord(); // no expiry
-    co_await tx.from(kBatches).insert(row).select(kId).single();
+    QMap<QString, QStringList> receiving; // company -> its items, by id
+    for (const records::Batch &batch : std::as_const(newBatches)) {
+        QStringList &items = receiving[batch.companyId];
+        if (!items.contains(batch.itemId))
+            items.append(batch.itemId);
+    }
+    std::vector<QCoro::Task<Records>> reads;
+    for (auto it = receiving.begin(); it != receiving.end(); ++it) {
+        it->sort();
+        reads.push_back(tx.from(kBatches)
+                            .select(kItemId)
+                            .in(kItemId, idArray(*it))
+                            .eq(backend::columns::Batches::companyId, it.key())
+                            .firstPer(kItemId)
+                            .order(kItemId) // the items' lock order
+                            .execute());
+    }
+    QList<documents::Awaited<Records>> firsts;
+    for (QCoro::Task<Records> &read : reads) {
+        auto readTask = documents::awaitKeepingFailure(std::move(read));
+        firsts.append(co_await readTask);
+    }
+    QHash<QString, QSet<QString>> batched;
+    const QStringList companies = receiving.keys();
+    for (qsizetype i = 0; i < companies.size(); ++i) {
+        QSet<QString> &items = batched[companies.at(i)];
+        for (const Record &first : firsts[i].take())
+            items.insert(records::textField(first, kItemId));
+    }
+    co_return batched;
 }
 
 } // namespace
@@ -285,13 +359,12 @@ StockMoves reversed(const StockMoves &moves)
 
 QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 {
-    auto applyTask
-        = applyStockMoves(tx, std::move(moves), QList<records::Batch>()); // outside co_await: g++ 12
+    auto applyTask = applyStockMoves(tx, std::move(moves), Receipt()); // outside co_await: g++ 12
     const AppliedMoves applied = co_await applyTask;
     co_return applied.emptied;
 }
 
-QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QList<records::Batch> newBatches)
+QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Receipt receipt)
 {
     OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
@@ -312,13 +385,10 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
             noBatch.add(move.itemId, move.quantity);
         }
     }
-    // New batches are written holding their moves, never written empty and
-    // then moved.
-    QHash<QString, records::Batch> unwritten;
-    for (const records::Batch &batch : std::as_const(newBatches))
-        unwritten.insert(batch.id, batch);
+    BatchWrites batchWrites(receipt.newBatches);
     if (noBatch.keys().isEmpty()) {
-        co_await writeNewBatches(tx, newBatches, {});
+        auto writeTask = batchWrites.write(tx); // outside co_await: g++ 12
+        co_await writeTask;
         co_return AppliedMoves();
     }
 
@@ -330,7 +400,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
     moving.sort();
     QStringList unread; // every batch named but the new ones
     for (const QString &batchId : std::as_const(moving)) {
-        if (!unwritten.contains(batchId))
+        if (!batchWrites.isNew(batchId))
             unread.append(batchId);
     }
     QStringList outsideFirst;
@@ -340,28 +410,48 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
     }
     // Items before their batches, each by id: the one lock order of every
     // writer, so two moves on one item never wait for each other in a circle.
-    // Both reads go out at once, in that order; the batches' rows are sorted
-    // once the items are known.
-    auto itemsTask = readItems(tx, noBatch.keys()); // outside co_await: g++ 12
+    // The reads go out at once, in that order (the items receiving a new
+    // batch asked last whether they have one already); the batches' rows are
+    // sorted once the items are known.
+    auto itemsTask = readItems(tx, noBatch.keys(), receipt.itemColumns); // outside co_await: g++ 12
     auto rowsTask = readBatchRows(tx, unread, outsideFirst);
-    const QHash<QString, records::Item> items = co_await itemsTask;
-    const Records batchRows = co_await rowsTask;
-    ReadBatches read = sortBatches(batchRows, items, unread, outsideFirst);
-    for (const QString &batchId : std::as_const(moving)) {
-        if (unwritten.contains(batchId))
-            read.named.insert(batchId, unwritten.value(batchId));
-    }
+    auto batchedTask = itemsWithBatches(tx, receipt.newBatches);
+    auto itemsRead = documents::awaitKeepingFailure(std::move(itemsTask));
+    documents::Awaited<ReadItems> readItemRows = co_await itemsRead;
+    auto rowsRead = documents::awaitKeepingFailure(std::move(rowsTask));
+    documents::Awaited<Records> batchRows = co_await rowsRead;
+    auto batchedRead = documents::awaitKeepingFailure(std::move(batchedTask));
+    documents::Awaited<QHash<QString, QSet<QString>>> batchedIn = co_await batchedRead;
     AppliedMoves applied;
+    ReadItems readRows = readItemRows.take();
+    const QHash<QString, records::Item> &items = readRows.items;
+    applied.items = std::move(readRows.rows);
+    ReadBatches read = sortBatches(batchRows.take(), items, unread, outsideFirst);
+    QHash<QString, QSet<QString>> batched = batchedIn.take();
+    for (const QString &batchId : std::as_const(moving)) {
+        if (batchWrites.isNew(batchId))
+            read.named.insert(batchId, batchWrites.made(batchId));
+    }
     applied.batches = read.named;
+
+    // An item that holds stock outside batches and receives its first batch
+    // of its own company: that stock first becomes its "OPENING" batch.
+    for (const records::Batch &batch : std::as_const(receipt.newBatches)) {
+        const records::Item item = items.value(batch.itemId);
+        QSet<QString> &hasBatch = batched[item.companyId];
+        if (!belongsTo(batch, item) || item.currentStock.isZero() || hasBatch.contains(item.id))
+            continue;
+        hasBatch.insert(item.id);
+        read.holders.opening.insert(item.id, batchWrites.add(openingBatch(item, item.currentStock)));
+        read.holders.batched.insert(item.id);
+    }
 
     QHash<QString, Decimal> moved; // per item: how far its kept stock moves
     OrderedSums outside; // per item: units outside batches
     for (const QString &itemId : noBatch.keys())
         outside.add(itemId, noBatch.value(itemId));
-    QHash<QString, Decimal> stockAfter; // the batches written, as they are now
     QStringList mayGo; // those that go once emptied and unnamed
     QStringList outsideLater; // items whose named batch is gone: read once more
-    BatchStocks batchStocks;
     for (const QString &batchId : std::as_const(moving)) {
         const QString itemId = itemOfBatch.value(batchId);
         const Decimal quantity = perBatch.value(batchId);
@@ -374,12 +464,8 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
             continue;
         }
         const Decimal after = found->batchStock + quantity;
-        if (unwritten.contains(batchId))
-            unwritten[batchId].batchStock = after;
-        else
-            batchStocks.set(*found, after);
+        batchWrites.set(*found, after);
         moved[itemId] = moved.value(itemId) + quantity;
-        stockAfter.insert(batchId, after);
         if (madeByDocument.contains(batchId) || found->batchNo == kOpeningBatchNo)
             mayGo.append(batchId);
         auto opening = read.holders.opening.find(itemId); // a line may name it too
@@ -403,18 +489,14 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
         moved[itemId] = moved.value(itemId) + quantity;
         if (read.holders.opening.contains(itemId)) {
             const records::Batch &opening = read.holders.opening[itemId];
-            const Decimal after = opening.batchStock + quantity;
-            batchStocks.set(opening, after);
-            stockAfter.insert(opening.id, after);
+            batchWrites.set(opening, opening.batchStock + quantity);
             mayGo.append(opening.id);
         } else if (read.holders.batched.contains(itemId)) {
-            co_await insertOpeningBatch(tx, items.value(itemId), quantity);
+            batchWrites.add(openingBatch(items.value(itemId), quantity));
         }
     }
 
-    auto newBatchesTask = writeNewBatches(tx, newBatches, unwritten); // outside co_await: g++ 12
-    co_await newBatchesTask;
-    auto batchesTask = batchStocks.write(tx); // outside co_await: g++ 12
+    auto batchesTask = batchWrites.write(tx); // outside co_await: g++ 12
     co_await batchesTask;
     // Every item's new stock in one statement: an upsert on the id of rows
     // this transaction read and locked, so it only ever updates them.
@@ -429,7 +511,7 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
     if (!itemStocks.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));
     for (const QString &batchId : std::as_const(mayGo)) {
-        if (stockAfter.value(batchId).isZero() && !applied.emptied.contains(batchId))
+        if (batchWrites.after(batchId).isZero() && !applied.emptied.contains(batchId))
             applied.emptied.append(batchId);
     }
     co_return applied;
@@ -438,8 +520,8 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, QLi
 QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId, WithoutBatches without)
 {
     const QStringList one { itemId }; // outside co_await: g++ 12
-    const QHash<QString, records::Item> items = co_await readItems(tx, one);
-    const records::Item item = items.value(itemId);
+    auto readTask = readItems(tx, one); // outside co_await: g++ 12
+    const records::Item item = (co_await readTask).items.value(itemId);
     const QList<records::Batch> batches = co_await readItemBatches(tx, item);
     if (batches.isEmpty() && without == WithoutBatches::KeepsStock)
         co_return item.currentStock;

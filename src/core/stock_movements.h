@@ -21,6 +21,9 @@ class Transaction;
 // - a move that names no batch (or one that is gone) changes the stock the
 //   item holds outside batches: its "OPENING" batch when the item has
 //   batches (made then when it has none yet), else the item itself;
+// - an item that holds stock outside batches and receives its first batch
+//   (a purchase's new batch) first gets that stock as its "OPENING" batch,
+//   so nothing is lost when it starts holding the sum of its batches;
 // - the item's kept stock moves by every quantity, so an item with batches
 //   keeps holding the sum of its batches. Only the batches the moves name
 //   are read, however many the item has; a move outside batches reads its
@@ -59,21 +62,35 @@ QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves mo
 // records::RecordValueError for a stock or price that is no number.
 records::Item stockedItem(const QJsonObject &row);
 
-// What the moves did: the batches that may go (as above), and the batches
-// the moves named as they were before them, purchase price included.
+// What a document that makes batches of its own (a purchase bill) hands
+// the stock owner besides its moves.
+struct Receipt
+{
+    // Made by the caller (ids included) and not yet written: written here
+    // in one statement, each holding what the moves put in it, before the
+    // other batches' stock.
+    QList<records::Batch> newBatches;
+    // Item columns the caller compares after the moves (a purchase's HSN
+    // code), read with the stock owner's own in its one read of the items.
+    // A database without one of them (an older one keeps the code under
+    // another name) has every column read instead.
+    QStringList itemColumns;
+};
+
+// What the moves did: the batches that may go (as above), the batches the
+// moves named as they were before them, purchase price included, and the
+// items as read before them, with the receipt's columns.
 struct AppliedMoves
 {
     QStringList emptied;
     QHash<QString, records::Batch> batches;
+    QList<QJsonObject> items;
 };
 
-// The same for a document that makes batches of its own (a purchase bill):
-// `newBatches`, made by the caller and not yet written, are written here in
-// one statement, each holding what the moves put in it, before the other
-// batches' stock. The items and the other batches are read here, inside
-// the caller's transaction, as for any move.
-QCoro::Task<AppliedMoves> applyStockMoves(
-    backend::Transaction &tx, StockMoves moves, QList<records::Batch> newBatches);
+// The same for a document that makes batches of its own. The items and the
+// other batches are read here, inside the caller's transaction, as for any
+// move.
+QCoro::Task<AppliedMoves> applyStockMoves(backend::Transaction &tx, StockMoves moves, Receipt receipt);
 
 // Removes those of `batchIds` that no document line names.
 QCoro::Task<void> removeUnnamedBatches(backend::Transaction &tx, QStringList batchIds);

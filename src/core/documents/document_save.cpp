@@ -17,7 +17,6 @@
 #include "core/documents/tax_shares.h"
 #include "core/party_postings.h"
 #include "core/permission_check.h"
-#include "core/records/batch.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
@@ -132,30 +131,20 @@ QCoro::Task<MovedGoods> moveGoods(
 {
     MovedGoods out;
     out.moves = std::move(undone);
-    // A purchase's new batches are written by the stock owner, holding
-    // their lines' units.
-    QList<records::Batch> newBatches;
-    backend::Records receivedItems; // as read, for the prices and codes written after
-    QList<qsizetype> keptLines; // an edit's lines that move the batch they made
+    std::optional<ReceivedGoods> received;
     if (kind.linesReceiveGoods) {
         auto receiveTask = receiveGoods(tx, std::move(draft));
-        ReceivedGoods received = co_await receiveTask;
-        draft = std::move(received.draft);
-        receivedItems = std::move(received.items);
-        keptLines = std::move(received.keptLines);
-        newBatches = std::move(received.batches);
+        received = co_await receiveTask;
+        draft = received->draft;
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         out.moves.append(stock::StockMove {
             line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
-    // Items and batches before any row that moves a kept total.
-    auto movesTask = stock::applyStockMoves(tx, out.moves, newBatches); // outside co_await: g++ 12
+    // Items and batches before any row that moves a kept total (built
+    // outside co_await: g++ 12).
+    auto movesTask = received ? moveReceivedGoods(tx, std::move(*received), out.moves)
+                              : stock::applyStockMoves(tx, out.moves, stock::Receipt());
     out.applied = co_await movesTask;
-    if (kind.linesReceiveGoods) {
-        co_await updateReceivedItems(tx, draft, receivedItems);
-        auto keptTask = updateKeptBatches(tx, draft, keptLines); // outside co_await: g++ 12
-        co_await keptTask;
-    }
     out.draft = std::move(draft);
     co_return out;
 }

@@ -99,111 +99,6 @@ QCoro::Task<QString> createReceivedItem(
     co_return id;
 }
 
-// Which of `itemIds` have a batch of `companyId`: one read that stops at
-// each item's first batch, so an item with a long history of batches costs
-// no more.
-QCoro::Task<QSet<QString>> itemsWithBatches(Transaction &tx, QStringList itemIds, QString companyId)
-{
-    const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
-    const Records firsts = co_await tx.from(kGoodsBatches)
-                               .select(GoodsBatches::itemId)
-                               .in(GoodsBatches::itemId, ids)
-                               .eq(GoodsBatches::companyId, companyId)
-                               .firstPer(GoodsBatches::itemId)
-                               .order(GoodsBatches::itemId) // the items' lock order
-                               .execute();
-    QSet<QString> batched;
-    for (const Record &first : firsts)
-        batched.insert(records::textField(first, GoodsBatches::itemId));
-    co_return batched;
-}
-
-// The items a save receives, by id (the one lock order), with what the save
-// uses of them: the stock owner's columns, and the price and code compared
-// before they are written. A database keeping the code under an older name
-// refuses the read (before anything runs), and has every column read
-// instead, so the writes see which names it holds.
-QCoro::Task<Records> readReceivedItems(Transaction &tx, QJsonArray ids)
-{
-    auto namedTask = tx.from(kGoodsItems)
-                         .select(backend::selectList({ GoodsItems::id, GoodsItems::companyId,
-                             GoodsItems::currentStock, GoodsItems::purchasePrice, kGoodsHsn }))
-                         .in(kGoodsId, ids)
-                         .order(kGoodsId)
-                         .execute();
-    try {
-        co_return co_await namedTask;
-    } catch (const BackendError &e) {
-        if (e.code() != QLatin1String("42703"))
-            throw;
-    }
-    auto everyColumnTask
-        = tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
-    co_return co_await everyColumnTask;
-}
-
-// Stock an item holds outside batches becomes its "OPENING" batch, at the
-// item's purchase price, before its first batch arrives: one read of the
-// items (readReceivedItems, so the save reads them once) and, in the same
-// flight, whether each has a batch of the save's company (items of one save
-// share it; one of another company is looked up again in its own).
-// Gives the item rows.
-QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds, QString companyId)
-{
-    itemIds.sort();
-    const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
-    auto itemsTask = readReceivedItems(tx, ids);
-    auto batchedTask = itemsWithBatches(tx, itemIds, companyId);
-    auto itemsRead = awaitKeepingFailure(std::move(itemsTask));
-    Awaited<Records> readItems = co_await itemsRead;
-    auto batchedRead = awaitKeepingFailure(std::move(batchedTask));
-    Awaited<QSet<QString>> readBatched = co_await batchedRead;
-    const Records items = readItems.take();
-    QSet<QString> batched = readBatched.take();
-    if (items.size() != itemIds.size())
-        throw BackendError(QStringLiteral("The item no longer exists."));
-    QList<records::Item> stocked;
-    for (const Record &row : items)
-        stocked.append(stock::stockedItem(row));
-    QStringList holding; // items with stock, in id order
-    QHash<QString, records::Item> itemOf;
-    QHash<QString, QStringList> holdingElsewhere; // company -> its items holding stock
-    for (const records::Item &item : std::as_const(stocked)) {
-        if (item.currentStock.isZero())
-            continue;
-        holding.append(item.id);
-        itemOf.insert(item.id, item);
-        if (item.companyId != companyId)
-            holdingElsewhere[item.companyId].append(item.id);
-    }
-    if (holding.isEmpty())
-        co_return items;
-    for (auto it = holdingElsewhere.cbegin(); it != holdingElsewhere.cend(); ++it) {
-        for (const QString &itemId : it.value())
-            batched.remove(itemId);
-        auto elsewhereTask = itemsWithBatches(tx, it.value(), it.key());
-        batched.unite(co_await elsewhereTask);
-    }
-    Records openings;
-    for (const QString &itemId : std::as_const(holding)) {
-        if (batched.contains(itemId))
-            continue;
-        const records::Item &item = itemOf[itemId];
-        records::Batch opening;
-        opening.companyId = item.companyId;
-        opening.itemId = itemId;
-        opening.batchNo = stock::kOpeningBatchNo;
-        opening.purchasePrice = item.purchasePrice;
-        opening.batchStock = item.currentStock;
-        opening.id = backend::newRowId();
-        openings.append(opening.toRecord());
-    }
-    // One statement writes them all or fails the save at its next read.
-    if (!openings.isEmpty())
-        co_await backend::executeDeferred(tx, tx.from(kGoodsBatches).insert(openings));
-    co_return items;
-}
-
 // Two stored or typed expiry texts naming the same moment (the backend may
 // give a time back in another ISO form than it was written in).
 bool sameMoment(const std::optional<QString> &a, const std::optional<QString> &b)
@@ -378,10 +273,45 @@ QCoro::Task<std::optional<Decimal>> latestPurchasePrice(Transaction &tx, QString
     co_return records::decimalField(*latest, kGoodsPrice);
 }
 
-// Which of the items a purchase dated `billDate` receives have a remaining
-// purchase dated later: theirs stays the item's price.
+// What a purchase's lines bring to their items: each item's last price and
+// last non-empty HSN code, the items in the order first met.
+struct LineValues
+{
+    QStringList items;
+    QHash<QString, Decimal> priceOf;
+    QHash<QString, QString> hsnOf;
+    // A new bill prices its items unless a purchase dated later remains; an
+    // edit's prices are worked out again once its lines are written
+    // (restorePurchasePrices), since it may no longer be the latest.
+    QStringList priced;
+};
+
+LineValues lineValues(const DocumentDraft &draft)
+{
+    LineValues values;
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        const DocumentLine &line = draft.lines.at(i);
+        if (!values.items.contains(line.itemId))
+            values.items.append(line.itemId);
+        values.priceOf.insert(line.itemId, line.unitPrice);
+        const QString hsn = draft.received.value(i).hsn.trimmed();
+        if (!hsn.isEmpty())
+            values.hsnOf.insert(line.itemId, hsn);
+    }
+    for (const QString &itemId : std::as_const(values.items)) {
+        if (!draft.id && values.priceOf.value(itemId) > Decimal())
+            values.priced.append(itemId);
+    }
+    return values;
+}
+
+// Which of the items a purchase dated `billDate` prices have a remaining
+// purchase dated later: theirs stays the item's price. No read when it
+// prices none.
 QCoro::Task<QSet<QString>> boughtLater(Transaction &tx, QStringList itemIds, QString billDate)
 {
+    if (itemIds.isEmpty())
+        co_return QSet<QString>();
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
     const QString columns = backend::selectList({ GoodsLines::itemId, backend::rowCount() });
     const Records later = co_await tx.from(kGoodsLines)
@@ -407,7 +337,6 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
         throw BackendError(QStringLiteral("No company selected"));
 
     QHash<QString, QString> byName; // lower-case name -> item resolved in this save
-    QStringList items; // in the order first met
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         DocumentLine &line = draft.lines[i];
         const ReceivedBatch &received = draft.received.at(i);
@@ -424,14 +353,10 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
             }
             byName.insert(key, line.itemId);
         }
-        if (!items.contains(line.itemId))
-            items.append(line.itemId);
     }
 
-    auto openingTask = openingBatchesFor(tx, items, *draft.companyId);
-
-    // Their ids are made here, while the writer runs the reads above; the
-    // stock owner writes them, holding the lines' units.
+    // Their ids are made here; the stock owner writes them, holding the
+    // lines' units.
     QList<records::Batch> batches;
     QList<qsizetype> kept;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
@@ -442,8 +367,7 @@ QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
         batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
         draft.lines[i].batchId = batches.last().id;
     }
-    Records stored = co_await openingTask;
-    co_return ReceivedGoods { std::move(draft), std::move(stored), std::move(batches), std::move(kept) };
+    co_return ReceivedGoods { std::move(draft), std::move(batches), std::move(kept) };
 }
 
 void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored)
@@ -464,6 +388,15 @@ void keepStoredBatches(DocumentDraft &draft, const stock::StockMoves &stored)
     }
 }
 
+namespace {
+
+// After the stock moved, before the stored lines are rewritten: each batch
+// an edit kept takes the number, expiry and purchase price the edit changed
+// on its line (a line without a number keeps the one generated for it) and
+// the line's MRP and selling price, written only where they differ; when
+// its purchase price changed, the sales and credit notes that took goods
+// from it are priced again. `keptLines`: the places of the lines that kept
+// theirs (ReceivedGoods).
 QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<qsizetype> keptLines)
 {
     if (keptLines.isEmpty() || !draft.id)
@@ -552,40 +485,23 @@ QCoro::Task<void> updateKeptBatches(Transaction &tx, DocumentDraft draft, QList<
     }
 }
 
-QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Records storedItems)
+// After the stock moved: each item's purchase price (a new bill's last line
+// for it, when above 0 and no remaining purchase of it is dated later,
+// `later`) and HSN code (its last line's non-empty one), written only where
+// they differ from what the item holds (`storedItems`, as the stock owner
+// read them: the moves change neither price nor code), items taking the
+// same values in one write. The code goes to hsn_code; a database without
+// that column gets it under hsn_sac or hsn, whichever it has.
+QCoro::Task<void> updateReceivedItems(
+    Transaction &tx, LineValues values, QSet<QString> later, Records storedItems)
 {
-    QStringList items;
-    QHash<QString, Decimal> priceOf;
-    QHash<QString, QString> hsnOf;
-    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-        const DocumentLine &line = draft.lines.at(i);
-        if (!items.contains(line.itemId))
-            items.append(line.itemId);
-        priceOf.insert(line.itemId, line.unitPrice);
-        const QString hsn = draft.received.value(i).hsn.trimmed();
-        if (!hsn.isEmpty())
-            hsnOf.insert(line.itemId, hsn);
-    }
-    // A new bill prices its items unless a purchase dated later remains; an
-    // edit's prices are worked out again once its lines are written
-    // (restorePurchasePrices), since it may no longer be the latest.
-    QStringList priced;
-    for (const QString &itemId : std::as_const(items)) {
-        if (!draft.id && priceOf.value(itemId) > Decimal())
-            priced.append(itemId);
-    }
-    QSet<QString> later;
-    if (!priced.isEmpty()) {
-        auto laterTask = boughtLater(tx, priced, draft.date.date().toString(Qt::ISODate));
-        later = co_await laterTask;
-    }
     QHash<QString, ReceivedChange> changeOf;
-    for (const QString &itemId : std::as_const(items)) {
+    for (const QString &itemId : std::as_const(values.items)) {
         ReceivedChange change;
-        if (priced.contains(itemId) && !later.contains(itemId))
-            change.price = priceOf.value(itemId);
-        if (hsnOf.contains(itemId))
-            change.hsn = hsnOf.value(itemId);
+        if (values.priced.contains(itemId) && !later.contains(itemId))
+            change.price = values.priceOf.value(itemId);
+        if (values.hsnOf.contains(itemId))
+            change.hsn = values.hsnOf.value(itemId);
         if (change.price || change.hsn)
             changeOf.insert(itemId, change);
     }
@@ -638,6 +554,30 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Reco
         auto writeTask = writeReceivedChange(tx, itemIds, change);
         co_await writeTask;
     }
+}
+
+} // namespace
+
+QCoro::Task<stock::AppliedMoves> moveReceivedGoods(
+    Transaction &tx, ReceivedGoods received, stock::StockMoves moves)
+{
+    const DocumentDraft &draft = received.draft;
+    const LineValues values = lineValues(draft);
+    // The stock owner reads the items once, the code compared below
+    // included; the purchases dated later are asked in the same flight.
+    const stock::Receipt receipt { std::move(received.batches), { kGoodsHsn } };
+    auto movesTask = stock::applyStockMoves(tx, std::move(moves), receipt); // outside co_await: g++ 12
+    auto laterTask = boughtLater(tx, values.priced, draft.date.date().toString(Qt::ISODate));
+    auto movesRead = awaitKeepingFailure(std::move(movesTask));
+    Awaited<stock::AppliedMoves> applied = co_await movesRead;
+    auto laterRead = awaitKeepingFailure(std::move(laterTask));
+    Awaited<QSet<QString>> later = co_await laterRead;
+    stock::AppliedMoves moved = applied.take();
+    auto itemsTask = updateReceivedItems(tx, values, later.take(), moved.items); // outside co_await: g++ 12
+    co_await itemsTask;
+    auto keptTask = updateKeptBatches(tx, draft, received.keptLines); // outside co_await: g++ 12
+    co_await keptTask;
+    co_return moved;
 }
 
 QCoro::Task<void> removeOwnedBatches(Transaction &tx, QStringList batchIds, QStringList itemIds)

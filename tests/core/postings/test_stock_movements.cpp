@@ -2,6 +2,7 @@
 // the faults once seen in saves and deletes, the move rules one by one, and
 // the typed rows they read.
 #include "backend/backend_client.h"
+#include "backend/row_ids.h"
 #include "core/opening_batch.h"
 #include "core/party_postings.h"
 #include "core/records/batch.h"
@@ -53,6 +54,8 @@ private slots:
     void saleBeforeTheFirstBatchDeletedAfterIt();
     void moveRules_data();
     void moveRules();
+    void newBatchRules_data();
+    void newBatchRules();
     void moveOfAMissingItemEndsTheTransaction();
     void postingsAreExactPaise();
     void postingToAMissingPartyFails();
@@ -226,6 +229,74 @@ void TestStockMovements::moveRules()
         QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchStocks[i]));
     QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemStock));
     QCOMPARE(f->rows("batches", "item_id", item).size(), batches.size());
+}
+
+void TestStockMovements::newBatchRules_data()
+{
+    // A purchase's new batch of 12 reaches an item; quantities as text, as above.
+    QTest::addColumn<double>("itemStock");
+    QTest::addColumn<QList<double>>("batchStocks");
+    QTest::addColumn<QString>("outside"); // units moved outside batches beside it, "" for none
+    QTest::addColumn<double>("itemAfter");
+    QTest::addColumn<QString>("openingAfter"); // "" when the item has no "OPENING" batch
+
+    QTest::newRow("stock outside batches becomes OPENING first")
+        << 20.0 << QList<double> {} << "" << 32.0 << "20";
+    QTest::newRow("an item with batches gets no OPENING") << 20.0 << QList<double> { 20 } << "" << 32.0 << "";
+    QTest::newRow("an item holding nothing gets no OPENING") << 0.0 << QList<double> {} << "" << 12.0 << "";
+    QTest::newRow("a shortfall outside batches becomes OPENING too")
+        << -3.0 << QList<double> {} << "" << 9.0 << "-3";
+    QTest::newRow("units outside batches beside it go to that OPENING")
+        << 20.0 << QList<double> {} << "-5" << 27.0 << "15";
+}
+
+void TestStockMovements::newBatchRules()
+{
+    QFETCH(double, itemStock);
+    QFETCH(QList<double>, batchStocks);
+    QFETCH(QString, outside);
+    QFETCH(double, itemAfter);
+    QFETCH(QString, openingAfter);
+
+    const QString item = f->addItem("Soap", itemStock);
+    for (double stock : batchStocks)
+        f->addBatch(item, QStringLiteral("OLD"), stock);
+    records::Batch received;
+    received.id = backend::newRowId();
+    received.companyId = f->company;
+    received.itemId = item;
+    received.batchNo = QStringLiteral("P1");
+    stock::StockMoves moves { { item, received.id, Decimal::fromInt(12) } };
+    if (!outside.isEmpty())
+        moves.append(stock::StockMove { item, {}, *Decimal::parse(outside) });
+    const stock::Receipt receipt { { received }, { QStringLiteral("hsn_code") } };
+    QList<QJsonObject> itemsRead;
+    awaitOrFail(inTransaction([&](backend::Transaction &tx) -> QCoro::Task<void> {
+        auto movesTask = stock::applyStockMoves(tx, moves, receipt);
+        itemsRead = (co_await movesTask).items;
+    }),
+        "moves");
+
+    QCOMPARE(stockOf(item), itemAfter);
+    QCOMPARE(batchOf(received.id), 12.0);
+    const backend::Records opening = f->rows("batches", "batch_no", stock::kOpeningBatchNo);
+    QCOMPARE(opening.size(), openingAfter.isEmpty() ? 0 : 1);
+    if (!openingAfter.isEmpty()) {
+        QCOMPARE(opening.first().value("batch_stock"), QJsonValue(openingAfter.toDouble()));
+        QVERIFY(opening.first().value("expiry_date").isNull());
+    }
+    // The item as read before the moves, with the column the caller asked for.
+    QCOMPARE(itemsRead.size(), 1);
+    QCOMPARE(itemsRead.first().value("current_stock"), QJsonValue(itemStock));
+    QVERIFY(itemsRead.first().contains("hsn_code"));
+
+    // The reverse moves take the units back; what the item held stays where
+    // it went.
+    const stock::StockMoves back = stock::reversed(moves);
+    awaitOrFail(
+        inTransaction([back](backend::Transaction &tx) { return movedAndTidied(tx, back); }), "reverse");
+    QCOMPARE(stockOf(item), itemStock);
+    QCOMPARE(batchOf(received.id), 0.0);
 }
 
 void TestStockMovements::moveOfAMissingItemEndsTheTransaction()
