@@ -13,7 +13,10 @@
 // cases "BesideFloor" take a save and a floor transaction in turn, each on a
 // file of its own, and report the save's median over the floor's (`ratio`):
 // both meet the same disk and load, and each save comes after a pause, as a
-// shop's saves do.
+// shop's saves do. Beside the times, what load does not change: the
+// processor time of every thread per save (`cpu_ms`, the writer's
+// included) and the statements SQLite runs per save (`statements`, each
+// trigger's program counted once), for the saves and their floors alike.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/row_ids.h"
@@ -28,7 +31,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include <sqlite3.h>
@@ -167,6 +172,57 @@ template <typename Save> double walPagesPerSave(const QString &databasePath, Sav
     return double(std::max<qint64>(0, walBytes - kHeader) / kFrame) / kSaves;
 }
 
+// The processor time all threads of the program have used, in seconds.
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Times every iteration of `state` with `save`, and reports the processor
+// time per save of every thread (`cpu_ms`).
+template <typename Save> void timeSaves(benchmark::State &state, Save save)
+{
+    const double start = processorSeconds();
+    for (auto _ : state) {
+        if (!save())
+            return;
+    }
+    state.counters["cpu_ms"] = (processorSeconds() - start) * 1e3 / double(state.iterations());
+}
+
+constexpr int kCountedSaves = 4;
+
+// The statements the backend's connections run per save, averaged over a
+// few saves.
+template <typename Save> double statementsPerSave(backend::embedded::EmbeddedBackend &client, Save save)
+{
+    std::atomic<int> statements = 0;
+    client.traceStatements([&statements](const QString &) { ++statements; });
+    for (int i = 0; i < kCountedSaves; ++i)
+        save();
+    client.traceStatements({});
+    return double(statements.load()) / kCountedSaves;
+}
+
+// The same for a floor's bare connection.
+template <typename Save> double statementsPerSave(sqlite3 *db, Save save)
+{
+    int statements = 0;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *counted, void *, void *) {
+            ++*static_cast<int *>(counted);
+            return 0;
+        },
+        &statements);
+    for (int i = 0; i < kCountedSaves; ++i)
+        save();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return double(statements) / kCountedSaves;
+}
+
 // Arg: batches per item (a save reads only the batches its lines name).
 void tenLineInvoiceSave(benchmark::State &state)
 {
@@ -179,10 +235,9 @@ void tenLineInvoiceSave(benchmark::State &state)
         return;
     state.counters["wal_pages"]
         = walPagesPerSave(bench.client->databasePath(), [&] { saveInvoice(state, bench.draft, ++number); });
-    for (auto _ : state) {
-        if (!saveInvoice(state, bench.draft, ++number))
-            break;
-    }
+    state.counters["statements"]
+        = statementsPerSave(*bench.client, [&] { saveInvoice(state, bench.draft, ++number); });
+    timeSaves(state, [&] { return saveInvoice(state, bench.draft, ++number); });
     backend::setBackend(nullptr);
 }
 
@@ -357,6 +412,7 @@ public:
         runOn(db, m_balance, m_bench.customer);
         checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     }
+    sqlite3 *connection() const { return m_bare.db; }
 
 private:
     const InvoiceBench &m_bench;
@@ -405,8 +461,11 @@ template <typename Floor, typename Bench> void timeFloor(benchmark::State &state
     Floor floor(bench);
     state.counters["wal_pages"]
         = walPagesPerSave(bench.client->databasePath(), [&] { floor.oneTransaction(); });
-    for (auto _ : state)
+    state.counters["statements"] = statementsPerSave(floor.connection(), [&] { floor.oneTransaction(); });
+    timeSaves(state, [&] {
         floor.oneTransaction();
+        return true;
+    });
 }
 
 // Arg: batches per item.
@@ -523,10 +582,9 @@ void tenLinePurchaseSave(benchmark::State &state)
         return;
     state.counters["wal_pages"] = walPagesPerSave(
         bench.client->databasePath(), [&] { savePurchase(state, bench.draft, ++number, newPrices); });
-    for (auto _ : state) {
-        if (!savePurchase(state, bench.draft, ++number, newPrices))
-            break;
-    }
+    state.counters["statements"]
+        = statementsPerSave(*bench.client, [&] { savePurchase(state, bench.draft, ++number, newPrices); });
+    timeSaves(state, [&] { return savePurchase(state, bench.draft, ++number, newPrices); });
     backend::setBackend(nullptr);
 }
 
@@ -578,6 +636,7 @@ public:
         runOn(db, m_balance, m_bench.supplier);
         checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     }
+    sqlite3 *connection() const { return m_bare.db; }
 
 private:
     const PurchaseBench &m_bench;

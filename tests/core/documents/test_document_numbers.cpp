@@ -794,21 +794,43 @@ private slots:
         QCOMPARE(env.balance(), 0.0);
     }
 
-    // A new ten-line invoice on the server: every write of the save goes in
-    // one flight with the next read or the commit, counted at the client.
-    void aTenLineInvoiceTakesFewRoundTrips()
+    // A new ten-line document on the server: every write of the save goes in
+    // one flight with the next read or the commit, and the reads that need
+    // nothing from one another go in one flight, counted at the client. A
+    // purchase bill's items are read once, its new batches (and an item's
+    // "OPENING" batch) written in one statement.
+    void aTenLineDocumentTakesFewRoundTrips_data()
     {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<quint64>("mostTrips");
+        QTest::addColumn<quint64>("mostStatements");
+        QTest::newRow("invoice") << false << quint64(6) << quint64(20);
+        QTest::newRow("purchase bill") << true << quint64(6) << quint64(20);
+    }
+    void aTenLineDocumentTakesFewRoundTrips()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(quint64, mostTrips);
+        QFETCH(quint64, mostStatements);
         if (!onServer())
             QSKIP("round trips belong to the server");
         const QString database = emptiedServerDatabase(backend::schemaSteps());
         const auto server
             = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
         NumbersEnv env(server);
-        DocumentDraft draft = env.draft("INV-1", QStringLiteral("INV"));
+        if (purchase)
+            env.addPurchaseRoles(); // the first item holds its 100 in a batch
+        const DocumentKind &kind = purchase ? purchaseBillKind() : invoiceKind();
+        // A purchase bill carries its supplier's number as typed.
+        DocumentDraft draft = purchase ? env.draft("PUR-1") : env.draft("INV-1", QStringLiteral("INV"));
+        if (purchase)
+            draft.partyId = env.supplier;
         const DocumentLine first = draft.lines.first();
         draft.lines.clear();
         for (int i = 0; i < 10; ++i) {
             DocumentLine line = first;
+            // The others hold 50 outside batches, which their first batch
+            // makes "OPENING" on a purchase.
             line.itemId = i == 0
                 ? env.item
                 : env.insert("items",
@@ -817,25 +839,39 @@ private slots:
             line.quantity = Decimal::fromInt(i + 1);
             line.total = lineTotal(line.quantity, line.unitPrice);
             draft.lines << line;
+            if (purchase) {
+                ReceivedBatch received;
+                received.itemName = QStringLiteral("Item %1").arg(i);
+                received.batchNo = QStringLiteral("P%1").arg(i);
+                received.hsn = QStringLiteral("3004");
+                draft.received << received;
+            }
         }
         const quint64 before = server->roundTrips();
         const quint64 statementsBefore = server->statementsSent();
-        const SavedDocument saved = env.save(draft);
+        const SavedDocument saved = env.save(draft, kind);
         const quint64 trips = server->roundTrips() - before;
         const quint64 statements = server->statementsSent() - statementsBefore;
-        qInfo("a ten-line invoice save: %llu round trips, %llu statements",
+        qInfo("a ten-line %s save: %llu round trips, %llu statements", QTest::currentDataTag(),
             static_cast<unsigned long long>(trips), static_cast<unsigned long long>(statements));
-        QVERIFY2(trips <= 6, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
+        QVERIFY2(trips <= mostTrips, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
         // The ten items' stock goes in one statement.
-        QVERIFY2(statements <= 20, qPrintable(QStringLiteral("%1 statements").arg(statements)));
-        QCOMPARE(saved.number, QString("INV-1"));
+        QVERIFY2(statements <= mostStatements, qPrintable(QStringLiteral("%1 statements").arg(statements)));
+        QCOMPARE(saved.number, QString(purchase ? "PUR-1" : "INV-1"));
         QCOMPARE(awaitOrFail(
-                     env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(),
+                     env.client->from(kind.lineTable).select("id").eq(kind.parentColumn, saved.id).execute(),
                      "lines")
                      .size(),
             qsizetype(10));
-        QCOMPARE(env.stock(), 99.0);
-        QCOMPARE(env.balance(), 550.0);
+        QCOMPARE(env.stock(), purchase ? 101.0 : 99.0);
+        if (purchase) {
+            QCOMPARE(env.batchesHeld(), 101.0);
+            const Records openings = awaitOrFail(
+                env.client->from("batches").select("batch_stock").eq("batch_no", "OPENING").execute(),
+                "openings");
+            QCOMPARE(openings.size(), qsizetype(9));
+        }
+        QCOMPARE(env.balance(purchase ? env.supplier : QString()), purchase ? -550.0 : 550.0);
     }
 
     // Counters at once on one item, one customer and one supplier (on the
