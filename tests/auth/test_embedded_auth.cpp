@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
+#include <limits>
+
 using namespace sorvik;
 using namespace sorvik::backend;
 using sorvik::test::AuthTestEnv;
@@ -160,6 +163,39 @@ private Q_SLOTS:
         QCOMPARE(auth->currentSession().has_value(), code.isEmpty());
         if (code.isEmpty())
             QCOMPARE(auth->lastEvent(), AuthEvent::SignedIn);
+    }
+
+    // A hash the machine cannot make (here a cost above what Argon2id
+    // allows) fails the call that needed it with its reason: a new account,
+    // the stand-in hash an unknown address is checked against, and the
+    // stronger hash a known password is renewed to.
+    void aHashThatCannotBeMadeFailsTheCall_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("sign-up") << QStringLiteral("sign-up");
+        QTest::newRow("unknown address") << QStringLiteral("unknown");
+        QTest::newRow("hash to renew") << QStringLiteral("renew");
+    }
+    void aHashThatCannotBeMadeFailsTheCall()
+    {
+        QFETCH(QString, call);
+        AuthTestEnv env;
+        test::await(env.makeAuth()->signUp(kEmail, kPassword));
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = env.dir.path();
+        options.hashCost = { backend::auth_crypto::PasswordHashCost::minimum().opsLimit,
+            std::numeric_limits<std::size_t>::max() };
+        backend::EmbeddedAuth auth(options, std::make_shared<backend::MemorySessionStore>());
+
+        QString code;
+        if (call == QLatin1String("sign-up"))
+            code = failureCode(auth.signUp(QStringLiteral("second@shop.example"), kPassword));
+        else if (call == QLatin1String("unknown"))
+            code = failureCode(auth.signInWithPassword(QStringLiteral("nobody@shop.example"), kPassword));
+        else
+            code = failureCode(auth.signInWithPassword(kEmail, kPassword));
+        QCOMPARE(code, QStringLiteral("unexpected_failure"));
+        QVERIFY(!auth.currentSession());
     }
 
     void callsCompleteThroughTheEventLoop()

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace sorvik::backend {
 
@@ -37,19 +38,27 @@ QCoro::Task<> nextTurn()
 }
 
 // Argon2id takes a noticeable moment at the interactive level: keep it off the
-// UI thread. Failures come back as an empty result (exceptions do not cross
-// QtConcurrent unchanged).
+// UI thread. A hash the machine cannot make (too little memory) is thrown
+// here: the error is carried across, since QtConcurrent would hand it back
+// as an unknown exception.
 QCoro::Task<QByteArray> hashInBackground(QString password, auth_crypto::PasswordHashCost cost)
 {
-    QFuture<QByteArray> future = QtConcurrent::run([password, cost]() -> QByteArray {
+    struct Hashed
+    {
+        QByteArray hash;
+        std::optional<BackendError> failure;
+    };
+    QFuture<Hashed> future = QtConcurrent::run([password, cost]() -> Hashed {
         try {
-            return auth_crypto::hashPassword(password, cost);
-        } catch (...) {
-            return {};
+            return { auth_crypto::hashPassword(password, cost), std::nullopt };
+        } catch (const BackendError &error) {
+            return { {}, error };
         }
     });
-    const QByteArray hash = co_await future;
-    co_return hash;
+    const Hashed hashed = co_await future;
+    if (hashed.failure)
+        throw *hashed.failure;
+    co_return hashed.hash;
 }
 
 QCoro::Task<bool> verifyInBackground(QByteArray hash, QString password)
@@ -399,9 +408,6 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
     if (existing)
         throw alreadyRegistered();
     const QByteArray hash = co_await hashInBackground(secret, m_options.hashCost);
-    if (hash.isEmpty())
-        throw BackendError(
-            QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
 
     const StoredUser user { QUuid::createUuid().toString(QUuid::WithoutBraces), address, hash };
     const QDateTime at = now();
@@ -459,10 +465,8 @@ QCoro::Task<AuthSession> EmbeddedAuth::signInWithPassword(const QString &email, 
 
     if (auth_crypto::needsRehash(user->passwordHash, m_options.hashCost)) {
         const QByteArray rehashed = co_await hashInBackground(secret, m_options.hashCost);
-        if (!rehashed.isEmpty()) {
-            const QDateTime at = now();
-            co_await m_store->updatePasswordHash(user->id, rehashed, at);
-        }
+        const QDateTime at = now();
+        co_await m_store->updatePasswordHash(user->id, rehashed, at);
     }
 
     co_await endCurrentSessionRow();
@@ -644,9 +648,6 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
                 QStringLiteral("same_password"));
         const QByteArray hashed = co_await hashInBackground(candidate, m_options.hashCost);
         newHash = hashed;
-        if (newHash.isEmpty())
-            throw BackendError(
-                QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
     }
 
     if (newPassword && m_store->checksPasswords()) {
