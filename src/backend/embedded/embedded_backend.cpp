@@ -263,31 +263,61 @@ BackendError transactionEnded()
     return BackendError(QStringLiteral("The transaction has already ended"), QStringLiteral("25P01"));
 }
 
+// What a failure thrown on the writer says.
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BackendError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+// Runs on the writer: rolls back what the connection holds open. A ROLLBACK
+// the file refuses leaves the transaction open, so it is thrown.
+void rollBackOnWriter(Connection &connection)
+{
+    if (!connection.db.inTransaction())
+        return;
+    try {
+        connection.db.exec(QStringLiteral("ROLLBACK"));
+    } catch (const SqliteFailure &failure) {
+        throw BackendError(failure.message(), QStringLiteral("XX000"));
+    }
+}
+
+// The same after a failure: a refused ROLLBACK is thrown with what `cause`
+// says of the failure that called for it (asked only then).
+template <typename Cause> void rollBackAfter(Connection &connection, Cause cause)
+{
+    try {
+        rollBackOnWriter(connection);
+    } catch (const BackendError &refused) {
+        throw BackendError(QStringLiteral("%1; rolling back failed too: %2").arg(cause(), refused.message()),
+            QStringLiteral("XX000"));
+    }
+}
+
 // Runs on the writer: ends the open transaction; a failed COMMIT rolls back
 // what is left, and so does a COMMIT after a write sent without waiting
 // failed (its failure is thrown).
 void finishOnWriter(Connection &connection, bool commit, const DeferredOutcome *deferred = nullptr)
 {
     if (commit && deferred && deferred->error()) {
-        if (connection.db.inTransaction()) {
-            try {
-                connection.db.exec(QStringLiteral("ROLLBACK"));
-            } catch (const SqliteFailure &) {
-            }
-        }
+        rollBackAfter(connection, [deferred] { return messageOf(deferred->error()); });
         std::rethrow_exception(deferred->error());
     }
+    if (!commit) {
+        rollBackOnWriter(connection);
+        return;
+    }
     try {
-        connection.db.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        connection.db.exec(QStringLiteral("COMMIT"));
     } catch (const SqliteFailure &failure) {
-        if (connection.db.inTransaction()) {
-            try {
-                connection.db.exec(QStringLiteral("ROLLBACK"));
-            } catch (const SqliteFailure &) {
-            }
-        }
-        if (commit)
-            throw BackendError(failure.message(), QStringLiteral("XX000"));
+        rollBackAfter(connection, [&failure] { return failure.message(); });
+        throw BackendError(failure.message(), QStringLiteral("XX000"));
     }
 }
 
@@ -317,11 +347,7 @@ void dropTransaction(EmbeddedCore &core, TransactionState &state)
 {
     state.open = false;
     state.events.clear();
-    core.writer.post(
-        [](Connection &connection) {
-            if (connection.db.inTransaction())
-                finishOnWriter(connection, false);
-        },
+    core.writer.post([](Connection &connection) { rollBackOnWriter(connection); },
         // Nobody awaits it: the next BEGIN meets what it left behind.
         [](std::exception_ptr failure) {
             try {
