@@ -390,10 +390,12 @@ void TestSalesReturnScreens::bothItemPickersCloseAndGiveRowsRoom()
     QWidget *sheet = env.topOverlay();
     auto *results = sheet->findChild<QListView *>(credit ? "productResults" : "itemMatches");
     QVERIFY(results);
-    QTRY_COMPARE_WITH_TIMEOUT(results->model()->rowCount(), 1, 60000);
-    QCOMPARE(results->model()->index(0, 0).data().toString(),
+    // Until the products arrive the list's one row says none were found.
+    QTRY_COMPARE_WITH_TIMEOUT(results->model()->index(0, 0).data().toString(),
         credit ? QStringLiteral("Paracetamol\nSKU: PCM-5 · Stock: 8")
-               : QStringLiteral("Paracetamol\nStock: 8"));
+               : QStringLiteral("Paracetamol\nStock: 8"),
+        60000);
+    QCOMPARE(results->model()->rowCount(), 1);
     const int lineHeight = results->fontMetrics().height();
     QVERIFY(results->visualRect(results->model()->index(0, 0)).height() >= 2 * lineHeight + 16);
 
