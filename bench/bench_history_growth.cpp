@@ -4,7 +4,9 @@
 //   batches, the customer, on a copy of the history without its triggers):
 //   each line on a batch not yet sold (Arg 1: 0), so that every line opens
 //   new keys of the kept totals, or on the batches of the invoice before (1);
-//   `ratio` is the save's pages over the raw rows' (goal 1.3);
+//   `ratio` is the save's pages over the raw rows' (goal 1.3); with
+//   SORVIK_BENCH_PAGES_BY_TREE set, the pages of the last save and of its
+//   raw rows are listed by the table or index they belong to;
 // - walBesideTheWholeFileCheck: 1,000 invoices saved one after another
 //   right after the program opened the file, while its whole-file check
 //   reads beside them (Arg 1: 0), or once it has ended (1): the largest the
@@ -24,8 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
+#include <QMap>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -52,6 +59,61 @@ qint64 walFrames(const QString &database)
 qint64 framesAdded(qint64 before, qint64 after)
 {
     return after >= before ? after - before : after;
+}
+
+// The page numbers of the WAL's frames from `first` (counted from 0) to
+// `last` (excluded), as their headers name them.
+QList<quint32> framePages(const QString &database, qint64 first, qint64 last)
+{
+    QFile wal(database + QStringLiteral("-wal"));
+    QList<quint32> pages;
+    if (!wal.open(QIODevice::ReadOnly))
+        return pages;
+    const QByteArray header = wal.read(32);
+    if (header.size() < 32)
+        return pages;
+    const auto bigEndian = [](const char *bytes) {
+        return quint32(quint8(bytes[0])) << 24 | quint32(quint8(bytes[1])) << 16
+            | quint32(quint8(bytes[2])) << 8 | quint32(quint8(bytes[3]));
+    };
+    const qint64 pageSize = bigEndian(header.constData() + 8);
+    for (qint64 frame = first; frame < last; ++frame) {
+        if (!wal.seek(32 + frame * (24 + pageSize)))
+            break;
+        const QByteArray frameHeader = wal.read(4);
+        if (frameHeader.size() < 4)
+            break;
+        pages << bigEndian(frameHeader.constData());
+    }
+    return pages;
+}
+
+// Prints how many of `pages` each table or index holds (SQLite's dbstat),
+// most first: which B-trees a write touched.
+void printPagesByTree(const char *what, const QString &database, const QList<quint32> &pages)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return;
+    QHash<quint32, QString> treeOf;
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, pageno FROM dbstat", -1, &read, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(read) == SQLITE_ROW)
+            treeOf.insert(quint32(sqlite3_column_int64(read, 1)),
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 0))));
+    }
+    sqlite3_finalize(read);
+    sqlite3_close_v2(db);
+    QMap<QString, int> counts;
+    for (const quint32 page : pages)
+        ++counts[treeOf.value(page, QStringLiteral("(free or new)"))];
+    QList<std::pair<int, QString>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sorted.append({ it.value(), it.key() });
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    std::fprintf(stderr, "%s: %d pages\n", what, int(pages.size()));
+    for (const auto &[count, tree] : std::as_const(sorted))
+        std::fprintf(stderr, "  %3d  %s\n", count, qPrintable(tree));
 }
 
 void check(int rc, sqlite3 *db, const char *what)
@@ -201,6 +263,8 @@ void saleWalPages(benchmark::State &state)
     qint64 rawFrames = 0;
     int number = 0;
     int firstBatch = 2;
+    QList<quint32> lastSavePages;
+    QList<quint32> lastRawPages;
     // The save and the same rows written raw; the WAL frames each added.
     const auto saveAndWriteRaw = [&](qint64 &savedFrames, qint64 &rawWritten) {
         sales::SaleBillDraft draft = itemZeroDraft(saleCopy.data.company, firstBatch);
@@ -211,7 +275,9 @@ void saleWalPages(benchmark::State &state)
         const QString error = QCoro::waitFor(bench::savedOrError(draft));
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
-        savedFrames += framesAdded(before, walFrames(saleCopy.databasePath()));
+        const qint64 after = walFrames(saleCopy.databasePath());
+        savedFrames += framesAdded(before, after);
+        lastSavePages = framePages(saleCopy.databasePath(), after >= before ? before : 0, after);
         const qint64 rawBefore = walFrames(rawCopy.databasePath());
         raw.exec("BEGIN IMMEDIATE");
         raw.copy("sale_bills", "bill_number", draft.billNumber);
@@ -226,7 +292,9 @@ void saleWalPages(benchmark::State &state)
             raw.copy("batches", "id", line.batchId.value_or(QString()));
         raw.copy("parties", "id", draft.customer->id);
         raw.exec("COMMIT");
-        rawWritten += framesAdded(rawBefore, walFrames(rawCopy.databasePath()));
+        const qint64 rawAfter = walFrames(rawCopy.databasePath());
+        rawWritten += framesAdded(rawBefore, rawAfter);
+        lastRawPages = framePages(rawCopy.databasePath(), rawAfter >= rawBefore ? rawBefore : 0, rawAfter);
     };
     // The batches of the invoice before have their keys already.
     if (!newKeys) {
@@ -236,6 +304,10 @@ void saleWalPages(benchmark::State &state)
     for (auto _ : state)
         saveAndWriteRaw(saleFrames, rawFrames);
     bench::closeCopy(client);
+    if (qEnvironmentVariableIsSet("SORVIK_BENCH_PAGES_BY_TREE")) {
+        printPagesByTree("the last save", saleCopy.databasePath(), lastSavePages);
+        printPagesByTree("its rows written raw", rawCopy.databasePath(), lastRawPages);
+    }
     const double iterations = double(state.iterations());
     state.counters["wal_pages"] = double(saleFrames) / iterations;
     state.counters["raw_pages"] = double(rawFrames) / iterations;

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 using namespace sorvik;
 
 namespace {
@@ -110,6 +112,21 @@ void reportArguments(benchmark::internal::Benchmark *b)
                 b->Args({ invoices, report, span });
 }
 
+// The processor time of every thread of this program, in nanoseconds.
+qint64 processBusyNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double medianAfterFirst(QList<double> rounds)
+{
+    rounds = rounds.mid(1);
+    std::sort(rounds.begin(), rounds.end());
+    return rounds.isEmpty() ? 0 : rounds.at(rounds.size() / 2);
+}
+
 // The report's viewer as the program opens it, until it is painted with its
 // total and first window of rows: "This Month" as it opens (argument 2: 0),
 // or moved to "This Year" (1) or "All Time" (2) by picking the period's
@@ -117,7 +134,10 @@ void reportArguments(benchmark::internal::Benchmark *b)
 // open of the report in this process, for "This Month": run one case alone
 // with --benchmark_filter for the first open of any report), `again_ms` the
 // median of the rounds after it, `gap_ms` the longest the event loop went
-// without a turn.
+// without a turn. On a busy machine the processor times say what the
+// program itself spent: `cpu_first_ms` and `cpu_again_ms` of all its threads
+// over the same rounds, `gap_cpu_ms` the window thread's own work in its
+// longest gap.
 void reportViewerPainted(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
@@ -128,10 +148,13 @@ void reportViewerPainted(benchmark::State &state)
     const QDate firstDay = span == 1 ? QDate(today.year(), 1, 1) : reports::pickableDays(today).first;
     bench::EventLoopGaps gaps;
     double longestGap = 0;
+    double longestBusyGap = 0;
     QList<double> rounds;
+    QList<double> busy;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        qint64 busyFrom = processBusyNs();
         GenericReportViewer viewer(name);
         viewer.resize(1280, 720);
         viewer.show();
@@ -142,18 +165,22 @@ void reportViewerPainted(benchmark::State &state)
         benchmark::DoNotOptimize(viewer.grab());
         if (span > 0) {
             timer.restart();
+            busyFrom = processBusyNs();
             QCoro::waitFor(viewer.pickStart(firstDay));
             QApplication::processEvents();
             benchmark::DoNotOptimize(viewer.grab());
         }
         rounds << double(timer.nsecsElapsed()) / 1e6;
+        busy << double(processBusyNs() - busyFrom) / 1e6;
         longestGap = std::max(longestGap, gaps.stop());
+        longestBusyGap = std::max(longestBusyGap, gaps.longestBusyMs());
     }
     state.counters["first_ms"] = rounds.value(0);
-    QList<double> again = rounds.mid(1);
-    std::sort(again.begin(), again.end());
-    state.counters["again_ms"] = again.isEmpty() ? 0 : again.at(again.size() / 2);
+    state.counters["again_ms"] = medianAfterFirst(rounds);
+    state.counters["cpu_first_ms"] = busy.value(0);
+    state.counters["cpu_again_ms"] = medianAfterFirst(busy);
     state.counters["gap_ms"] = longestGap;
+    state.counters["gap_cpu_ms"] = longestBusyGap;
     reportCounters(state, bench::peakMemoryMb());
 }
 

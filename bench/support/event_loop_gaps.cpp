@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace sorvik::bench {
+
+qint64 threadBusyNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 EventLoopGaps::EventLoopGaps()
 {
@@ -16,6 +25,9 @@ void EventLoopGaps::start()
     m_clock.start();
     m_last = 0;
     m_longest = 0;
+    m_firstBusy = threadBusyNs();
+    m_lastBusy = m_firstBusy;
+    m_longestBusy = 0;
     m_timer.start();
 }
 
@@ -31,6 +43,9 @@ void EventLoopGaps::tick()
     const qint64 now = m_clock.nsecsElapsed();
     m_longest = std::max(m_longest, now - m_last);
     m_last = now;
+    const qint64 busy = threadBusyNs();
+    m_longestBusy = std::max(m_longestBusy, busy - m_lastBusy);
+    m_lastBusy = busy;
 }
 
 } // namespace sorvik::bench
