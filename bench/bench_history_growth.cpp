@@ -2,8 +2,10 @@
 // - saleWalPages: the WAL pages of a ten-line invoice, beside the pages of
 //   the same rows written raw (the header, its lines, their items and
 //   batches, the customer, on a copy of the history without its triggers):
-//   each line on a batch not yet sold (Arg 1: 0), so that every line opens
-//   new keys of the kept totals, or on the batches of the invoice before (1);
+//   each line on a batch of item 0 not yet sold (Arg 1: 0), on the batches
+//   of the invoice before (1), or on ten items at a rate never charged on
+//   them (2), so that every line opens a new key of the lines' totals by
+//   month and by all time;
 //   `ratio` is the save's pages over the raw rows' (goal 1.3); with
 //   SORVIK_BENCH_PAGES_BY_TREE set, the pages of the last save and of its
 //   raw rows are listed by the table or index they belong to;
@@ -251,9 +253,25 @@ sales::SaleBillDraft itemZeroDraft(const QString &company, int firstBatch)
     return bench::historyDraft(company, lines, 0.01);
 }
 
+// Ten lines on ten items never sold at 5% (the history charges 18%), the
+// `round`-th ten of them.
+sales::SaleBillDraft newRateDraft(const QString &company, int round)
+{
+    QList<bench::SoldFrom> lines;
+    for (int l = 0; l < 10; ++l) {
+        const qint64 item = 1 + (qint64(round) * 10 + l) * 13 % (bench::kHistoryItems - 1);
+        lines.append({ item, item * 2 });
+    }
+    sales::SaleBillDraft draft = bench::historyDraft(company, lines, 0.01);
+    for (sales::SaleItemRow &line : draft.lines)
+        line.gstRate = Decimal::fromInt(5);
+    return draft;
+}
+
 void saleWalPages(benchmark::State &state)
 {
-    const bool newKeys = state.range(1) == 0;
+    const int kind = int(state.range(1));
+    const bool newKeys = kind != 1;
     bench::HistoryCopy saleCopy(int(state.range(0)));
     bench::HistoryCopy rawCopy(int(state.range(0)));
     std::shared_ptr<backend::embedded::EmbeddedBackend> client;
@@ -267,7 +285,8 @@ void saleWalPages(benchmark::State &state)
     QList<quint32> lastRawPages;
     // The save and the same rows written raw; the WAL frames each added.
     const auto saveAndWriteRaw = [&](qint64 &savedFrames, qint64 &rawWritten) {
-        sales::SaleBillDraft draft = itemZeroDraft(saleCopy.data.company, firstBatch);
+        sales::SaleBillDraft draft = kind == 2 ? newRateDraft(saleCopy.data.company, number)
+                                               : itemZeroDraft(saleCopy.data.company, firstBatch);
         if (newKeys)
             firstBatch += 10;
         draft.billNumber = QStringLiteral("KEYS-%1").arg(++number);
@@ -287,9 +306,14 @@ void saleWalPages(benchmark::State &state)
                                                         .eq(QStringLiteral("bill_number"), draft.billNumber)
                                                         .single());
         raw.copy("sale_bill_items", "sale_bill_id", bill.value(QStringLiteral("id")).toString());
-        raw.copy("items", "id", draft.lines.first().itemId);
-        for (const sales::SaleItemRow &line : std::as_const(draft.lines))
+        QStringList items;
+        for (const sales::SaleItemRow &line : std::as_const(draft.lines)) {
+            if (!items.contains(line.itemId))
+                items << line.itemId;
             raw.copy("batches", "id", line.batchId.value_or(QString()));
+        }
+        for (const QString &item : std::as_const(items))
+            raw.copy("items", "id", item);
         raw.copy("parties", "id", draft.customer->id);
         raw.exec("COMMIT");
         const qint64 rawAfter = walFrames(rawCopy.databasePath());
@@ -361,8 +385,10 @@ void walBesideTheWholeFileCheck(benchmark::State &state)
 BENCHMARK(saleWalPages)
     ->Args({ 100000, 0 })
     ->Args({ 100000, 1 })
+    ->Args({ 100000, 2 })
     ->Args({ 1000000, 0 })
     ->Args({ 1000000, 1 })
+    ->Args({ 1000000, 2 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK(walBesideTheWholeFileCheck)

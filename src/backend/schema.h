@@ -222,9 +222,34 @@ struct TimeOrderedTotalsIds
 {
     RunningTotals totals;
 };
+// A RunningTotals change's table and what kept it go: every write of its
+// source moved figures no reader asks for (a later change may keep the
+// table again, with other figures).
+struct DropRunningTotals
+{
+    RunningTotals totals;
+};
+// An item's kept value (`item`, a KeptValue made before) made the one stock
+// value: an item with batches is worth its batches' kept values (`batch`,
+// a KeptValue too) plus the stock it holds beyond them at its own price,
+// rounded once; one without batches, its stock at its price. The item's
+// row keeps how many batches of its company it has, their stock (in
+// millionths) and their value, moved by the database on every write of a
+// batch, whichever client wrote, and filled for the rows already there;
+// the three integer columns are added (AddColumn) before. The stock's whole
+// value is then one sum over the items.
+struct BatchedStockValue
+{
+    KeptValue item; // e.g. items.stock_value_paise from current_stock and purchase_price
+    KeptValue batch; // e.g. batches.stock_value_paise from batch_stock and purchase_price
+    QString itemKey; // the batches' column naming their item, e.g. "item_id"
+    QString batchCount; // on the items, e.g. "batch_count"
+    QString batchStock; // on the items, e.g. "batch_stock_micros"
+    QString batchValue; // on the items, e.g. "batch_value_paise"
+};
 using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
     UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill, UniqueOverEveryNumber,
-    NumberCounterFill, TimeOrderedTotalsIds>;
+    NumberCounterFill, TimeOrderedTotalsIds, DropRunningTotals, BatchedStockValue>;
 
 struct SchemaStep
 {
@@ -234,5 +259,9 @@ struct SchemaStep
 
 // Every step of the program's schema, oldest first.
 const QList<SchemaStep> &schemaSteps();
+
+// The running totals the steps leave kept, in the order they were made:
+// each RunningTotals change less those a later step dropped.
+QList<RunningTotals> keptRunningTotals(const QList<SchemaStep> &steps = schemaSteps());
 
 } // namespace sorvik::backend

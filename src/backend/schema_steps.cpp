@@ -1,5 +1,6 @@
 #include "backend/schema.h"
 
+#include "backend/schema/item_columns.h"
 #include "backend/schema/kept_totals.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
@@ -574,6 +575,42 @@ SchemaStep countersLedgerAndTotalsIdsStep(const QList<SchemaStep> &earlier)
     return step;
 }
 
+// Step 26: the stock's value and the sale lines' totals as they are read.
+// Each item keeps its one stock value (its batches' values plus its stock
+// beyond them at its own price), so the stock reports, the dashboard and
+// the balance sheet sum it in one aggregate instead of reading every item
+// with batches; and the items are indexed by their stock, so the low ones
+// are read alone. The sale lines' totals by item and batch, over all time
+// and by month and rate, go: the reports read the lines by item alone,
+// which the lines' totals by item and rate charged keep as well once they
+// keep the free quantity too (kept again from the lines). A sale then
+// writes two totals rows per item where it wrote four, and one from a batch
+// not sold before opens none.
+SchemaStep stockValueAndLineTotalsStep()
+{
+    using columns::Batches;
+    using columns::Items;
+    SchemaStep step { 26, {} };
+    for (const QString &column : { Items::batchCount, Items::batchStockMicros, Items::batchValuePaise })
+        step.changes.append(AddColumn { Items::table, schema::integer(column).defaultsTo(0) });
+    step.changes.append(BatchedStockValue {
+        { Items::table, Items::stockValuePaise, Items::currentStock, Items::purchasePrice },
+        { Batches::table, Batches::stockValuePaise, Batches::batchStock, Batches::purchasePrice },
+        Batches::itemId, Items::batchCount, Items::batchStockMicros, Items::batchValuePaise });
+    step.changes.append(AddIndex { Items::table, { Items::companyId, Items::currentStock } });
+    const QList<RunningTotals> saleTotals = schema::saleReportTotals();
+    step.changes.append(DropRunningTotals { saleTotals.at(0) });
+    step.changes.append(DropRunningTotals { saleTotals.at(1) });
+    const RunningTotals shares = schema::invoiceLineShareTotals();
+    step.changes.append(DropRunningTotals { schema::lineShareTotals().at(2) });
+    step.changes.append(totalsTable(shares));
+    // Its keys' index serves a look-up by company too (as step 21 found).
+    step.changes.append(DropIndex { shares.table, { Items::companyId } });
+    step.changes.append(shares);
+    step.changes.append(TimeOrderedTotalsIds { shares });
+    return step;
+}
+
 QList<SchemaStep> everyStep()
 {
     QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
@@ -584,6 +621,7 @@ QList<SchemaStep> everyStep()
         lineShareTotalsStep(), cashReportTotalsStep(), leanerIndexesAgainStep(), lineDateIndexesGoStep(),
         numbersInTheUniqueIndexStep(), purchaseLinesByDateStep() };
     steps << countersLedgerAndTotalsIdsStep(steps);
+    steps << stockValueAndLineTotalsStep();
     return steps;
 }
 

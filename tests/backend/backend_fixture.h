@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/embedded/schema_registry.h"
 #include "backend/postgres/postgres_backend.h"
 #include "fixture_schema.h"
 #include "support/await.h"
@@ -38,12 +39,8 @@ inline QString emptiedServerDatabase(const QList<backend::SchemaStep> &steps)
         database = cluster->createDatabase();
     } else {
         QStringList tables;
-        for (const backend::SchemaStep &step : steps) {
-            for (const backend::SchemaChange &change : step.changes) {
-                if (const auto *table = std::get_if<backend::TableDef>(&change))
-                    tables << QLatin1Char('"') + table->name + QLatin1Char('"');
-            }
-        }
+        for (const QString &table : backend::embedded::SchemaRegistry(steps).tableNames())
+            tables << QLatin1Char('"') + table + QLatin1Char('"');
         cluster->execute(database,
             QStringLiteral("TRUNCATE %1 RESTART IDENTITY CASCADE").arg(tables.join(QStringLiteral(", "))));
     }

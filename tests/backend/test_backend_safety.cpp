@@ -50,14 +50,7 @@ QByteArray digestOf(const QString &path)
 
 QStringList tableNames(const QList<SchemaStep> &steps)
 {
-    QStringList names;
-    for (const SchemaStep &step : steps) {
-        for (const SchemaChange &change : step.changes) {
-            if (const auto *table = std::get_if<TableDef>(&change))
-                names << table->name;
-        }
-    }
-    return names;
+    return sorvik::backend::embedded::SchemaRegistry(steps).tableNames();
 }
 
 // Every file and folder under `root` whose mode lets anyone but the owner in.

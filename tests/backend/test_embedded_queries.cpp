@@ -1059,13 +1059,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const auto opened = sorvik::test::openTestBackend(dir.path(), schemaSteps());
         BackendClient &program = *opened;
-        for (const SchemaStep &step : schemaSteps()) {
-            for (const SchemaChange &change : step.changes) {
-                if (const auto *table = std::get_if<TableDef>(&change))
-                    QVERIFY2(
-                        f->rows(program.from(table->name).select("*")).isEmpty(), qPrintable(table->name));
-            }
-        }
+        for (const QString &table : sorvik::backend::embedded::SchemaRegistry(schemaSteps()).tableNames())
+            QVERIFY2(f->rows(program.from(table).select("*")).isEmpty(), qPrintable(table));
     }
 
     void reopeningKeepsDataAndSchema()

@@ -490,21 +490,27 @@ template <typename Marks> QList<SchemaStep> stepsBeforeFirst(Marks marks)
     return before;
 }
 
+// The schema's steps up to and with `version`.
+QList<SchemaStep> stepsThrough(int version)
+{
+    QList<SchemaStep> steps;
+    for (const SchemaStep &step : schemaSteps()) {
+        if (step.version <= version)
+            steps << step;
+    }
+    return steps;
+}
+
 // Every kept totals row of every totals table, without its id, as sorted
 // text: what the figures are, whatever the rows' ids.
-QStringList keptFigures(BackendClient &client)
+QStringList keptFigures(BackendClient &client, const QList<SchemaStep> &steps)
 {
     QStringList figures;
-    for (const SchemaStep &step : schemaSteps()) {
-        for (const SchemaChange &change : step.changes) {
-            const auto *totals = std::get_if<RunningTotals>(&change);
-            if (!totals)
-                continue;
-            for (Record row : await(client.from(totals->table).select(QStringLiteral("*")).execute())) {
-                row.remove(QStringLiteral("id"));
-                figures << totals->table + QLatin1Char(' ')
-                        + QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
-            }
+    for (const RunningTotals &totals : keptRunningTotals(steps)) {
+        for (Record row : await(client.from(totals.table).select(QStringLiteral("*")).execute())) {
+            row.remove(QStringLiteral("id"));
+            figures << totals.table + QLatin1Char(' ')
+                    + QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
         }
     }
     figures.sort();
@@ -517,19 +523,14 @@ QStringList idsOutOfOrder(const QString &folder)
 {
     sorvik::backend::embedded::SqliteDatabase db(QDir(folder).filePath(QStringLiteral("sorvik.db")));
     QStringList tables;
-    for (const SchemaStep &step : schemaSteps()) {
-        for (const SchemaChange &change : step.changes) {
-            const auto *totals = std::get_if<RunningTotals>(&change);
-            if (!totals)
-                continue;
-            qint64 unordered = 0;
-            db.run(QStringLiteral("SELECT count(*) FROM (SELECT \"id\", lag(\"id\") OVER (ORDER BY rowid) AS "
-                                  "\"before\" FROM \"%1\") WHERE \"before\" >= \"id\"")
-                       .arg(totals->table),
-                {}, [&](const sorvik::backend::embedded::SqlRow &row) { unordered = row.integer(0); });
-            if (unordered > 0)
-                tables << totals->table;
-        }
+    for (const RunningTotals &totals : keptRunningTotals()) {
+        qint64 unordered = 0;
+        db.run(QStringLiteral("SELECT count(*) FROM (SELECT \"id\", lag(\"id\") OVER (ORDER BY rowid) AS "
+                              "\"before\" FROM \"%1\") WHERE \"before\" >= \"id\"")
+                   .arg(totals.table),
+            {}, [&](const sorvik::backend::embedded::SqlRow &row) { unordered = row.integer(0); });
+        if (unordered > 0)
+            tables << totals.table;
     }
     return tables;
 }
@@ -574,6 +575,171 @@ qint64 storedValue(BackendClient &client, const Stocked &stocked, const QString 
 }
 
 } // namespace
+
+// Half away from zero, of a whole numerator over a positive denominator.
+qint64 roundedQuotient(__int128 numerator, __int128 denominator)
+{
+    const __int128 half = denominator / 2;
+    return qint64(numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator));
+}
+
+// A stored number in whole units of 10^-places (the tests write at most so many).
+__int128 unitsIn(const QJsonValue &value, int places)
+{
+    return std::llround(value.toDouble() * std::pow(10.0, places));
+}
+
+// Each item's one stock value recomputed from the rows: with batches of its
+// company, their kept values plus its stock beyond theirs at its price,
+// rounded once; without, its stock at its price. By item id.
+QMap<QString, qint64> recomputedStockValues(BackendClient &client)
+{
+    struct Batched
+    {
+        qint64 count = 0;
+        __int128 micros = 0;
+        qint64 paise = 0;
+    };
+    QHash<QString, Batched> byItem;
+    for (const Record &batch :
+        await(client.from(QStringLiteral("batches")).select(QStringLiteral("*")).execute())) {
+        Batched &sums = byItem[batch.value(QStringLiteral("item_id")).toString() + QLatin1Char('|')
+            + batch.value(QStringLiteral("company_id")).toString()];
+        sums.count += 1;
+        sums.micros += unitsIn(batch.value(QStringLiteral("batch_stock")), 6);
+        sums.paise += qint64(batch.value(kValue).toDouble());
+    }
+    QMap<QString, qint64> values;
+    for (const Record &item :
+        await(client.from(QStringLiteral("items")).select(QStringLiteral("*")).execute())) {
+        const QString id = item.value(QStringLiteral("id")).toString();
+        const Batched sums
+            = byItem.value(id + QLatin1Char('|') + item.value(QStringLiteral("company_id")).toString());
+        const __int128 stock = unitsIn(item.value(QStringLiteral("current_stock")), 6);
+        const __int128 price = unitsIn(item.value(QStringLiteral("purchase_price")), 3);
+        // micros × thousandths is 10^9 of a rupee: 10^7 of a paisa.
+        values.insert(id,
+            sums.count > 0 ? sums.paise + roundedQuotient((stock - sums.micros) * price, 10000000)
+                           : roundedQuotient(stock * price, 10000000));
+    }
+    return values;
+}
+
+QMap<QString, qint64> keptStockValues(BackendClient &client)
+{
+    QMap<QString, qint64> values;
+    for (const Record &item :
+        await(client.from(QStringLiteral("items")).select(QStringLiteral("id, ") + kValue).execute()))
+        values.insert(item.value(QStringLiteral("id")).toString(), qint64(item.value(kValue).toDouble()));
+    return values;
+}
+
+// Random writes of items and their batches: items with and without batches,
+// stock and prices set and changed, batches moved to another item, batches
+// and items deleted, and an item written back whole with the figures it
+// was read with, as an undo of its delete does.
+class RandomStockWriter
+{
+public:
+    RandomStockWriter(QRandomGenerator &random, QStringList companies)
+        : m_random(random)
+        , m_companies(std::move(companies))
+    {
+    }
+
+    template <typename From> QCoro::Task<void> write(From from)
+    {
+        const int action = m_items.isEmpty() ? 0 : int(m_random.bounded(14));
+        const QString items = QStringLiteral("items");
+        const QString batches = QStringLiteral("batches");
+        if (action < 2) {
+            Record row { { QStringLiteral("company_id"), someOf(m_companies) },
+                { QStringLiteral("name"), QStringLiteral("Item") },
+                { QStringLiteral("current_stock"), stock() }, { QStringLiteral("purchase_price"), price() } };
+            Query query = from(items);
+            query.insert(row).select(QStringLiteral("id"));
+            const Record written = co_await query.single();
+            m_items << written.value(QStringLiteral("id")).toString();
+        } else if (action < 6) {
+            const QString item = someOf(m_items);
+            Query read = from(items);
+            read.select(QStringLiteral("company_id")).eq(QStringLiteral("id"), item);
+            const std::optional<Record> owner = co_await read.maybeSingle();
+            Record row { { QStringLiteral("item_id"), item }, { QStringLiteral("batch_stock"), stock() },
+                { QStringLiteral("purchase_price"), price() },
+                { QStringLiteral("company_id"),
+                    owner && m_random.bounded(8) != 0 ? owner->value(QStringLiteral("company_id"))
+                                                      : QJsonValue(someOf(m_companies)) } };
+            Query query = from(batches);
+            query.insert(row).select(QStringLiteral("id"));
+            const Record written = co_await query.single();
+            m_batches << written.value(QStringLiteral("id")).toString();
+        } else if (action < 8 && !m_batches.isEmpty()) {
+            Record changes;
+            switch (m_random.bounded(4)) {
+            case 0:
+                changes.insert(QStringLiteral("purchase_price"), price());
+                break;
+            case 1:
+                changes.insert(QStringLiteral("item_id"), someOf(m_items));
+                break;
+            default:
+                changes.insert(QStringLiteral("batch_stock"), stock());
+            }
+            Query query = from(batches);
+            query.update(changes).eq(QStringLiteral("id"), someOf(m_batches));
+            co_await query.execute();
+        } else if (action < 11) {
+            Record changes { { QStringLiteral("current_stock"), stock() } };
+            if (m_random.bounded(3) == 0)
+                changes = Record { { QStringLiteral("purchase_price"), price() } };
+            Query query = from(items);
+            query.update(changes).eq(QStringLiteral("id"), someOf(m_items));
+            co_await query.execute();
+        } else if (action < 12 && !m_batches.isEmpty()) {
+            Query query = from(batches);
+            query.remove().eq(
+                QStringLiteral("id"), m_batches.takeAt(int(m_random.bounded(quint32(m_batches.size())))));
+            co_await query.execute();
+        } else {
+            // An item goes with its batches and comes back whole, as read.
+            const QString item = someOf(m_items);
+            Query read = from(items);
+            read.select(QStringLiteral("*")).eq(QStringLiteral("id"), item);
+            const Record whole = co_await read.single();
+            Query readBatches = from(batches);
+            readBatches.select(QStringLiteral("*")).eq(QStringLiteral("item_id"), item);
+            const Records itsBatches = co_await readBatches.execute();
+            Query remove = from(items);
+            remove.remove().eq(QStringLiteral("id"), item);
+            co_await remove.execute();
+            if (m_random.bounded(2) == 0) {
+                Query back = from(items);
+                back.insert(whole);
+                co_await back.execute();
+                if (!itsBatches.isEmpty()) {
+                    Query batchesBack = from(batches);
+                    batchesBack.insert(itsBatches);
+                    co_await batchesBack.execute();
+                }
+            } else {
+                m_items.removeAll(item);
+                for (const Record &batch : itsBatches)
+                    m_batches.removeAll(batch.value(QStringLiteral("id")).toString());
+            }
+        }
+    }
+
+private:
+    QString someOf(const QStringList &ids) { return ids.at(int(m_random.bounded(quint32(ids.size())))); }
+    QJsonValue stock() { return pick(m_random, { 0.0, 4.0, 2.5, 0.333, 1000.125, -3.0, QJsonValue() }); }
+    QJsonValue price() { return pick(m_random, { 12.5, 1.005, 40.0, 0.333, 0.0, QJsonValue() }); }
+
+    QRandomGenerator &m_random;
+    QStringList m_companies;
+    QStringList m_items;
+    QStringList m_batches;
+};
 
 class TestRunningTotals : public QObject
 {
@@ -950,12 +1116,16 @@ private Q_SLOTS:
             }
         };
         writeSome(*older, 60);
-        const QStringList figures = keptFigures(*older);
+        const QStringList figures = keptFigures(*older, before);
         QVERIFY(figures.size() > 40);
         older.reset();
 
-        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
-        QCOMPARE(keptFigures(*current), figures);
+        // The step that orders the ids, then those after it.
+        const QList<SchemaStep> ordered = stepsThrough(before.constLast().version + 1);
+        std::shared_ptr<BackendClient> current = database.upgraded(ordered);
+        QCOMPARE(keptFigures(*current, ordered), figures);
+        current.reset();
+        current = database.upgraded(schemaSteps());
         const char *sources[] = { "company_fund_entries", "party_payments", "expenses", "sale_bill_items",
             "sale_bills", "sales_return_items", "sales_returns", "purchase_bills", "purchase_returns" };
         for (const char *source : sources) {
@@ -1039,6 +1209,106 @@ private Q_SLOTS:
                                      .eq(QStringLiteral("company_id"), company)
                                      .single());
         QCOMPARE(qint64(sum.value(QStringLiteral("sum")).toDouble()), 675 + 302 + 70000 - 2000);
+    }
+
+    // Each item keeps its one stock value (its batches' values plus its
+    // stock beyond them at its own price) through random writes of items
+    // and batches, some in transactions rolled back, on both backends; the
+    // company's stock is one sum of them.
+    void itemsKeepTheirOneStockValue()
+    {
+        QTemporaryDir dir;
+        const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        const QStringList companies = twoCompanies(*client);
+        QRandomGenerator random(26);
+        RandomStockWriter writer(random, companies);
+        const auto direct = [&](const QString &table) { return client->from(table); };
+        for (int round = 0; round < 12; ++round) {
+            for (int i = 0; i < 15; ++i)
+                await(writer.write(direct));
+            if (round % 4 == 3) {
+                std::unique_ptr<Transaction> transaction = await(client->begin());
+                RandomStockWriter inside(random, companies);
+                const auto through = [&](const QString &table) { return transaction->from(table); };
+                for (int i = 0; i < 6; ++i)
+                    await(inside.write(through));
+                await(transaction->rollback());
+            }
+            QCOMPARE(keptStockValues(*client), recomputedStockValues(*client));
+        }
+        const QMap<QString, qint64> values = recomputedStockValues(*client);
+        QVERIFY(std::any_of(values.cbegin(), values.cend(), [](qint64 value) { return value != 0; }));
+    }
+
+    // Items and batches stocked before the items kept their one value are
+    // valued so when its step runs, and later writes move them from there,
+    // on both backends.
+    void existingItemsTakeTheirOneStockValue()
+    {
+        const QList<SchemaStep> before = stepsBeforeFirst(
+            [](const SchemaChange &change) { return std::holds_alternative<BatchedStockValue>(change); });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        const QStringList companies = twoCompanies(*older);
+        QRandomGenerator random(261);
+        RandomStockWriter writer(random, companies);
+        for (int i = 0; i < 120; ++i)
+            await(writer.write([&](const QString &table) { return older->from(table); }));
+        older.reset();
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        QCOMPARE(keptStockValues(*current), recomputedStockValues(*current));
+        for (int i = 0; i < 60; ++i)
+            await(writer.write([&](const QString &table) { return current->from(table); }));
+        QCOMPARE(keptStockValues(*current), recomputedStockValues(*current));
+    }
+
+    // The sale lines' totals by item and batch go at their step, and those
+    // by item and rate charged keep every figure they kept and the free
+    // quantity too; later writes move them from there, on both backends.
+    void lineShareTotalsKeepTheFreeQuantityToo()
+    {
+        const QList<SchemaStep> before = stepsBeforeFirst(
+            [](const SchemaChange &change) { return std::holds_alternative<DropRunningTotals>(change); });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        QRandomGenerator random(262);
+        RandomSaleWriter sales = saleWriter(*older, random, twoCompanies(*older), invoices(), true);
+        for (int i = 0; i < 150; ++i)
+            await(sales.write([&](const QString &table) { return older->from(table); }));
+        const QString shares = QStringLiteral("sale_line_share_totals");
+        const auto figuresOf = [&shares](BackendClient &client) {
+            QStringList figures;
+            // A key whose lines all went may keep its row at zero, or none.
+            Query read = client.from(shares);
+            read.select(QStringLiteral("*")).gt(QStringLiteral("row_count"), 0);
+            for (Record row : await(read.execute())) {
+                for (const char *apart : { "id", "free_quantity_micros" })
+                    row.remove(QLatin1String(apart));
+                figures << QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            }
+            figures.sort();
+            return figures;
+        };
+        const QStringList figures = figuresOf(*older);
+        QVERIFY(figures.size() >= 3);
+        older.reset();
+
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        QCOMPARE(figuresOf(*current), figures);
+        for (const char *gone : { "sale_line_totals", "sale_line_month_totals" })
+            QCOMPARE(sorvik::test::failureCode(
+                         current->from(QLatin1String(gone)).select(QStringLiteral("*")).execute()),
+                QStringLiteral("42P01"));
+        VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("the step"));
+        for (int i = 0; i < 80; ++i)
+            await(sales.write([&](const QString &table) { return current->from(table); }));
+        VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("writes after the step"));
+        if (!sorvik::test::onServer()) {
+            if (auto *embedded = dynamic_cast<sorvik::backend::embedded::EmbeddedBackend *>(current.get()))
+                QCOMPARE(idsOutOfOrder(QFileInfo(embedded->databasePath()).path()), QStringList());
+        }
     }
 
     // Rows stocked before the step are valued when it runs.

@@ -15,7 +15,8 @@ Q_DECLARE_METATYPE(OnDelete)
 
 namespace {
 
-// Tables as they stand after every step; the order in which each was made.
+// Tables as they stand after every step (those a step dropped gone); the
+// order in which each was made.
 struct AppliedSchema
 {
     QHash<QString, TableDef> tables;
@@ -36,6 +37,9 @@ AppliedSchema applySteps()
                 schema.tables[index->table].indexes.append(index->columns);
             } else if (const auto *dropped = std::get_if<DropIndex>(&change)) {
                 schema.tables[dropped->table].indexes.removeAll(dropped->columns);
+            } else if (const auto *gone = std::get_if<DropRunningTotals>(&change)) {
+                schema.tables.remove(gone->totals.table);
+                schema.order.removeAll(gone->totals.table);
             }
         }
     }
@@ -79,8 +83,6 @@ const QStringList kAllTables = {
     "fund_entry_totals",
     "party_payment_status_totals",
     "party_payment_kind_totals",
-    "sale_line_totals",
-    "sale_line_month_totals",
     "sale_bill_month_totals",
     "document_number_counters",
     "sale_party_month_totals",
@@ -272,8 +274,6 @@ private Q_SLOTS:
         row("company_fund_entries", { "company_id", "created_at" });
         row("sale_bill_items", { "sale_bill_id" });
         // The reports' sums over sale lines and bills read their kept totals.
-        row("sale_line_totals", { "company_id", "item_id", "batch_id" });
-        row("sale_line_month_totals", { "company_id", "month", "item_id", "batch_id", "tax_rate" });
         row("sale_bill_month_totals", { "company_id", "month", "tax_percentage" });
         row("purchase_bill_month_totals", { "company_id", "month" });
         row("purchase_return_month_totals", { "company_id", "month" });

@@ -152,7 +152,7 @@ private Q_SLOTS:
         // stock × sale price (₹16.00).
         QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"), QStringLiteral("₹25.80"));
         QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"),
-            fmt::rupees2(test::await(stock::loadStockValues(db.companyId())).total));
+            fmt::rupees2(test::await(stock::loadStockValue(db.companyId()))));
 
         screen->findChild<QLineEdit *>("searchField")->setText("LOW");
         QCOMPARE(rowCards(screen.get()).size(), 3);
@@ -280,6 +280,8 @@ private Q_SLOTS:
                 { "sale_price", 100 } });
         const Records batchesBefore = db.rows("batches", "item_id", id);
         QCOMPARE(batchesBefore.size(), 2);
+        // The item as its batches left it: the database keeps their figures on it.
+        const Record withBatches = db.row("items", id);
 
         auto screen = openList();
         QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
@@ -300,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(!screen->canUndo());
 
         // Same id, every column as it was, and the same batches.
-        QCOMPARE(db.maybeRow("items", id).value_or(Record()), stored);
+        QCOMPARE(db.maybeRow("items", id).value_or(Record()), withBatches);
         Records batchesAfter = db.rows("batches", "item_id", id);
         auto byNo = [](const Record &a, const Record &b) {
             return a.value("batch_no").toString() < b.value("batch_no").toString();

@@ -7,7 +7,6 @@
 #include "backend/embedded/sqlite_database.h"
 #include "backend/postgres/postgres_backend.h"
 #include "backend/schema.h"
-#include "core/kept_totals/sale_totals.h"
 #include "features/reports/report_library.h"
 #include "support/backend_drain.h"
 #include "support/postgres_cluster.h"
@@ -88,7 +87,6 @@ void TestPeriodLinePlans::periodLineReadsUseTheDocumentIndexes()
     for (const ReportPeriod &period : periods) {
         RowReader reader = hsn->rows(period);
         QVERIFY(!await(reader(kWindowRows)).isEmpty());
-        QVERIFY(!await(kept::soldGroups(period, kept::SoldByBatch | kept::SoldByRate)).isEmpty());
     }
     sorvik::test::finishBackendWork(*env.client());
     env.client()->traceStatements({});
@@ -147,10 +145,8 @@ void TestPeriodLinePlans::serverPeriodLineReadsUseTheDocumentIndexes()
     const ReportPeriod days { company, rangeStartIso(QDate(2026, 3, 10)), rangeEndIso(QDate(2026, 3, 28)) };
     RowReader reader = findReport(QStringLiteral("Sale Summary by HSN"))->rows(days);
     const bool summed = !await(reader(kWindowRows)).isEmpty();
-    const bool sold = !await(kept::soldGroups(days, kept::SoldByBatch | kept::SoldByRate)).isEmpty();
     backend::setBackend(nullptr);
     QVERIFY(summed);
-    QVERIFY(sold);
 
     // Each logged plan starts with its duration; those of line reads are checked.
     const QString log = QString::fromUtf8(cluster->log(from));

@@ -570,21 +570,16 @@ void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax()
 
 namespace {
 
-QString soldKey(const QString &item, const QString &batch, const std::optional<Decimal> &rate)
-{
-    return item + QLatin1Char('|') + batch + QLatin1Char('|') + (rate ? rate->toText() : QStringLiteral("-"));
-}
-
 QString soldFigures(Decimal quantity, Decimal free, Money amount)
 {
     return QStringLiteral("%1 + %2 free, %3").arg(quantity.toText(), free.toText(), fmt::rupees2(amount));
 }
 
-// What the period's lines add up to, read row by row: the reference.
-QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
+// What every sale line adds up to per item, read row by row: the reference.
+QMap<QString, QString> soldFromRows(const QString &companyId)
 {
-    const backend::Records lines = await(periodQuery(QStringLiteral("sale_bill_items"), period,
-        QStringLiteral("item_id, batch_id, tax_rate, quantity, free_quantity, total_price"))
+    const backend::Records lines = await(periodQuery(QStringLiteral("sale_bill_items"),
+        ReportPeriod { companyId, {}, {} }, QStringLiteral("item_id, quantity, free_quantity, total_price"))
                                              .execute());
     struct Sums
     {
@@ -594,9 +589,7 @@ QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
     };
     QMap<QString, Sums> sums;
     for (const backend::Record &line : lines) {
-        Sums &sum = sums[soldKey(by & kept::SoldByItem ? records::textField(line, "item_id") : QString(),
-            by & kept::SoldByBatch ? records::textField(line, "batch_id") : QString(),
-            by & kept::SoldByRate ? records::optionalDecimalField(line, "tax_rate") : std::nullopt)];
+        Sums &sum = sums[records::textField(line, "item_id")];
         sum.quantity = sum.quantity + records::decimalField(line, "quantity");
         sum.free = sum.free + records::decimalField(line, "free_quantity");
         sum.amount = sum.amount + Exact(records::decimalField(line, "total_price"));
@@ -607,14 +600,13 @@ QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
     return shown;
 }
 
-QMap<QString, QString> soldFromTotals(const ReportPeriod &period, unsigned by)
+QMap<QString, QString> soldFromTotals(const QString &companyId)
 {
     QMap<QString, QString> shown;
-    for (const kept::SoldGroup &group : await(kept::soldGroups(period, by))) {
-        const QString key = soldKey(group.itemId, group.batchId, group.rate);
-        if (shown.contains(key))
-            qWarning("%s twice", qPrintable(key));
-        shown.insert(key, soldFigures(group.quantity, group.free, group.amount));
+    for (const kept::SoldGroup &group : await(kept::soldByItem(companyId))) {
+        if (shown.contains(group.itemId))
+            qWarning("%s twice", qPrintable(group.itemId));
+        shown.insert(group.itemId, soldFigures(group.quantity, group.free, group.amount));
     }
     return shown;
 }
@@ -681,9 +673,10 @@ void TestReportKit::keptSaleTotalsAddUpLikeTheRows_data()
 }
 
 // The reports read whole months from the totals the database keeps and the
-// days around them from the lines: for any period they add up exactly as
+// days around them from the bills: for any period they add up exactly as
 // the period's rows do, bills stamped at a month's first and last moment
-// (with and without a zone) and bills without a date included.
+// (with and without a zone) and bills without a date included; the lines'
+// totals by item add up as every line does.
 void TestReportKit::keptSaleTotalsAddUpLikeTheRows()
 {
     QFETCH(QString, start);
@@ -712,10 +705,8 @@ void TestReportKit::keptSaleTotalsAddUpLikeTheRows()
         QStringLiteral("sale_bills"), { { "company_id", env.companyId() }, { "total_amount", 7.0 } });
     env.saleLine(undated, soap, 2, 7.0, 5.0);
     const ReportPeriod period { env.companyId(), start, end };
-    for (const unsigned by : { unsigned(kept::SoldByItem), unsigned(kept::SoldByBatch),
-             kept::SoldByItem | kept::SoldByBatch | kept::SoldByRate })
-        QCOMPARE(soldFromTotals(period, by), soldFromRows(period, by));
     QCOMPARE(billsFromTotals(period), billsFromRows(period));
+    QCOMPARE(soldFromTotals(env.companyId()), soldFromRows(env.companyId()));
 }
 
 QTEST_GUILESS_MAIN(TestReportKit)

@@ -1581,7 +1581,7 @@ void TestReportTally::checkStock(const ReportsFixture &env, const Tally &tally, 
             Exact(outside) * Exact(records::decimalField(item, QStringLiteral("purchase_price"))));
     }
     // The product list's Inventory Value reads this.
-    const Money listed = await(stock::loadStockValues(env.companyId())).total;
+    const Money listed = await(stock::loadStockValue(env.companyId()));
     QVERIFY2(listed == expected, differs(stage, "inventory value", listed, expected));
     const ReportResult summary
         = await(runReport(*findReport(QStringLiteral("Stock Summary Report")), { env.companyId(), {}, {} }));

@@ -18,9 +18,6 @@ using backend::KeptSum;
 using backend::Record;
 using backend::Records;
 using backend::RunningTotals;
-using backend::SchemaChange;
-using backend::SchemaStep;
-using backend::schemaSteps;
 
 struct Figures
 {
@@ -127,11 +124,9 @@ inline QString describe(const TotalsByKey &byKey)
 inline QList<RunningTotals> totalsOf(const QString &source)
 {
     QList<RunningTotals> found;
-    for (const SchemaStep &step : schemaSteps()) {
-        for (const SchemaChange &change : step.changes) {
-            if (const auto *totals = std::get_if<RunningTotals>(&change); totals && totals->source == source)
-                found << *totals;
-        }
+    for (const RunningTotals &totals : backend::keptRunningTotals()) {
+        if (totals.source == source)
+            found << totals;
     }
     if (found.isEmpty())
         qFatal("no running totals for %s", qPrintable(source));
@@ -157,12 +152,9 @@ inline QString outOfStep(BackendClient &client, const QString &source, const QSt
 inline QString everyTotalOutOfStep(BackendClient &client, const QString &when)
 {
     QStringList sources;
-    for (const SchemaStep &step : schemaSteps()) {
-        for (const SchemaChange &change : step.changes) {
-            if (const auto *totals = std::get_if<RunningTotals>(&change);
-                totals && !sources.contains(totals->source))
-                sources << totals->source;
-        }
+    for (const RunningTotals &totals : backend::keptRunningTotals()) {
+        if (!sources.contains(totals.source))
+            sources << totals.source;
     }
     QStringList problems;
     for (const QString &source : std::as_const(sources)) {

@@ -26,6 +26,8 @@ QString sqliteType(ColumnKind kind)
 
 QStringList keepRunningTotals(const RunningTotals &totals);
 QStringList timeOrderedTotalsIds(const RunningTotals &totals);
+QStringList droppedTotals(const RunningTotals &totals);
+QStringList keepBatchedStockValue(const BatchedStockValue &kept);
 QString timeOrderedId(const QString &ago, const QString &sequence);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 QStringList keepRowValue(const KeptValue &kept);
@@ -45,6 +47,8 @@ const SchemaDialect &sqliteDialect()
         d.keptValue = &keepRowValue;
         d.lastDigitRun = &keepLastDigitRun;
         d.timeOrderedTotalsIds = &timeOrderedTotalsIds;
+        d.droppedTotals = &droppedTotals;
+        d.batchedStockValue = &keepBatchedStockValue;
         d.onlyDigits = [](const QString &text) {
             return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(text);
         };
@@ -228,6 +232,15 @@ QStringList timeOrderedTotalsIds(const RunningTotals &totals)
     return statements;
 }
 
+QStringList droppedTotals(const RunningTotals &totals)
+{
+    QStringList statements;
+    for (const QString &name : totalsTriggerNames(totals))
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(name));
+    statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(totals.table));
+    return statements;
+}
+
 // SQLite cannot change NEW before a write, so a line is corrected right
 // after it, in the same statement. The line's own trigger runs only when a
 // copy differs from its document, so it never wakes itself.
@@ -296,6 +309,92 @@ QStringList keepRowValue(const KeptValue &kept)
                       .arg(quoted(prefix + QStringLiteral("_update")), quoted(kept.quantity),
                           quoted(kept.price), column, table, newValue, correct);
     statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, keptValueOf(kept, QString()));
+    return statements;
+}
+
+// A stock in millionths of a unit (`row` "NEW.", "OLD." or "b.").
+QString stockMicros(const QString &row, const QString &stock)
+{
+    return unitsOf(row + quoted(stock), 6);
+}
+
+// An item's one stock value (`row` "NEW." or ""): with batches, their value
+// plus its stock beyond them at its price, the product rounded once as
+// keptValueOf rounds; without, its own kept value.
+QString oneStockValue(const BatchedStockValue &kept, const QString &row)
+{
+    const QString beyond = QStringLiteral("(%1 - coalesce(%2%3, 0))")
+                               .arg(stockMicros(row, kept.item.quantity), row, quoted(kept.batchStock));
+    return QStringLiteral("(CASE WHEN coalesce(%1%2, 0) > 0 THEN coalesce(%1%3, 0) + CAST(round(round(%4 * "
+                          "coalesce(%1%5, 0) / 10000.0, 4)) AS INTEGER) ELSE %6 END)")
+        .arg(row, quoted(kept.batchCount), quoted(kept.batchValue), beyond, quoted(kept.item.price),
+            keptValueOf(kept.item, row));
+}
+
+// The item's batch figures moved by one batch row (`row` "NEW." or "OLD.";
+// `sign` "+" or "-"), the batch's value as its own kept value has it.
+QString movedBatch(const BatchedStockValue &kept, const QString &row, const QString &sign)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) %3 1, %4 = coalesce(%4, 0) %3 %5, %6 = "
+                          "coalesce(%6, 0) %3 %7 WHERE \"id\" = %8%9 AND \"company_id\" IS %8\"company_id\";")
+        .arg(quoted(kept.item.table), quoted(kept.batchCount), sign, quoted(kept.batchStock),
+            stockMicros(row, kept.batch.quantity), quoted(kept.batchValue), keptValueOf(kept.batch, row), row,
+            quoted(kept.itemKey));
+}
+
+// The item's kept value takes the new rule (its plain triggers go); its
+// batch figures are counted from its batches when it is written whole (an
+// undo writes back what it read), and moved by every write of a batch
+// after it. The item is corrected right after its write, as for the copies.
+QStringList keepBatchedStockValue(const BatchedStockValue &kept)
+{
+    const QString items = quoted(kept.item.table);
+    const QString batches = quoted(kept.batch.table);
+    const QString value = quoted(kept.item.column);
+    const QString itemPrefix
+        = QStringLiteral("value_") + kept.item.table + QLatin1Char('_') + kept.item.column;
+    const QString fromBatches
+        = QStringLiteral("(SELECT count(*), coalesce(sum(%1), 0), coalesce(sum(%2), 0) FROM %3 AS b WHERE "
+                         "b.%4 = %5\"id\" AND b.\"company_id\" IS %5\"company_id\")");
+    const QString batchFigures
+        = QStringLiteral("(%1, %2, %3)")
+              .arg(quoted(kept.batchCount), quoted(kept.batchStock), quoted(kept.batchValue));
+    const auto countedFrom = [&](const QString &item) {
+        return fromBatches.arg(stockMicros(QStringLiteral("b."), kept.batch.quantity),
+            keptValueOf(kept.batch, QStringLiteral("b.")), batches, quoted(kept.itemKey), item);
+    };
+    QStringList statements;
+    for (const char *when : { "_insert", "_update" })
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1")
+                          .arg(quoted(itemPrefix + QString::fromLatin1(when)));
+    statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(items, batchFigures, countedFrom(items + '.'));
+    statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(items, value, oneStockValue(kept, QString()));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN UPDATE %2 SET %3 = %4 WHERE "
+                                 "rowid = NEW.rowid; END")
+                      .arg(quoted(itemPrefix + QStringLiteral("_insert")), items, batchFigures,
+                          countedFrom(QStringLiteral("NEW.")));
+    const QString newValue = oneStockValue(kept, QStringLiteral("NEW."));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3, %4, %5, %6, %7 ON %8 WHEN NEW.%4 "
+                                 "IS NOT %9 BEGIN UPDATE %8 SET %4 = %9 WHERE rowid = NEW.rowid; END")
+                      .arg(quoted(itemPrefix + QStringLiteral("_update")), quoted(kept.item.quantity),
+                          quoted(kept.item.price), value, quoted(kept.batchCount), quoted(kept.batchStock),
+                          quoted(kept.batchValue), items, newValue);
+    const QString batchPrefix = QStringLiteral("batched_value_") + kept.batch.table;
+    const QString add = movedBatch(kept, QStringLiteral("NEW."), QStringLiteral("+"));
+    const QString take = movedBatch(kept, QStringLiteral("OLD."), QStringLiteral("-"));
+    QStringList changed;
+    for (const QString &column :
+        { kept.batch.quantity, kept.batch.price, kept.itemKey, QStringLiteral("company_id") })
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(quoted(column));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                      .arg(quoted(batchPrefix + QStringLiteral("_insert")), batches, add);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+                      .arg(quoted(batchPrefix + QStringLiteral("_delete")), batches, take);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3, %4, \"company_id\" ON %5 WHEN %6 "
+                                 "BEGIN %7 %8 END")
+                      .arg(quoted(batchPrefix + QStringLiteral("_update")), quoted(kept.batch.quantity),
+                          quoted(kept.batch.price), quoted(kept.itemKey), batches,
+                          changed.join(QStringLiteral(" OR ")), take, add);
     return statements;
 }
 

@@ -74,6 +74,8 @@ SchemaRegistry::SchemaRegistry(const QList<SchemaStep> &steps)
                 auto it = m_tables.find(key->table);
                 if (it != m_tables.end())
                     it->def.uniqueKeys.removeAll(key->columns);
+            } else if (const auto *dropped = std::get_if<DropRunningTotals>(&change)) {
+                m_tables.remove(dropped->totals.table);
             }
         }
     }

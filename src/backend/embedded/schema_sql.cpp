@@ -309,6 +309,12 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
             if (dialect.timeOrderedTotalsIds)
                 for (const QString &sql : dialect.timeOrderedTotalsIds(ordered->totals))
                     statements << SchemaStatement { sql, std::nullopt };
+        } else if (const auto *dropped = std::get_if<DropRunningTotals>(&change)) {
+            for (const QString &sql : dialect.droppedTotals(dropped->totals))
+                statements << SchemaStatement { sql, std::nullopt };
+        } else if (const auto *batched = std::get_if<BatchedStockValue>(&change)) {
+            for (const QString &sql : dialect.batchedStockValue(*batched))
+                statements << SchemaStatement { sql, std::nullopt };
         }
     }
     return statements;

@@ -51,6 +51,10 @@ struct SchemaDialect
     // take ids that sort by time, and the ids of its rows already there; no
     // statement where the database keeps its totals rows otherwise.
     std::function<QStringList(const RunningTotals &totals)> timeOrderedTotalsIds;
+    // A running-totals table and what keeps it go.
+    std::function<QStringList(const RunningTotals &totals)> droppedTotals;
+    // The triggers (and the first fill) that keep an item's one stock value.
+    std::function<QStringList(const BatchedStockValue &kept)> batchedStockValue;
     // Statements around a fill of existing rows (change notices held off).
     std::function<QStringList(const QString &table)> beforeFill;
     std::function<QStringList(const QString &table)> afterFill;

@@ -57,6 +57,8 @@ QStringList writeOrderAndTrigger(const QString &table)
 }
 
 QStringList keepRunningTotals(const RunningTotals &totals);
+QStringList droppedTotals(const RunningTotals &totals);
+QStringList keepBatchedStockValue(const BatchedStockValue &kept);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 QStringList keepRowValue(const KeptValue &kept);
 QStringList keepLastDigitRun(const LastDigitRun &digits);
@@ -75,6 +77,8 @@ const embedded::SchemaDialect &serverDialect()
         d.extraColumns = QStringList { QStringLiteral("sorvik_seq bigint GENERATED ALWAYS AS IDENTITY") };
         d.afterCreate = &writeOrderAndTrigger;
         d.runningTotals = &keepRunningTotals;
+        d.droppedTotals = &droppedTotals;
+        d.batchedStockValue = &keepBatchedStockValue;
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
         d.lastDigitRun = &keepLastDigitRun;
@@ -205,6 +209,16 @@ $fn$)")
     return statements;
 }
 
+QStringList droppedTotals(const RunningTotals &totals)
+{
+    const QString function = quoted(QStringLiteral("sorvik_totals_") + totals.table);
+    return { QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(function, quoted(totals.source)),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
+            .arg(quoted(QStringLiteral("sorvik_totals_update_") + totals.table), quoted(totals.source)),
+        QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(function),
+        QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(totals.table)) };
+}
+
 // A line takes its document's values before it is written; a document's
 // change moves its lines after it. The lines already there are filled first,
 // with their change notices off: nobody needs one per line of the history.
@@ -290,6 +304,98 @@ $fn$)")
     statements << QStringLiteral(
         "CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                       .arg(function, table);
+    return statements;
+}
+
+// An item's one stock value (`row` "NEW."), exact in numeric: with
+// batches, their value plus its stock beyond them at its price, rounded
+// once; without, its own kept value.
+QString oneStockValue(const BatchedStockValue &kept, const QString &row)
+{
+    return QStringLiteral(
+        "CASE WHEN coalesce(%1%2, 0) > 0 THEN coalesce(%1%3, 0) + round((round(coalesce(%1%4::"
+        "numeric, 0) * 1000000) - coalesce(%1%5, 0)) * coalesce(%1%6::numeric, 0) / 10000)::"
+        "bigint ELSE %7 END")
+        .arg(row, quoted(kept.batchCount), quoted(kept.batchValue), quoted(kept.item.quantity),
+            quoted(kept.batchStock), quoted(kept.item.price), keptValueOf(kept.item, row));
+}
+
+// The item's batch figures moved by one batch row (`row` "NEW." or "OLD.";
+// `sign` "+" or "-"), the batch's value as its own kept value has it.
+QString movedBatch(const BatchedStockValue &kept, const QString &row, const QString &sign)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) %3 1, %4 = coalesce(%4, 0) %3 %5, %6 = "
+                          "coalesce(%6, 0) %3 %7 WHERE \"id\" = %8%9 AND \"company_id\" IS NOT DISTINCT FROM "
+                          "%8\"company_id\";")
+        .arg(quoted(kept.item.table), quoted(kept.batchCount), sign, quoted(kept.batchStock),
+            unitsOf(row + quoted(kept.batch.quantity), 6), quoted(kept.batchValue),
+            keptValueOf(kept.batch, row), row, quoted(kept.itemKey));
+}
+
+// The item's value function takes the new rule (its trigger stays); an
+// item written whole counts its batch figures from its batches (an undo
+// writes back what it read); every write of a batch moves them after it.
+// The items already there are counted first, without change notices.
+QStringList keepBatchedStockValue(const BatchedStockValue &kept)
+{
+    const QString items = quoted(kept.item.table);
+    const QString batches = quoted(kept.batch.table);
+    const QString function
+        = quoted(QStringLiteral("sorvik_value_") + kept.item.table + QLatin1Char('_') + kept.item.column);
+    const QString counted
+        = QStringLiteral("SELECT count(*), coalesce(sum(%1), 0), coalesce(sum(%2), 0) FROM %3 "
+                         "AS b WHERE b.%4 = %5\"id\" AND b.\"company_id\" IS NOT DISTINCT FROM "
+                         "%5\"company_id\"")
+              .arg(unitsOf(QStringLiteral("b.") + quoted(kept.batch.quantity), 6),
+                  keptValueOf(kept.batch, QStringLiteral("b.")), batches, quoted(kept.itemKey),
+                  QStringLiteral("%1"));
+    const QString figures
+        = QStringLiteral("%1, %2, %3")
+              .arg(quoted(kept.batchCount), quoted(kept.batchStock), quoted(kept.batchValue));
+    QStringList statements;
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        %2 INTO %3;
+    END IF;
+    NEW.%4 := %5;
+    RETURN NEW;
+END
+$fn$)")
+                      .arg(function, counted.arg(QStringLiteral("NEW.")),
+                          QStringLiteral("NEW.%1, NEW.%2, NEW.%3")
+                              .arg(quoted(kept.batchCount), quoted(kept.batchStock), quoted(kept.batchValue)),
+                          quoted(kept.item.column), oneStockValue(kept, QStringLiteral("NEW.")));
+    statements << QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER sorvik_changes").arg(items);
+    statements << QStringLiteral("UPDATE %1 SET (%2) = (%3)").arg(items, figures, counted.arg(items + '.'));
+    statements << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER sorvik_changes").arg(items);
+    const QString batchFunction = quoted(QStringLiteral("sorvik_batched_value_") + kept.batch.table);
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        %2
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        %3
+    END IF;
+    RETURN NULL;
+END
+$fn$)")
+                      .arg(batchFunction, movedBatch(kept, QStringLiteral("OLD."), QStringLiteral("-")),
+                          movedBatch(kept, QStringLiteral("NEW."), QStringLiteral("+")));
+    QStringList changed;
+    for (const QString &column :
+        { kept.batch.quantity, kept.batch.price, kept.itemKey, QStringLiteral("company_id") })
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(quoted(column));
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                      .arg(batchFunction, batches);
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
+                      .arg(quoted(QStringLiteral("sorvik_batched_value_update_") + kept.batch.table), batches,
+                          changed.join(QStringLiteral(" OR ")), batchFunction);
     return statements;
 }
 

@@ -34,11 +34,18 @@ struct Items
     // them and nothing here writes them.
     static inline const QString batchNumber = QStringLiteral("batch_number");
     static inline const QString expiryDate = QStringLiteral("expiry_date");
-    // Stock × purchase price in whole paise, kept by the database (step 8).
+    // The item's one stock value in whole paise, kept by the database: its
+    // batches' values plus its stock beyond them at its price (step 26; the
+    // stock at its price alone before).
     static inline const QString stockValuePaise = QStringLiteral("stock_value_paise");
     // The cost typed on the item itself (Add Product), which its purchase
     // price falls back to when no purchase of it remains (step 15).
     static inline const QString ownPurchasePrice = QStringLiteral("own_purchase_price");
+    // Its company's batches of the item, their stock in millionths and
+    // their value in paise, kept by the database (step 26).
+    static inline const QString batchCount = QStringLiteral("batch_count");
+    static inline const QString batchStockMicros = QStringLiteral("batch_stock_micros");
+    static inline const QString batchValuePaise = QStringLiteral("batch_value_paise");
 };
 
 // `batches`: one batch of an item; it goes with its item.

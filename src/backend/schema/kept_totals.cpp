@@ -50,6 +50,24 @@ QStringList totalsSourceColumns(const RunningTotals &totals)
     return columns;
 }
 
+QList<RunningTotals> keptRunningTotals(const QList<SchemaStep> &steps)
+{
+    QList<RunningTotals> kept;
+    const auto drop = [&kept](const QString &table) {
+        kept.removeIf([&table](const RunningTotals &totals) { return totals.table == table; });
+    };
+    for (const SchemaStep &step : steps) {
+        for (const SchemaChange &change : step.changes) {
+            if (const auto *totals = std::get_if<RunningTotals>(&change)) {
+                kept << *totals;
+            } else if (const auto *dropped = std::get_if<DropRunningTotals>(&change)) {
+                drop(dropped->totals.table);
+            }
+        }
+    }
+    return kept;
+}
+
 QString monthKeyOf(QDate day)
 {
     return day.toString(QStringLiteral("yyyy-MM"));
@@ -188,6 +206,15 @@ QList<RunningTotals> lineShareTotals()
             { CreditNoteMonthTotals::companyId, CreditNoteMonthTotals::month }, SalesReturns::totalAmount,
             noteSums, {}, SalesReturns::returnDate },
     };
+}
+
+RunningTotals invoiceLineShareTotals()
+{
+    using namespace columns;
+    RunningTotals totals = lineShareTotals().at(2);
+    totals.sums.append(
+        { LineShareMonthTotals::freeQuantityMicros, SaleBillItems::freeQuantity, kQuantityPlaces });
+    return totals;
 }
 
 QList<RunningTotals> cashReportTotals()

@@ -56,6 +56,9 @@ QList<RunningTotals> purchaseReportTotals();
 // item and rate charged (with a count of the lines that keep no shares),
 // and the credit notes per month (amount, tax, discount).
 QList<RunningTotals> lineShareTotals();
+// The invoice lines of all time per item and rate charged, as
+// lineShareTotals keeps them, with their free quantity too.
+RunningTotals invoiceLineShareTotals();
 // What the cash reports add up per month: the payments by direction and
 // status, the expenses by category, the cash and bank entries by account,
 // direction and source.

@@ -18,7 +18,8 @@ struct KeptTotals
     static inline const QString amountPaise = QStringLiteral("amount_paise");
 };
 
-// `sale_line_totals`: every sale line of all time, by item and batch.
+// `sale_line_totals`: every sale line of all time, by item and batch (made
+// by step 12 and dropped by step 26; named for the steps between).
 struct SaleLineTotals : KeptTotals
 {
     static inline const QString table = QStringLiteral("sale_line_totals");
@@ -28,7 +29,8 @@ struct SaleLineTotals : KeptTotals
     static inline const QString freeQuantityMicros = QStringLiteral("free_quantity_micros");
 };
 
-// `sale_line_month_totals`: the sale lines by month, item, batch and rate.
+// `sale_line_month_totals`: the sale lines by month, item, batch and rate
+// (made by step 12 and dropped by step 26 as well).
 struct SaleLineMonthTotals : SaleLineTotals
 {
     static inline const QString table = QStringLiteral("sale_line_month_totals");
@@ -101,6 +103,8 @@ struct LineShareMonthTotals : KeptTotals
     static inline const QString taxPaise = QStringLiteral("tax_share_paise");
     static inline const QString quantityMicros = QStringLiteral("quantity_micros");
     static inline const QString unsharedLines = QStringLiteral("unshared_lines");
+    // The invoice lines' of all time only (step 26).
+    static inline const QString freeQuantityMicros = QStringLiteral("free_quantity_micros");
 };
 
 // `credit_note_month_totals`: the credit notes by month, as the purchase

@@ -7,45 +7,28 @@
 #include "core/kept_totals/month_split.h"
 #include "core/records/record_fields.h"
 
-#include <QHash>
+#include <QMap>
 
 namespace sorvik::kept {
 
+using backend::columns::LineShareMonthTotals;
 using backend::columns::SaleBillItems;
 using backend::columns::SaleBillMonthTotals;
-using backend::columns::SaleLineMonthTotals;
-using backend::columns::SaleLineTotals;
 
 namespace {
 
-const QString kLines = SaleBillItems::table;
-const QString kLineTotals = SaleLineTotals::table;
-const QString kLineMonthTotals = SaleLineMonthTotals::table;
 const QString kBillMonthTotals = SaleBillMonthTotals::table;
-const QString kItem = SaleLineTotals::itemId;
-const QString kBatch = SaleLineTotals::batchId;
-const QString kRate = SaleLineMonthTotals::taxRate;
+const QString kItem = LineShareMonthTotals::itemId;
 const QString kPercentage = SaleBillMonthTotals::taxPercentage;
 
-QStringList groupColumns(unsigned by)
-{
-    QStringList columns;
-    if (by & SoldByItem)
-        columns << kItem;
-    if (by & SoldByBatch)
-        columns << kBatch;
-    if (by & SoldByRate)
-        columns << kRate;
-    return columns;
-}
-
-// A sale line's quantities and amount, kept in millionths and paise.
+// The invoice lines' quantities and amount of all time, kept per item and
+// rate charged in millionths and paise.
 const QList<KeptFigure> &soldFigures()
 {
-    static const QList<KeptFigure> figures { { QStringLiteral("q"), SaleLineTotals::quantityMicros,
+    static const QList<KeptFigure> figures { { QStringLiteral("q"), LineShareMonthTotals::quantityMicros,
                                                  SaleBillItems::quantity },
-        { QStringLiteral("f"), SaleLineTotals::freeQuantityMicros, SaleBillItems::freeQuantity },
-        { QStringLiteral("a"), SaleLineTotals::amountPaise, SaleBillItems::totalPrice } };
+        { QStringLiteral("f"), LineShareMonthTotals::freeQuantityMicros, SaleBillItems::freeQuantity },
+        { QStringLiteral("a"), LineShareMonthTotals::amountPaise, SaleBillItems::totalPrice } };
     return figures;
 }
 
@@ -65,44 +48,6 @@ QString rateKey(const std::optional<Decimal> &rate)
     return rate ? rate->toText() : QStringLiteral("-");
 }
 
-// Groups met in several reads are added up into one.
-class SoldMerge
-{
-public:
-    void add(SoldGroup group)
-    {
-        const QString key
-            = group.itemId + QLatin1Char('|') + group.batchId + QLatin1Char('|') + rateKey(group.rate);
-        const auto found = m_index.constFind(key);
-        if (found == m_index.constEnd()) {
-            m_index.insert(key, m_groups.size());
-            m_groups.append(std::move(group));
-            return;
-        }
-        SoldGroup &kept = m_groups[*found];
-        kept.quantity = kept.quantity + group.quantity;
-        kept.free = kept.free + group.free;
-        kept.amount += group.amount;
-    }
-    QList<SoldGroup> groups() const { return m_groups; }
-
-private:
-    QHash<QString, qsizetype> m_index;
-    QList<SoldGroup> m_groups;
-};
-
-SoldGroup keysOf(const backend::Record &row, unsigned by)
-{
-    SoldGroup group;
-    if (by & SoldByItem)
-        group.itemId = records::textField(row, kItem);
-    if (by & SoldByBatch)
-        group.batchId = records::textField(row, kBatch);
-    if (by & SoldByRate)
-        group.rate = records::optionalDecimalField(row, kRate);
-    return group;
-}
-
 qint64 wholeUnits(const backend::Record &row, const QString &column)
 {
     return qRound64(records::numberField(row, column));
@@ -110,61 +55,21 @@ qint64 wholeUnits(const backend::Record &row, const QString &column)
 
 } // namespace
 
-QCoro::Task<QList<SoldGroup>> soldGroups(Period period, unsigned by)
+QCoro::Task<QList<SoldGroup>> soldByItem(QString companyId)
 {
-    const QStringList groups = groupColumns(by);
-    const MonthSplit split = splitByMonths(period);
-    SoldMerge merged;
-    bool lessOutside = false;
-    if (split.months) {
-        // Without rates the all-time totals serve (one row per item and
-        // batch): the whole history, or most of it less the months outside.
-        const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty() && !(by & SoldByRate);
-        if (!(by & SoldByRate)) {
-            auto choiceTask = fewerRowsFromAllTime(kLineMonthTotals, period.companyId, split);
-            lessOutside = co_await choiceTask;
-        }
-        const QString sums = keptSums(groups, soldFigures());
-        const auto add = [&merged, by](const backend::Records &rows, qint64 sign) {
-            for (const backend::Record &row : rows) {
-                SoldGroup group = keysOf(row, by);
-                group.quantity = Decimal::fromUnits(sign * wholeUnits(row, QStringLiteral("q")));
-                group.free = Decimal::fromUnits(sign * wholeUnits(row, QStringLiteral("f")));
-                group.amount = Money::fromPaise(sign * paiseOf(row, QStringLiteral("a")).paise());
-                merged.add(std::move(group));
-            }
-        };
-        auto readTask = monthTotalsQuery(allTime || lessOutside ? kLineTotals : kLineMonthTotals,
-            period.companyId, lessOutside ? MonthSplit { true, {}, {}, {} } : split, sums)
-                            .execute();
-        add(co_await readTask, 1);
-        if (lessOutside) {
-            for (backend::Query &query :
-                outsideMonthsQueries(kLineMonthTotals, period.companyId, split, sums)) {
-                auto outsideTask = query.execute();
-                add(co_await outsideTask, -1);
-            }
-        }
+    auto readTask = monthTotalsQuery(LineShareMonthTotals::allInvoiceLines, companyId,
+        MonthSplit { true, {}, {}, {} }, keptSums({ kItem }, soldFigures()))
+                        .execute();
+    const backend::Records rows = co_await readTask;
+    QList<SoldGroup> sold;
+    for (const backend::Record &row : rows) {
+        SoldGroup group;
+        group.itemId = records::textField(row, kItem);
+        group.quantity = Decimal::fromUnits(wholeUnits(row, QStringLiteral("q")));
+        group.free = Decimal::fromUnits(wholeUnits(row, QStringLiteral("f")));
+        group.amount = paiseOf(row, QStringLiteral("a"));
+        sold.append(std::move(group));
     }
-    for (const DateBounds &edge : split.edges) {
-        static const LinesOf invoiceLines { backend::columns::SaleBills::table,
-            backend::columns::SaleBills::billDate, kLines, SaleBillItems::saleBillId };
-        auto readTask
-            = edgeLinesQuery(invoiceLines, period.companyId, edge, rowSums(groups, soldFigures())).execute();
-        const backend::Records rows = co_await readTask;
-        for (const backend::Record &row : rows) {
-            SoldGroup group = keysOf(row, by);
-            group.quantity = records::decimalField(row, QStringLiteral("q"));
-            group.free = records::decimalField(row, QStringLiteral("f"));
-            group.amount = moneyOf(row, QStringLiteral("a"));
-            merged.add(std::move(group));
-        }
-    }
-    QList<SoldGroup> sold = merged.groups();
-    if (lessOutside) // a group sold only outside the period nets to nothing
-        sold.removeIf([](const SoldGroup &group) {
-            return group.quantity.isZero() && group.free.isZero() && group.amount.isZero();
-        });
     co_return sold;
 }
 

@@ -8,26 +8,22 @@
 
 #include <optional>
 
-// What a period's sale lines and bills add up to, read from the totals the
-// database keeps (per month, and the lines per item and batch over all
-// time) and from the rows of the days outside whole months.
+// What a period's sale bills add up to, read from the totals the database
+// keeps per month and from the rows of the days outside whole months; and
+// the sale lines of all time by item, from their kept totals.
 namespace sorvik::kept {
-
-// The groups a caller asks for; the others stay empty in the answer.
-enum SoldBy : unsigned { SoldByItem = 1, SoldByBatch = 2, SoldByRate = 4 };
 
 struct SoldGroup
 {
     QString itemId;
-    QString batchId;
-    std::optional<Decimal> rate;
     Decimal quantity;
     Decimal free;
     Money amount;
 };
 
-// The period's sale lines added up per asked group, one entry per group.
-QCoro::Task<QList<SoldGroup>> soldGroups(Period period, unsigned by);
+// Every sale line of the company added up per item, one entry per item
+// ever sold (an item whose lines all went adds up to nothing).
+QCoro::Task<QList<SoldGroup>> soldByItem(QString companyId);
 
 struct BillGroup
 {

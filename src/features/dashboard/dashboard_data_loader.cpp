@@ -18,11 +18,10 @@
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
 
-#include <QJsonArray>
 #include <QMap>
 #include <QPointer>
-#include <QSet>
-#include <algorithm>
+
+#include <cmath>
 
 namespace sorvik {
 
@@ -259,8 +258,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
 
     // Every read is sent before the first answer is awaited: they run
     // together, and the figures wait for the slowest, not for their sum.
-    // The stock of every item for the low ones; whole rows only for those
-    // the dashboard lists (read once these answered).
+    // Only the low items are read, through the items' stock index.
     using Items = cols::Items;
     using Sales = cols::SaleBills;
     using Expenses = cols::Expenses;
@@ -269,12 +267,18 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
     using Batches = cols::Batches;
     using Kinds = cols::PartyPaymentKindTotals;
     using Companies = cols::Companies;
-    auto stockTask = stock::loadStockValues(company);
-    auto itemsTask = client.from(Items::table)
-                         .select(Items::id + QStringLiteral(", ") + Items::currentStock)
-                         .eq(Items::companyId, company)
-                         .order(Items::createdAt, false)
-                         .execute();
+    auto stockTask = stock::loadStockValue(company);
+    backend::Query lowItems = client.from(Items::table);
+    lowItems.select(lowStockColumns()).eq(Items::companyId, company);
+    // An item without a stock holds 0: low at a threshold of 0 or more.
+    const backend::Filter atMost { Items::currentStock, backend::FilterOp::Lte, settings.lowStockThreshold,
+        false, {} };
+    if (settings.lowStockThreshold >= 0)
+        lowItems.anyOf(
+            { atMost, { Items::currentStock, backend::FilterOp::Is, QJsonValue::Null, false, {} } });
+    else
+        lowItems.lte(Items::currentStock, settings.lowStockThreshold);
+    auto itemsTask = lowItems.order(Items::createdAt, false).execute();
     // Sums by day, computed by the backend.
     auto salesTask = inPeriod(client.from(Sales::table)
                                   .select(Sales::billDate + QStringLiteral("::date, ") + Sales::totalAmount
@@ -322,38 +326,15 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
     bool complete = false;
     try {
         // The one stock value every screen shows.
-        f.stockValue = (co_await stockTask).total;
+        f.stockValue = co_await stockTask;
         if (!self)
             co_return; // the main window closed meanwhile
 
-        const Records items = co_await itemsTask;
+        const Records low = co_await itemsTask;
         if (!self)
             co_return; // the main window closed meanwhile
-
-        QJsonArray lowIds;
-        QHash<QString, int> listPosition;
-        for (const Record &item : items) {
-            const Decimal stock = records::decimalField(item, Items::currentStock);
-            if (stock <= Decimal::fromInt(settings.lowStockThreshold)) {
-                listPosition.insert(textOf(item.value(Items::id)), int(lowIds.size()));
-                lowIds.append(item.value(Items::id));
-            }
-        }
-        if (!lowIds.isEmpty()) {
-            Records low = co_await client.from(Items::table)
-                              .select(lowStockColumns())
-                              .eq(Items::companyId, company)
-                              .in(Items::id, lowIds)
-                              .execute();
-            if (!self)
-                co_return; // the main window closed meanwhile
-            std::sort(low.begin(), low.end(), [&](const Record &a, const Record &b) {
-                return listPosition.value(textOf(a.value(Items::id)))
-                    < listPosition.value(textOf(b.value(Items::id)));
-            });
-            for (const Record &item : low)
-                f.lowStockItems.append(lowStockItemOf(item));
-        }
+        for (const Record &item : low)
+            f.lowStockItems.append(lowStockItemOf(item));
 
         const Records salesDays = co_await salesTask;
         if (!self)

@@ -312,9 +312,9 @@ QCoro::Task<void> ProductsListScreen::fetchProducts()
     try {
         // Both reads go out before either answer is awaited.
         auto rowsTask = inventory::fetchCompanyItems(companyId);
-        auto valueTask = stock::loadStockValues(companyId);
+        auto valueTask = stock::loadStockValue(companyId);
         backend::Records rows = co_await rowsTask;
-        const Money value = (co_await valueTask).total;
+        const Money value = co_await valueTask;
         if (!stillShown(self))
             co_return;
         m_rows.setBusinessCategory(AppGlobals::currentBusinessCategory);

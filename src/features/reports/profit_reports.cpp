@@ -110,7 +110,7 @@ using ItemSales = QHash<QString, kept::SoldGroup>;
 // no row: the kept totals keep its group at zero.
 QCoro::Task<ItemSales> itemSales(QString companyId)
 {
-    auto soldTask = kept::soldGroups(ReportPeriod { companyId, {}, {} }, kept::SoldByItem);
+    auto soldTask = kept::soldByItem(companyId);
     const QList<kept::SoldGroup> sold = co_await soldTask;
     ItemSales byItem;
     for (const kept::SoldGroup &group : sold) {

@@ -83,8 +83,8 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
 QCoro::Task<BalanceSheet> loadBalanceSheet(QString companyId)
 {
     BalanceSheet sheet;
-    auto stockTask = stock::loadStockValues(companyId);
-    sheet.stockValue = (co_await stockTask).total;
+    auto stockTask = stock::loadStockValue(companyId);
+    sheet.stockValue = co_await stockTask;
     auto receivablesTask = partyBalances(companyId, QStringLiteral("customer"), true);
     sheet.receivables = co_await receivablesTask;
     auto payablesTask = partyBalances(companyId, QStringLiteral("supplier"), false);

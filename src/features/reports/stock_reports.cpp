@@ -40,44 +40,15 @@ Decimal stockOf(const backend::Record &row, const QString &column = kItemStock)
 
 QCoro::Task<ReportValue> stockValueTotal(ReportPeriod period)
 {
-    auto valuesTask = stock::loadStockValues(period.companyId);
-    const stock::StockValues values = co_await valuesTask;
-    co_return values.total;
+    auto valueTask = stock::loadStockValue(period.companyId);
+    co_return co_await valueTask;
 }
 
-// Item rows whose last cell is the item's kept value, made the item's one
-// stock value (its batches' for an item with batches): the corrections are
-// read once, with the first window.
-struct ValuedItems
-{
-    QString companyId;
-    RowMaker toRow;
-    std::optional<stock::StockValues> values;
-};
-
-QCoro::Task<ReportRows> valuedItemsPage(std::shared_ptr<ValuedItems> state, backend::Records items)
-{
-    if (!state->values) {
-        auto valuesTask = stock::loadStockValues(state->companyId);
-        state->values = co_await valuesTask;
-    }
-    ReportRows rows;
-    for (const backend::Record &item : items) {
-        ReportRow row = state->toRow(item);
-        const Money correction
-            = state->values->itemCorrection.value(records::textField(item, QStringLiteral("id")));
-        row.cells.last() = std::get<Money>(row.cells.last()) + correction;
-        rows.append(row);
-    }
-    co_return rows;
-}
-
-// The company's items Z to A with the columns asked (and "id", "name").
+// The company's items Z to A with the columns asked (and "id", "name"):
+// each row's last cell is the item's kept stock value, its one value.
 RowReader valuedItemRows(const QString &companyId, const QString &columns, RowMaker toRow)
 {
-    auto state = std::make_shared<ValuedItems>(ValuedItems { companyId, toRow, std::nullopt });
-    return orderedRows(stockCompanyRows(kStockItems, companyId, columns), kItemsByName,
-        PageRows([state](backend::Records items) { return valuedItemsPage(state, std::move(items)); }));
+    return orderedRows(stockCompanyRows(kStockItems, companyId, columns), kItemsByName, toRow);
 }
 
 ReportRow stockSummaryRow(const backend::Record &item)
@@ -134,18 +105,12 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
     groups.order(Items::category, true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
-    auto valuesTask = stock::loadStockValues(period.companyId);
-    const stock::StockValues values = co_await valuesTask;
     Q_UNUSED(count);
-    bool noCategoryCorrected = false; // none and "" share one correction
     for (const backend::Record &group : rows) {
         QString category = records::textField(group, Items::category);
         const qint64 products = qRound64(records::numberField(group, QStringLiteral("products")));
         const Decimal stock = stockOf(group, QStringLiteral("stock"));
-        Money value = paiseOf(group, QStringLiteral("value"));
-        if (!category.isEmpty() || !noCategoryCorrected)
-            value += values.categoryCorrection.value(category);
-        noCategoryCorrected = noCategoryCorrected || category.isEmpty();
+        const Money value = paiseOf(group, QStringLiteral("value"));
         if (category.isEmpty() && !window.rows.isEmpty()
             && std::get<QString>(window.rows.first().cells.first()) == QStringLiteral("Uncategorized")) {
             ReportRow &merged = window.rows.first();
