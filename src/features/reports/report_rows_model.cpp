@@ -25,6 +25,7 @@ void ReportRowsModel::reset(QList<ReportColumn> columns)
     beginResetModel();
     m_columns = std::move(columns);
     m_rows.clear();
+    m_texts.clear();
     m_total = ReportValue();
     m_reader = nullptr;
     m_exhausted = true;
@@ -50,6 +51,7 @@ QCoro::Task<bool> ReportRowsModel::load(ReportDefinition report, ReportPeriod pe
     beginResetModel();
     m_total = total;
     m_exhausted = rows.size() < kWindowRows;
+    appendTexts(rows);
     m_rows = std::move(rows);
     m_reader = std::move(reader);
     endResetModel();
@@ -60,6 +62,7 @@ void ReportRowsModel::show(QList<ReportColumn> columns, ReportRows rows)
 {
     reset(std::move(columns));
     beginResetModel();
+    appendTexts(rows);
     m_rows = std::move(rows);
     endResetModel();
 }
@@ -85,17 +88,29 @@ QCoro::Task<void> ReportRowsModel::loadNextWindow()
     m_exhausted = failed || rows.size() < kWindowRows;
     if (!rows.isEmpty()) {
         beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+        appendTexts(rows);
         m_rows += rows;
         endInsertRows();
     }
     Q_EMIT moreRowsLoaded();
 }
 
+void ReportRowsModel::appendTexts(const ReportRows &rows)
+{
+    m_texts.reserve(m_texts.size() + rows.size());
+    for (const ReportRow &row : rows) {
+        QStringList texts;
+        texts.reserve(m_columns.size());
+        for (qsizetype column = 0; column < m_columns.size(); ++column)
+            texts << valueText(column < row.cells.size() ? row.cells.at(column) : ReportValue(),
+                m_columns.at(column).format);
+        m_texts.append(std::move(texts));
+    }
+}
+
 QString ReportRowsModel::cellText(int row, int column) const
 {
-    const ReportRow &shown = m_rows.at(row);
-    return valueText(
-        column < shown.cells.size() ? shown.cells.at(column) : ReportValue(), m_columns.at(column).format);
+    return m_texts.at(row).at(column);
 }
 
 QStringList ReportRowsModel::headers() const

@@ -47,9 +47,12 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadNextWindow();
     void reset(QList<ReportColumn> columns);
+    // The rows' texts, made once as they come: painting asks for them often.
+    void appendTexts(const ReportRows &rows);
 
     QList<ReportColumn> m_columns;
     ReportRows m_rows;
+    QList<QStringList> m_texts; // m_rows as shown
     ReportValue m_total;
     RowReader m_reader;
     bool m_exhausted = true;
