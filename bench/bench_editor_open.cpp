@@ -7,7 +7,8 @@
 // a shop whose series has no counter yet (kept by a program before the
 // counters, or a series the upgrade did not count): warm (3), and right
 // after a start with nothing of the file cached (4). Beside each figure the
-// longest time the event loop went without turning (`gap_ms`).
+// longest time the event loop went without turning (`gap_ms`), and the
+// window thread's own processor time in it and in the whole opening.
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
 #include "features/purchases/add_purchase_screen.h"
@@ -82,7 +83,9 @@ template <typename Editor> void editorOpen(benchmark::State &state)
         client->wholeFileCheck().waitForFinished();
     bench::EventLoopGaps gaps;
     double longestGap = 0;
+    double longestBusyGap = 0;
     QList<double> builds;
+    QList<double> busy;
     bool checking = true;
     for (auto _ : state) {
         if (openCase != OpenCase::Warm && openCase != OpenCase::Uncounted) {
@@ -100,6 +103,8 @@ template <typename Editor> void editorOpen(benchmark::State &state)
         gaps.start();
         const EditorOpening opening = openEditor<Editor>();
         longestGap = std::max(longestGap, gaps.stop());
+        longestBusyGap = std::max(longestBusyGap, gaps.longestBusyMs());
+        busy.append(gaps.busyMs());
         builds.append(opening.buildMs);
         state.SetIterationTime(opening.ms / 1000.0);
         if (openCase == OpenCase::Cold || openCase == OpenCase::DuringCheck
@@ -120,6 +125,11 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     // median of the rounds.
     std::sort(builds.begin(), builds.end());
     state.counters["build_ms"] = builds.isEmpty() ? 0 : builds.at(builds.size() / 2);
+    // What the window's thread itself spent (a busy machine adds waits to
+    // the wall clock): in the whole opening, the median, and in its longest gap.
+    std::sort(busy.begin(), busy.end());
+    state.counters["window_cpu_ms"] = busy.isEmpty() ? 0 : busy.at(busy.size() / 2);
+    state.counters["gap_cpu_ms"] = longestBusyGap;
     state.counters["goal_ms"] = 100;
     state.counters["goal_gap_ms"] = 50;
 }

@@ -8,7 +8,8 @@
 //   signed in, the company remembered) through the real gate and company
 //   choice to the home screen's figures shown, with the peak memory once they
 //   are (goal under 150 MB). The gate's splash wait and the chooser's pause
-//   are part of it; `after_chooser_ms` is the part after the chooser showed.
+//   are part of it; `after_chooser_ms` is the part after the chooser showed,
+//   `after_home_ms` the part after the home screen showed (goal under 500 ms).
 #include "support/history_data.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,9 @@ void measure(benchmark::State &state, const QString &program, const QStringList 
         if (run.ms.contains(QStringLiteral("companies")))
             times[QStringLiteral("after_chooser")].append(
                 run.ms.value(lastLine) - run.ms.value(QStringLiteral("companies")));
+        if (run.ms.contains(QStringLiteral("dashboard")))
+            times[QStringLiteral("after_home")].append(
+                run.ms.value(lastLine) - run.ms.value(QStringLiteral("dashboard")));
         peakMb = std::max(peakMb, run.peakMb.value(lastLine));
     }
     for (auto it = times.cbegin(); it != times.cend(); ++it) {
