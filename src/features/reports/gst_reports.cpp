@@ -18,10 +18,12 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace sorvik::reports {
 
@@ -372,18 +374,28 @@ QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
 {
     ItemGroups byItem;
     const kept::MonthSplit split = kept::splitByMonths(period);
-    // One part at a time: each answer of thousands of rows is added up in
-    // its own turn of the event loop, never several in one.
+    // Every part is asked at once, so the whole months' totals and the
+    // edges' lines are read side by side; each answer of thousands of rows
+    // is still added up in its own turn of the event loop, never several in
+    // one. Every part is awaited, a failed one too, before the groups go.
+    std::vector<QCoro::Task<void>> parts;
     for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
-        if (split.months) {
-            auto monthsTask = addUpMonths(period.companyId, *source, split, byItem);
-            co_await monthsTask;
-        }
-        for (const kept::DateBounds &edge : split.edges) {
-            auto edgeTask = addUpEdge(period.companyId, *source, edge, byItem);
-            co_await edgeTask;
+        if (split.months)
+            parts.push_back(addUpMonths(period.companyId, *source, split, byItem));
+        for (const kept::DateBounds &edge : split.edges)
+            parts.push_back(addUpEdge(period.companyId, *source, edge, byItem));
+    }
+    std::exception_ptr failure;
+    for (QCoro::Task<void> &part : parts) {
+        try {
+            co_await part;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
         }
     }
+    if (failure)
+        std::rethrow_exception(failure);
     co_return byItem;
 }
 
