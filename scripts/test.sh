@@ -28,6 +28,8 @@ bash "$root/scripts/check-feature-writes.sh"
 bash "$root/scripts/check-column-literals.sh"
 # Every C++ file keeps the layout .clang-format gives.
 bash "$root/scripts/check-format.sh"
+# Tests wait for their work, never for time.
+bash "$root/scripts/check-test-waits.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # The fuzz targets, a short fixed time each from their seeds, where clang is
 # there (its build is the two small targets alone).

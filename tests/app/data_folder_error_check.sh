@@ -25,7 +25,7 @@ run_closed() {
   xvfb-run -a bash -c '
     "$1" --data-dir "$3" &
     pid=$!
-    if ! "$2" "Sorvik ERP" 60; then
+    if ! "$2" "Sorvik ERP" 120; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" || true
       exit 3

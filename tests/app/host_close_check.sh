@@ -16,7 +16,7 @@ status=0
 xvfb-run -a bash -c '
   "$1" alpha "beta gamma" --data-dir "$3" &
   pid=$!
-  if ! "$2" "Sorvik ERP" 60; then
+  if ! "$2" "Sorvik ERP" 120; then
     echo "no window titled Sorvik ERP appeared" >&2
     kill "$pid" 2>/dev/null || true
     wait "$pid" || true

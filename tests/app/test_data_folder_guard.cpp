@@ -9,6 +9,8 @@
 #include "backend/owner_only_files.h"
 #include "core/preferences.h"
 #include "support/await.h"
+#include "support/deadlines.h"
+#include "support/program_asleep.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -98,10 +100,10 @@ void startProgram(QProcess &program, const QStringList &arguments, const QString
 {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(SORVIK_APP_PATH), arguments);
-    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForStarted(test::kWorkDeadlineMs));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(dataDir).filePath("sorvik.db"))
             && QFile::exists(InstanceLock::lockFilePath(dataDir)),
-        60000);
+        test::kWorkDeadlineMs);
 }
 
 // A lock file as Qt writes it, naming process `pid` running `program` on
@@ -188,18 +190,19 @@ private Q_SLOTS:
         QProcess first;
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir", dir.path() });
-        QVERIFY(first.waitForStarted());
-        // Running once its database exists and it took the folder.
+        QVERIFY(first.waitForStarted(test::kWorkDeadlineMs));
+        // Running once its database exists, it took the folder and its start
+        // is over.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(dir.path()).filePath("sorvik.db"))
                 && QFile::exists(InstanceLock::lockFilePath(dir.path())),
-            60000);
-        QTest::qWait(500);
+            test::kWorkDeadlineMs);
+        QVERIFY(test::waitUntilAsleep(first.processId(), 500));
         const QString before = preferencesText(dir.path());
 
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir", dir.path() });
-        QVERIFY(second.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(test::kWorkDeadlineMs));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
@@ -207,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(preferencesText(dir.path()), before);
         QVERIFY(before.contains("kept"));
         first.terminate();
-        QVERIFY(first.waitForFinished(30000));
+        QVERIFY(first.waitForFinished(test::kWorkDeadlineMs));
     }
 
     // A full disk or a read-only folder is not another program: the lock says
@@ -305,7 +308,7 @@ private Q_SLOTS:
         QFETCH(InstanceLock::Outcome, outcome);
         QProcess other;
         other.start(QStringLiteral("sleep"), { "60" });
-        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForStarted(test::kWorkDeadlineMs));
         QTemporaryDir dir;
         writeLockNaming(dir.path(), other.processId(), program, boot);
         // The holder's socket, as its single-instance relay listens on it.
@@ -323,7 +326,7 @@ private Q_SLOTS:
         // A silent holder is not waited for as long as a handover is.
         QVERIFY(asked.elapsed() < 3000);
         other.kill();
-        QVERIFY(other.waitForFinished());
+        QVERIFY(other.waitForFinished(test::kWorkDeadlineMs));
         // Its process gone, the same lock is stale whatever the socket does.
         InstanceLock after(dir.path());
         QCOMPARE(after.take(), InstanceLock::Outcome::Taken);
@@ -403,7 +406,7 @@ private Q_SLOTS:
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir=" + link });
-        const bool ended = second.waitForFinished(60000);
+        const bool ended = second.waitForFinished(test::kWorkDeadlineMs);
         if (!ended)
             second.kill();
         QVERIFY(ended);
@@ -411,7 +414,7 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
-        QVERIFY(first.waitForFinished(30000));
+        QVERIFY(first.waitForFinished(test::kWorkDeadlineMs));
     }
 
     // A folder the user picked keeps its modes, and so does what they keep
@@ -431,7 +434,7 @@ private Q_SLOTS:
         QProcess program;
         startProgram(program, { "--data-dir", dir.path() }, dir.path());
         program.terminate();
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(test::kWorkDeadlineMs));
 
         QCOMPARE(modeOf(dir.path()), 0755);
         QCOMPARE(modeOf(QDir(dir.path()).filePath("storage")), 0755);
@@ -447,7 +450,7 @@ private Q_SLOTS:
         QProcess program;
         startProgram(program, { "--data-dir", made }, made);
         program.terminate();
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(test::kWorkDeadlineMs));
         QCOMPARE(modeOf(made), 0700);
         QCOMPARE(modeOf(QDir(parent.path()).filePath("made")), 0700);
     }
@@ -481,7 +484,7 @@ private Q_SLOTS:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir", untouched, option });
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(test::kWorkDeadlineMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QString printed = QString::fromUtf8(program.readAllStandardOutput());
@@ -582,7 +585,7 @@ private Q_SLOTS:
 
         const auto window = databaseErrorWindow(opened.databasePath, *opened.failure);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test::kWorkDeadlineMs));
         QCOMPARE(window->icon(), QMessageBox::Critical);
         QCOMPARE(window->text(), QStringLiteral("Sorvik ERP cannot open its database."));
         QVERIFY2(window->informativeText().contains(QDir::toNativeSeparators(path)),
@@ -637,7 +640,7 @@ private Q_SLOTS:
             const OpenedDataFolder opened = openDataFolder(dir.path(),
                 [&reported](const QString &, const backend::BackendError &failure) { reported << failure; });
             QVERIFY2(opened.client, qPrintable(opened.failure ? opened.failure->toString() : QString()));
-            QTRY_COMPARE(reported.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, test::kWorkDeadlineMs);
             QCOMPARE(reported.first().code(), QStringLiteral("database_unusable"));
             const std::optional<backend::BackendError> refused = test::failureOf(
                 opened.client->from("companies")
@@ -649,7 +652,7 @@ private Q_SLOTS:
 
             const auto window = databaseErrorWindow(opened.databasePath, reported.first());
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(window.get(), test::kWorkDeadlineMs));
             QCOMPARE(window->text(), QStringLiteral("Sorvik ERP cannot open its database."));
             QVERIFY(window->informativeText().contains(QStringLiteral("Nothing was changed.")));
             window->button(QMessageBox::Close)->click();

@@ -1,4 +1,5 @@
 #include "app/deep_link_relay.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -60,10 +61,10 @@ private Q_SLOTS:
         std::atomic_bool answered = false;
         std::atomic_bool done = false;
         std::thread start([&] {
-            answered = second.sendToRunning(link, 60000);
+            answered = second.sendToRunning(link, test::kWorkDeadlineMs);
             done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, test::kWorkDeadlineMs);
         start.join();
         QVERIFY(answered);
         QCOMPARE(received.size(), 1);
@@ -96,10 +97,10 @@ private Q_SLOTS:
         for (const QByteArray &message : { QByteArray("file:///etc/passwd\n"), QByteArray(10000, 'm') }) {
             QLocalSocket socket;
             socket.connectToServer(name);
-            QVERIFY(socket.waitForConnected(2000));
+            QVERIFY(socket.waitForConnected(test::kWorkDeadlineMs));
             socket.write(message);
-            QVERIFY(socket.waitForBytesWritten(2000));
-            QTest::qWait(50);
+            QVERIFY(socket.waitForBytesWritten(test::kWorkDeadlineMs));
+            test::stayQuietFor(50);
         }
         QVERIFY(!received.wait(200));
     }

@@ -2,6 +2,8 @@
 // folder it leaves opens on the next start.
 #include "app/data_folder_opening.h"
 #include "app/instance_lock.h"
+#include "support/deadlines.h"
+#include "support/program_asleep.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -35,9 +37,13 @@ QStringList programFiles(const QString &dataDir)
 
 enum class Run { Killed, Finished };
 
+// How often the start is looked at while it runs.
+constexpr int kLookMs = 100;
+
 // One first start under strace, killed at the `nth` call of `call` that
-// touches the program's files. Finished when the start got through (its
-// database and lock in place, and a moment's quiet) without that call.
+// touches the program's files. Finished when the start got through without
+// that call: its database and lock in place, and the program asleep for two
+// seconds (a program still at work, or waiting for a processor, is not).
 Run firstStartKilledAt(const QString &dataDir, const QString &call, int nth)
 {
     QStringList arguments { QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
@@ -50,27 +56,30 @@ Run firstStartKilledAt(const QString &dataDir, const QString &call, int nth)
     QProcess strace;
     strace.setProcessChannelMode(QProcess::ForwardedChannels);
     strace.start(QStringLiteral(SORVIK_STRACE_PATH), arguments);
-    if (!strace.waitForStarted())
+    if (!strace.waitForStarted(test::kWorkDeadlineMs))
         return Run::Finished;
-    QElapsedTimer upFor;
+    QElapsedTimer asleepFor;
     while (strace.state() != QProcess::NotRunning) {
-        strace.waitForFinished(100);
+        strace.waitForFinished(kLookMs);
+        // The program itself, found through the lock it holds.
+        qint64 pid = 0;
+        QString host, application;
         const bool up = QFile::exists(QDir(dataDir).filePath("sorvik.db"))
-            && QFile::exists(InstanceLock::lockFilePath(dataDir));
-        if (up && !upFor.isValid())
-            upFor.start();
-        if (upFor.isValid() && upFor.elapsed() > 2000) {
-            // strace would leave its program running: end the program itself,
-            // found through the lock it holds.
-            qint64 pid = 0;
-            QString host, application;
-            if (QLockFile(InstanceLock::lockFilePath(dataDir)).getLockInfo(&pid, &host, &application)
-                && pid > 0)
-                ::kill(pid_t(pid), SIGTERM);
-            if (!strace.waitForFinished(30000)) {
+            && QLockFile(InstanceLock::lockFilePath(dataDir)).getLockInfo(&pid, &host, &application)
+            && pid > 0;
+        if (!up || !test::asleep(pid)) {
+            asleepFor.invalidate();
+            continue;
+        }
+        if (!asleepFor.isValid())
+            asleepFor.start();
+        if (asleepFor.elapsed() > 2000) {
+            // strace would leave its program running: end the program itself.
+            ::kill(pid_t(pid), SIGTERM);
+            if (!strace.waitForFinished(test::kWorkDeadlineMs)) {
                 if (pid > 0)
                     ::kill(pid_t(pid), SIGKILL);
-                strace.waitForFinished(30000);
+                strace.waitForFinished(test::kWorkDeadlineMs);
             }
             return Run::Finished;
         }

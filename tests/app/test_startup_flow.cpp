@@ -7,6 +7,7 @@
 #include "backend/embedded_auth/reset_link.h"
 #include "features/auth/reset_password_screen.h"
 #include "features/auth/sign_up_screen.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -54,7 +55,7 @@ private Q_SLOTS:
         test::await(prepareSession(*env.auth, std::nullopt));
         env.start(300);
         QCOMPARE(env.shownName(), QStringLiteral("StartupGate")); // the splash
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("SignUpScreen"), test::kWorkDeadlineMs);
     }
 
     void savedSessionLeadsPastSignUp()
@@ -64,7 +65,8 @@ private Q_SLOTS:
         env.openBackend(); // the next start of the program
         test::await(prepareSession(*env.auth, std::nullopt));
         env.start();
-        QTRY_COMPARE(env.shownName(), QStringLiteral("CompanySelectionScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.shownName(), QStringLiteral("CompanySelectionScreen"), test::kWorkDeadlineMs);
         QCOMPARE(env.find<QLabel>(QStringLiteral("titleText"))->text(), QStringLiteral("Manage Workspaces"));
     }
 
@@ -77,7 +79,8 @@ private Q_SLOTS:
         test::await(prepareSession(*env.auth, link));
         QVERIFY(env.auth->currentSession()); // the link made a session...
         env.start();
-        QTRY_COMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen")); // ...but recovery wins
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("ResetPasswordScreen"),
+            test::kWorkDeadlineMs); // ...but recovery wins
     }
 
     void badLinkAtStartIsLoggedAndIgnored_data()
@@ -110,7 +113,7 @@ private Q_SLOTS:
         // The window says what became of the link, whatever screen follows.
         showRefusedLink(*env.app);
         QVERIFY(env.snacks().contains(QStringLiteral("This reset link has expired or was already used.")));
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("SignUpScreen"), test::kWorkDeadlineMs);
     }
 
     void aLinkHandedOverLaterIsRefusedInTheWindow()
@@ -119,7 +122,8 @@ private Q_SLOTS:
         const QUrl link = accountWithResetLink(env);
         test::await(env.auth->recoverFromLink(link));
         env.start();
-        QTRY_COMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.shownName(), QStringLiteral("ResetPasswordScreen"), test::kWorkDeadlineMs);
         auto task = openRecoveryLink(*env.auth, link);
         test::await(showLinkOutcome(*env.app, std::move(task)));
         QVERIFY(env.snacks().contains(QStringLiteral("This reset link has expired or was already used.")));
@@ -130,9 +134,11 @@ private Q_SLOTS:
         AppTestEnv env;
         const QUrl link = accountWithResetLink(env);
         env.start();
-        QTRY_COMPARE(env.shownName(), QStringLiteral("CompanySelectionScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.shownName(), QStringLiteral("CompanySelectionScreen"), test::kWorkDeadlineMs);
         test::await(openRecoveryLink(*env.auth, link));
-        QTRY_COMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.shownName(), QStringLiteral("ResetPasswordScreen"), test::kWorkDeadlineMs);
         QVERIFY(qobject_cast<StartupGate *>(env.app->navigator().topScreen())); // in the gate's own place
     }
 
@@ -142,12 +148,13 @@ private Q_SLOTS:
         const QUrl link = accountWithResetLink(env);
         test::await(env.auth->signOut());
         env.start();
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("SignUpScreen"), test::kWorkDeadlineMs);
         env.click(QStringLiteral("signInInsteadButton")); // replaces the gate
-        QTRY_COMPARE(env.shownName(), QStringLiteral("LoginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("LoginScreen"), test::kWorkDeadlineMs);
 
         test::await(openRecoveryLink(*env.auth, link));
-        QTRY_COMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.shownName(), QStringLiteral("ResetPasswordScreen"), test::kWorkDeadlineMs);
         QCOMPARE(env.app->navigator().screenCount(), 1);
     }
 
@@ -155,16 +162,16 @@ private Q_SLOTS:
     {
         AppTestEnv env;
         env.start();
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("SignUpScreen"), test::kWorkDeadlineMs);
         QTest::keyClick(env.find<QLineEdit>(QStringLiteral("emailField")), Qt::Key_Escape);
         QCOMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
 
         auto pushed = env.app->navigator().push(routes::build(routes::kResetPassword));
         QCOMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
         QTest::keyClick(env.find<QLineEdit>(QStringLiteral("newPasswordField")), Qt::Key_Escape);
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("SignUpScreen"), test::kWorkDeadlineMs);
         // The opener hears of the close (and its waiting task ends).
-        QTRY_VERIFY(pushed.isReady());
+        QTRY_VERIFY_WITH_TIMEOUT(pushed.isReady(), test::kWorkDeadlineMs);
     }
 
     void routeTable_data()

@@ -10,6 +10,7 @@
 #include "features/auth/reset_password_screen.h"
 #include "features/auth/sign_up_screen.h"
 #include "features/dashboard/dashboard_view.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -76,12 +77,13 @@ private Q_SLOTS:
         env.type(QStringLiteral("passwordField"), password);
         env.click(QStringLiteral("signInButton"));
         if (message.isEmpty()) {
-            QTRY_COMPARE(env.shownName(), QStringLiteral("CompanySelectionScreen"));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                env.shownName(), QStringLiteral("CompanySelectionScreen"), test::kWorkDeadlineMs);
             QCOMPARE(env.app->navigator().screenCount(), 1); // Esc cannot go back to sign-in
             QCOMPARE(env.auth->currentUser()->email, kScreensEmail);
             return;
         }
-        QTRY_COMPARE(env.snacks(), QStringList { message });
+        QTRY_COMPARE_WITH_TIMEOUT(env.snacks(), QStringList { message }, test::kWorkDeadlineMs);
         QCOMPARE(env.shownName(), QStringLiteral("LoginScreen"));
         QVERIFY(env.find<QPushButton>(QStringLiteral("signInButton"))->isEnabled());
         QVERIFY(!env.auth->currentSession());
@@ -101,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(!env.find<QPushButton>(QStringLiteral("forgotPasswordButton"))->isEnabled());
         QVERIFY(env.find<QPushButton>(QStringLiteral("createAccountButton"))->isEnabled());
         button->click();
-        QTRY_VERIFY(button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), test::kWorkDeadlineMs);
         QCOMPARE(env.snacks(), QStringList { auth_texts::kSignInFailed });
         // The sign-in screens' own red, not the shared failure red.
         auto *bar = env.app->findChild<QFrame *>(QStringLiteral("snackBar"));
@@ -133,7 +135,7 @@ private Q_SLOTS:
         openOn(env, new LoginScreen);
         env.type(QStringLiteral("emailField"), email);
         env.click(QStringLiteral("forgotPasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList { message });
+        QTRY_COMPARE_WITH_TIMEOUT(env.snacks(), QStringList { message }, test::kWorkDeadlineMs);
         QCOMPARE(outbox(env).size(), mails);
     }
 
@@ -177,7 +179,8 @@ private Q_SLOTS:
         env.type(QStringLiteral("passwordField"), password);
         env.click(QStringLiteral("createAccountButton"));
         if (message.isEmpty()) {
-            QTRY_COMPARE(env.shownName(), QStringLiteral("CompanySelectionScreen"));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                env.shownName(), QStringLiteral("CompanySelectionScreen"), test::kWorkDeadlineMs);
             QCOMPARE(env.app->navigator().screenCount(), 1);
             QCOMPARE(env.auth->currentUser()->email, QStringLiteral("new@shop.example"));
             // The trimmed password is the one stored.
@@ -187,7 +190,7 @@ private Q_SLOTS:
                 QString());
             return;
         }
-        QTRY_COMPARE(env.snacks(), QStringList { message });
+        QTRY_COMPARE_WITH_TIMEOUT(env.snacks(), QStringList { message }, test::kWorkDeadlineMs);
         QCOMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
         QVERIFY(!env.auth->currentSession());
     }
@@ -214,7 +217,7 @@ private Q_SLOTS:
         env.type(QStringLiteral("newPasswordField"), password);
         env.type(QStringLiteral("confirmPasswordField"), confirmation);
         env.click(QStringLiteral("updatePasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList { message });
+        QTRY_COMPARE_WITH_TIMEOUT(env.snacks(), QStringList { message }, test::kWorkDeadlineMs);
         QCOMPARE(env.auth->lastEvent(), backend::AuthEvent::SignedOut); // nothing was sent
     }
 
@@ -225,7 +228,8 @@ private Q_SLOTS:
         env.type(QStringLiteral("newPasswordField"), QStringLiteral("newpass1"));
         env.type(QStringLiteral("confirmPasswordField"), QStringLiteral("newpass1"));
         env.click(QStringLiteral("updatePasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList { auth_texts::kPasswordUpdateFailed });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.snacks(), QStringList { auth_texts::kPasswordUpdateFailed }, test::kWorkDeadlineMs);
         QVERIFY(env.find<QPushButton>(QStringLiteral("updatePasswordButton"))->isEnabled());
     }
 
@@ -236,12 +240,13 @@ private Q_SLOTS:
         test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
         test::await(env.auth->signOut());
         env.start(0);
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("SignUpScreen"), test::kWorkDeadlineMs);
         env.click(QStringLiteral("signInInsteadButton"));
         env.type(QStringLiteral("emailField"), kScreensEmail);
         env.click(QStringLiteral("forgotPasswordButton"));
-        QTRY_COMPARE(env.snacks(),
-            QStringList { auth_texts::resetLinkWritten(QDir::toNativeSeparators(env.auth->outboxDir())) });
+        QTRY_COMPARE_WITH_TIMEOUT(env.snacks(),
+            QStringList { auth_texts::resetLinkWritten(QDir::toNativeSeparators(env.auth->outboxDir())) },
+            test::kWorkDeadlineMs);
 
         QDir box(env.auth->outboxDir());
         QFile mail(box.filePath(box.entryList(QDir::Files).value(0)));
@@ -254,7 +259,8 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
 
         test::await(openRecoveryLink(*env.auth, link)); // as a second start hands it over
-        QTRY_COMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.shownName(), QStringLiteral("ResetPasswordScreen"), test::kWorkDeadlineMs);
         auto *screen = qobject_cast<ResetPasswordScreen *>(env.shownScreen());
         screen->setHandOverDelayMs(200);
         env.find<QToolButton>(QStringLiteral("backButton"))->click(); // the only route: stays
@@ -264,9 +270,10 @@ private Q_SLOTS:
         env.type(QStringLiteral("newPasswordField"), QStringLiteral(" ") + newPassword + QStringLiteral(" "));
         env.type(QStringLiteral("confirmPasswordField"), newPassword);
         env.click(QStringLiteral("updatePasswordButton"));
-        QTRY_VERIFY(env.snacks().contains(auth_texts::kPasswordUpdated));
+        QTRY_VERIFY_WITH_TIMEOUT(env.snacks().contains(auth_texts::kPasswordUpdated), test::kWorkDeadlineMs);
         QCOMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen")); // not before the delay
-        QTRY_COMPARE(env.shownName(), QStringLiteral("LoginScreen")); // the account exists: sign in
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("LoginScreen"),
+            test::kWorkDeadlineMs); // the account exists: sign in
         QVERIFY(env.auth->currentSession()); // still signed in
 
         test::await(env.auth->signOut());
@@ -308,10 +315,10 @@ private Q_SLOTS:
         env.type(QStringLiteral("newPasswordField"), QStringLiteral("brand-new-7"));
         env.type(QStringLiteral("confirmPasswordField"), QStringLiteral("brand-new-7"));
         env.click(QStringLiteral("updatePasswordButton"));
-        QTRY_VERIFY(env.snacks().contains(auth_texts::kPasswordUpdated));
+        QTRY_VERIFY_WITH_TIMEOUT(env.snacks().contains(auth_texts::kPasswordUpdated), test::kWorkDeadlineMs);
         env.find<QToolButton>(QStringLiteral("backButton"))->click(); // back to sign-in
         QCOMPARE(env.shownName(), QStringLiteral("LoginScreen"));
-        QTest::qWait(500);
+        test::stayQuietFor(500); // no hand-over from the closed screen
         QCOMPARE(env.shownName(), QStringLiteral("LoginScreen"));
     }
 
@@ -338,17 +345,18 @@ private Q_SLOTS:
         env.type(QStringLiteral("emailField"), kScreensEmail);
         env.type(QStringLiteral("passwordField"), QStringLiteral("wrong-pass-1"));
         env.click(QStringLiteral("signInButton"));
-        QTRY_COMPARE(env.snacks(), QStringList { auth_texts::kSignInFailed });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.snacks(), QStringList { auth_texts::kSignInFailed }, test::kWorkDeadlineMs);
 
         env.type(QStringLiteral("passwordField"), kScreensPassword);
         env.click(QStringLiteral("signInButton"));
-        QTRY_COMPARE(env.shownName(), QStringLiteral("HomeScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.shownName(), QStringLiteral("HomeScreen"), test::kWorkDeadlineMs);
         QVERIFY2(!env.snacks().contains(auth_texts::kSignInFailed), qPrintable(env.snacks().join(" | ")));
 
         // The dashboard's first load runs to its end before the window goes.
         auto *dashboard = env.app->findChild<DashboardView *>();
         QVERIFY(dashboard);
-        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->data().isLoading(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->data().isLoading(), test::kWorkDeadlineMs);
     }
 };
 

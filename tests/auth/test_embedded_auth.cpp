@@ -2,6 +2,7 @@
 #include "auth/log_capture.h"
 #include "backend/backend_error.h"
 #include "backend/embedded_auth/reset_link.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -251,7 +252,7 @@ private Q_SLOTS:
         auto again = env.makeAuth();
         test::await(again->restoreSession());
         QCOMPARE(again->currentSession()->accessToken, first->accessToken);
-        QTRY_COMPARE(again->lastEvent(), AuthEvent::TokenRefreshed);
+        QTRY_COMPARE_WITH_TIMEOUT(again->lastEvent(), AuthEvent::TokenRefreshed, test::kWorkDeadlineMs);
         QVERIFY(again->currentSession()->accessToken != first->accessToken);
         QVERIFY(again->currentSession()->expiresAt > env.clock.addSecs(3000));
     }

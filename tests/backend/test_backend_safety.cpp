@@ -503,7 +503,6 @@ private Q_SLOTS:
 
         embedded::EmbeddedBackend backend(dir.path());
         QFuture<QString> check = backend.wholeFileCheck();
-        check.waitForFinished();
         const QString problems = check.result();
         QVERIFY2(problems.startsWith("damaged tables: sale_bill_items"), qPrintable(problems));
         QVERIFY2(problems.contains("index"), qPrintable(problems));

@@ -2,6 +2,7 @@
 // shop: realtime between them, concurrent saves of the same stock, a session
 // cut mid-save, reconnects, storage, and an unreachable server.
 #include "backend_fixture.h"
+#include "support/deadlines.h"
 
 #include "backend/conflict_retry.h"
 #include "backend/deferred_write.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
         insert(*second, "sale_bills", { { "company_id", other }, { "bill_number", "X-1" } });
         const QString id = insert(*second, "sale_bills",
             { { "company_id", company }, { "bill_number", "S-1" }, { "is_paid", true } });
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, sorvik::test::kWorkDeadlineMs);
         QCOMPARE(seen.at(0).kind, ChangeKind::Insert);
         // The keys alone; the listener reads the row through the normal reads.
         const Record keys { { "id", id }, { "company_id", company } };
@@ -153,10 +154,10 @@ private Q_SLOTS:
         // Nothing before the commit, everything after it.
         auto tx = await(second->begin());
         await(tx->from("sale_bills").update({ { "total_amount", 9 } }).eq("id", id).execute());
-        QTest::qWait(300);
+        sorvik::test::stayQuietFor(300);
         QCOMPARE(seen.size(), 1);
         await(tx->commit());
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, sorvik::test::kWorkDeadlineMs);
         QCOMPARE(seen.at(1).kind, ChangeKind::Update);
         QCOMPARE(seen.at(1).oldRow, keys);
         QCOMPARE(seen.at(1).newRow, keys);
@@ -165,7 +166,7 @@ private Q_SLOTS:
             QJsonValue(9));
 
         await(second->from("sale_bills").remove().eq("id", id).execute());
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 3, sorvik::test::kWorkDeadlineMs);
         QCOMPARE(seen.at(2).kind, ChangeKind::Delete);
         QCOMPARE(seen.at(2).oldRow, keys);
         QVERIFY(seen.at(2).newRow.isEmpty());
@@ -203,8 +204,8 @@ private Q_SLOTS:
             { { "company_id", company }, { "party_name", "Secret Traders" }, { "balance", 4321 } });
         await(second->from("parties").update({ { "balance", 1234 } }).eq("id", party).execute());
         await(second->from("parties").remove().eq("id", party).execute());
-        QTRY_COMPARE_WITH_TIMEOUT(payloads.size(), 3, 5000);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(payloads.size(), 3, sorvik::test::kWorkDeadlineMs);
+        sorvik::test::stayQuietFor(200);
         QCOMPARE(payloads.size(), 3);
         const QStringList events { "INSERT", "UPDATE", "DELETE" };
         for (int i = 0; i < payloads.size(); ++i) {
@@ -316,7 +317,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         auto saving = save();
-        QTest::qWait(200); // the save is waiting for the row now
+        // The save waits for the row now.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cluster->sessionsWaitingForALock(database), 1, sorvik::test::kWorkDeadlineMs);
         QVERIFY(!saveEnded);
         const Records list
             = await(counter->from("items").select("name, stock").eq("company_id", company).execute());
@@ -324,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.at(0).value("stock"), QJsonValue(10));
 
-        QTRY_VERIFY_WITH_TIMEOUT(saveEnded, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(saveEnded, sorvik::test::kWorkDeadlineMs);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(saveFailure);
         QCOMPARE(saveFailure->code(), QString("55P03"));
@@ -357,7 +360,9 @@ private Q_SLOTS:
         auto write = executeDeferred(*tx,
             tx->from("items").insert(
                 Record { { "company_id", company }, { "name", "Late" }, { "stock", 1 } }));
-        QTest::qWait(200); // all three are made and wait now
+        // All three are made and wait now, the first for the row.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cluster->sessionsWaitingForALock(database), 1, sorvik::test::kWorkDeadlineMs);
         await(held->commit());
         QCOMPARE(await(std::move(blocked)).size(), 1);
         QCOMPARE(await(std::move(before)).size(), 0);
@@ -411,18 +416,19 @@ private Q_SLOTS:
         cluster->execute(database, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
         // Saved by another counter while this one is cut off: never announced,
         // so the listener is told to read again once the link is back.
-        QTRY_COMPARE_WITH_TIMEOUT(first->serverProcessId(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(first->serverProcessId(), 0, sorvik::test::kWorkDeadlineMs);
         const QString missed
             = insert(*second, "items", { { "company_id", company }, { "name", "Meanwhile" } });
         // The client notices while idle and listens again on a new session.
-        QTRY_VERIFY_WITH_TIMEOUT(first->serverProcessId() != 0 && first->serverProcessId() != before, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(reconnects, 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->serverProcessId() != 0 && first->serverProcessId() != before,
+            sorvik::test::kWorkDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(reconnects, 1, sorvik::test::kWorkDeadlineMs);
         QCOMPARE(
             await(first->from("items").select("name").eq("id", missed).single()).value("name").toString(),
             QString("Meanwhile"));
-        QTest::qWait(200);
+        sorvik::test::stayQuietFor(200); // no second reconnect
         const QString item = insert(*second, "items", { { "company_id", company }, { "name", "After" } });
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, sorvik::test::kWorkDeadlineMs);
         QCOMPARE(seen.at(0).newRow.value("id").toString(), item);
         QCOMPARE(reconnects, 1); // once per reconnect, not per change
         QCOMPARE(quietReconnects, 0);

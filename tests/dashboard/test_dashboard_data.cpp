@@ -1,4 +1,5 @@
 #include "dashboard_test_env.h"
+#include "support/deadlines.h"
 
 #include "auth/log_capture.h"
 #include "features/dashboard/dashboard_data_loader.h"
@@ -431,7 +432,7 @@ void TestDashboardData::lateOlderLoadDoesNotWin()
     loader.setFundsReader(gatedFunds);
 
     auto first = loader.fetchDashboardData(); // "This Month", held at the funds step
-    QTRY_COMPARE(funds.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(funds.calls, 1, test::kWorkDeadlineMs);
     sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time"))); // finishes first
     QCOMPARE(loader.figures().totalSales, Money::fromRupees(1120));
     QVERIFY(loader.isLoading()); // the first load still runs

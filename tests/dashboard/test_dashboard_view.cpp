@@ -1,4 +1,5 @@
 #include "dashboard_test_env.h"
+#include "support/deadlines.h"
 
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_goal.h"
@@ -298,7 +299,7 @@ void TestDashboardView::goalDialogSetsGoal()
         dialog->field()->setText(typed);
         QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
         sorvik::test::await(std::move(task));
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 
@@ -591,7 +592,7 @@ void TestDashboardView::headerChipsChoosePeriod()
     QCOMPARE(t.view->data().chosenPeriod(), QStringLiteral("This Year"));
     QVERIFY(year->isChecked());
     QVERIFY(!t.view->header()->chip(QStringLiteral("This Month"))->isChecked());
-    QTRY_VERIFY(!t.view->data().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.view->data().isLoading(), test::kWorkDeadlineMs);
 }
 
 QTEST_MAIN(TestDashboardView)

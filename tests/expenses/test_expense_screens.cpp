@@ -13,6 +13,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QLineEdit>
@@ -65,7 +66,7 @@ QStringList shownCategories(ExpensesListScreen *screen)
 
 bool settled(ExpensesListScreen *screen)
 {
-    return QTest::qWaitFor([screen] { return !screen->rows()->loading(); });
+    return QTest::qWaitFor([screen] { return !screen->rows()->loading(); }, test::kWorkDeadlineMs);
 }
 
 } // namespace
@@ -112,7 +113,7 @@ private Q_SLOTS:
         editor->findChild<QLineEdit *>("amountField")->setText(typed);
         editor->findChild<QPushButton *>("categoryChip_Utilities")->click();
         test::await(editor->saveExpense());
-        QTRY_VERIFY(w.snacks().contains(message));
+        QTRY_VERIFY_WITH_TIMEOUT(w.snacks().contains(message), test::kWorkDeadlineMs);
         const Records rows = expenseRows(f);
         QCOMPARE(rows.size(), stored > 0 ? 1 : 0);
         if (stored > 0) {
@@ -173,7 +174,8 @@ private Q_SLOTS:
                                   return e;
                               }()),
             "save");
-        QTRY_COMPARE(shownCategories(screen), (QStringList { "Rent", "Utilities", "Rent" }));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            shownCategories(screen), (QStringList { "Rent", "Utilities", "Rent" }), test::kWorkDeadlineMs);
         QCOMPARE(screen->findChild<QLineEdit *>("expenseSearchField")->text(), QStringLiteral("rent"));
         // Wildcards are plain text.
         screen->setSearch("%_");
@@ -197,8 +199,10 @@ private Q_SLOTS:
         test::await(f.real->from("expenses").remove().eq("id", id).execute());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error deleting expense: "));
         test::await(screen->deleteExpense(row));
-        QTRY_VERIFY(w.snacks().contains(
-            QStringLiteral("Error: Could not delete expense. It may be protected or already deleted.")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.snacks().contains(
+                QStringLiteral("Error: Could not delete expense. It may be protected or already deleted.")),
+            test::kWorkDeadlineMs);
     }
 
     void editorDeleteTakesRowAndEntry()

@@ -17,6 +17,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QLabel>
@@ -50,7 +51,7 @@ CashInHandScreen *openFunds(Window &w)
 {
     auto *screen = new CashInHandScreen;
     w.navigator->push(screen);
-    if (!QTest::qWaitFor([screen] { return !screen->isLoading(); }))
+    if (!QTest::qWaitFor([screen] { return !screen->isLoading(); }, test::kWorkDeadlineMs))
         qFatal("the funds screen never loaded");
     return screen;
 }

@@ -1,4 +1,5 @@
 #include "inventory_test_backend.h"
+#include "support/deadlines.h"
 #include "test_window.h"
 
 #include "core/app_globals.h"
@@ -141,7 +142,7 @@ private Q_SLOTS:
 
         ProductsListScreen list;
         QSignalSpy loaded(&list, &ProductsListScreen::productsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(test::kWorkDeadlineMs));
         const QModelIndex row = list.rows().index(0);
         QVERIFY(row.isValid());
         QCOMPARE(

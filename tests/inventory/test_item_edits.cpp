@@ -3,6 +3,7 @@
 #include "inventory_test_backend.h"
 #include "pdf/pdf_reader.h"
 #include "spy_backend.h"
+#include "support/deadlines.h"
 #include "test_window.h"
 
 #include "core/app_globals.h"
@@ -159,7 +160,7 @@ std::unique_ptr<ProductsListScreen> openEditedList()
 {
     auto screen = std::make_unique<ProductsListScreen>();
     QSignalSpy loaded(screen.get(), &ProductsListScreen::productsLoaded);
-    if (!loaded.wait(5000))
+    if (!loaded.wait(test::kWorkDeadlineMs))
         qWarning("the product list did not load");
     return screen;
 }
@@ -889,7 +890,7 @@ private Q_SLOTS:
         auto *screen = new EditItemScreen(db.row("items", tea.id));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QSignalSpy loaded(screen, &EditItemScreen::batchesLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(test::kWorkDeadlineMs));
         auto *table = screen->findChild<QTableView *>("batchTable");
         auto *showEmpty = screen->findChild<QCheckBox *>("showEmptyBatches");
         QVERIFY(table && showEmpty);
@@ -947,7 +948,7 @@ private Q_SLOTS:
         auto *screen = new EditItemScreen(db.row("items", tea.id));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QSignalSpy loaded(screen, &EditItemScreen::batchesLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(test::kWorkDeadlineMs));
         QCOMPARE(screen->batches().size(), 2);
         QCOMPARE(screen->batches().first().value("batch_no").toString(), QString("B2")); // newest first
         QCOMPARE(screen->findChild<QLabel *>("stockPill")->text(), QString("8 In Stock"));
@@ -1039,7 +1040,8 @@ private Q_SLOTS:
         // An older row keeps its code under "hsn": shown, and written back there.
         EditItemScreen older(Record { { "id", "x" }, { "name", "Ghee" }, { "hsn", "0405" } });
         QCOMPARE(older.findChild<QLineEdit *>("hsnField")->text(), QString("0405"));
-        QTRY_VERIFY(!older.isLoading()); // its batch read ends before it goes
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !older.isLoading(), test::kWorkDeadlineMs); // its batch read ends before it goes
         MasterInput input { "Ghee", "", "0405 ", "", false, "", "",
             records::itemHsnColumn({ { "hsn", "0405" } }) };
         const Record written = *readMasterDetails(input, "General").row;

@@ -1,4 +1,5 @@
 #include "inventory_test_backend.h"
+#include "support/deadlines.h"
 
 #include "core/app_globals.h"
 #include "features/inventory/add_item_form.h"
@@ -590,7 +591,7 @@ private Q_SLOTS:
         test::await(pushed->pickAndParseExcel());
 
         QCoro::Task<void> importing = pushed->importRows();
-        QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), test::kWorkDeadlineMs);
         QCOMPARE(window.overlay<ConfirmDialog>()->findChild<QLabel *>("confirmText")->text(),
             QStringLiteral(
                 "Import 10 products into your inventory?\n\nA product whose name is already in your "
@@ -598,7 +599,7 @@ private Q_SLOTS:
         window.overlay<ConfirmDialog>()->findChild<QPushButton *>("confirmActionButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog",
-            30000);
+            test::kWorkDeadlineMs);
         QDialog *result = window.overlay<QDialog>();
         QCOMPARE(labelText(result, "importedText"), QStringLiteral("9 products imported successfully!"));
         QCOMPARE(labelText(result, "failedText"), QStringLiteral("1 failed."));
@@ -665,11 +666,11 @@ private Q_SLOTS:
         QCOMPARE(pushed->rowsModel().validRows().size(), 4); // the unreadable price stays out
 
         QCoro::Task<void> importing = pushed->importRows();
-        QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), test::kWorkDeadlineMs);
         window.overlay<ConfirmDialog>()->findChild<QPushButton *>("confirmActionButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>()
                 && window.overlay<ConfirmDialog>()->windowTitle() == "Already in Inventory",
-            30000);
+            test::kWorkDeadlineMs);
         ConfirmDialog *asked = window.overlay<ConfirmDialog>();
         QCOMPARE(asked->findChild<QLabel *>("confirmText")->text(),
             QStringLiteral("3 products are already in your inventory: paracetamol 650, CETIRIZINE 10, "
@@ -679,7 +680,7 @@ private Q_SLOTS:
         asked->findChild<QPushButton *>(button)->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog",
-            30000);
+            test::kWorkDeadlineMs);
         QDialog *result = window.overlay<QDialog>();
         QCOMPARE(labelText(result, "importedText"), QStringLiteral("1 product imported successfully!"));
         QCOMPARE(labelText(result, "stockAddedText"), added);

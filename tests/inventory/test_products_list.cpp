@@ -1,5 +1,6 @@
 #include "backend/conflict_retry.h"
 #include "inventory_test_backend.h"
+#include "support/deadlines.h"
 #include "test_window.h"
 
 #include "core/app_globals.h"
@@ -42,7 +43,7 @@ std::unique_ptr<ProductsListScreen> openList()
 {
     auto screen = std::make_unique<ProductsListScreen>();
     QSignalSpy loaded(screen.get(), &ProductsListScreen::productsLoaded);
-    if (!loaded.wait(5000))
+    if (!loaded.wait(test::kWorkDeadlineMs))
         qWarning("the product list did not load");
     return screen;
 }
@@ -176,7 +177,7 @@ private Q_SLOTS:
         auto screen = openList();
         screen->resize(420, 700);
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get(), test::kWorkDeadlineMs));
         QApplication::processEvents();
 
         auto *list = screen->findChild<QListView *>("productList");
@@ -219,7 +220,7 @@ private Q_SLOTS:
         auto screen = openList();
         screen->resize(800, 600);
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get(), test::kWorkDeadlineMs));
         auto *list = screen->findChild<QListView *>("productList");
         auto *search = screen->findChild<QLineEdit *>("searchField");
         const qsizetype widgets = screen->findChildren<QWidget *>().size();
@@ -235,7 +236,7 @@ private Q_SLOTS:
         const QModelIndex third = rowCards(screen.get()).value(3);
         const QModelIndex fourth = rowCards(screen.get()).value(4);
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
-        QTest::qWait(ListTapFilter::kLongPressMs + 50);
+        test::stayQuietFor(ListTapFilter::kLongPressMs + 50); // held down
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
         QVERIFY(screen->model().selectionMode());
         QCOMPARE(screen->model().selection(), QStringList { idOf(third) });
@@ -297,7 +298,7 @@ private Q_SLOTS:
 
         QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
         sorvik::test::await(screen->undoDelete());
-        QVERIFY(reloaded.wait(5000) || reloaded.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() > 0, test::kWorkDeadlineMs);
         QCOMPARE(notes.last().first().toString(), QStringLiteral("Product restored!"));
         QVERIFY(!screen->canUndo());
 
@@ -433,7 +434,7 @@ private Q_SLOTS:
         answerNextDialog(window, true);
         QVERIFY(sorvik::test::await(screen->deleteProduct(screen->model().loaded().first())));
         QVERIFY(screen->canUndo());
-        QTRY_VERIFY(!screen->canUndo());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->canUndo(), test::kWorkDeadlineMs);
         QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
     }
 
@@ -470,7 +471,7 @@ private Q_SLOTS:
         // A tap on a row opens its options with the allowed actions only.
         screen->resize(800, 600);
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get(), test::kWorkDeadlineMs));
         auto *list = screen->findChild<QListView *>("productList");
         const QModelIndex row = rowCards(screen.get()).value(0);
         QVERIFY(row.isValid());
@@ -494,7 +495,7 @@ private Q_SLOTS:
         screen->findChild<QPushButton *>("addProductButton")->click();
         QVERIFY(qobject_cast<AddItemScreen *>(window.navigator().topScreen()));
         QVERIFY(window.navigator().closeTopmost()); // back without a result
-        QVERIFY(reloaded.wait(5000));
+        QVERIFY(reloaded.wait(test::kWorkDeadlineMs));
     }
 
     void anInsertElsewhereReachesTheOpenList()
@@ -508,7 +509,7 @@ private Q_SLOTS:
         QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
         db.insertRow(
             "items", { { "company_id", db.companyId() }, { "name", "Rice" }, { "current_stock", 40 } });
-        QTRY_COMPARE(screen->model().loaded().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->model().loaded().size(), 1, test::kWorkDeadlineMs);
         // The reload shows every row while the field keeps its text.
         QCOMPARE(screen->model().shown().size(), 1);
         QCOMPARE(screen->findChild<QLineEdit *>("searchField")->text(), QStringLiteral("tea"));
@@ -517,7 +518,7 @@ private Q_SLOTS:
         const QString other = db.insertRow("companies", { { "name", "Other" } }).value("id").toString();
         db.insertRow("items", { { "company_id", other }, { "name", "Other" } });
         db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Tea" } });
-        QTRY_COMPARE(screen->model().loaded().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->model().loaded().size(), 2, test::kWorkDeadlineMs);
         QCOMPARE(screen->model().shown().size(), 2);
     }
 };

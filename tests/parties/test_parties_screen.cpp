@@ -12,6 +12,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +100,7 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
         QCOMPARE(screen->findChild<QPushButton *>("addPartyButton") != nullptr, add);
 
         QCoro::Task<void> task = screen->showPartyOptions(screen->loadedParties().first());
@@ -120,14 +121,15 @@ private Q_SLOTS:
         fixture.insertParty({ { "party_name", "Anil" }, { "party_type", "Customer" } });
         fixture.insertParty({ { "party_name", "Lower" }, { "party_type", "customer" } });
         PartiesScreen screen;
-        QTRY_VERIFY(!screen.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading(), test::kWorkDeadlineMs);
         QCOMPARE(cardNames(screen, "customersTab"), QStringList { "Anil" });
         QCOMPARE(cardNames(screen, "suppliersTab"), QStringList { "ravi" });
         QCOMPARE(screen.loadedParties().size(), 3);
 
         // Another window adds a customer: the channel reloads the list.
         fixture.insertParty({ { "party_name", "Bala" }, { "party_type", "Customer" } });
-        QTRY_COMPARE(cardNames(screen, "customersTab"), (QStringList { "Anil", "Bala" }));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cardNames(screen, "customersTab"), (QStringList { "Anil", "Bala" }), test::kWorkDeadlineMs);
 
         screen.findChild<QLineEdit *>("partiesSearchField")->setText("98");
         QCOMPARE(cardNames(screen, "customersTab"), QStringList {});
@@ -136,7 +138,8 @@ private Q_SLOTS:
 
         // The search stays applied across a reload.
         fixture.insertParty({ { "party_name", "Zed 98" }, { "party_type", "Customer" } });
-        QTRY_COMPARE(cardNames(screen, "customersTab"), QStringList { "Zed 98" });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cardNames(screen, "customersTab"), QStringList { "Zed 98" }, test::kWorkDeadlineMs);
     }
 
     // A tap on a card opens that party's options; a search resets the tabs'
@@ -153,8 +156,8 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::kWorkDeadlineMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
         const qsizetype widgets = screen->findChildren<QWidget *>().size();
         auto *search = screen->findChild<QLineEdit *>("partiesSearchField");
         search->setText("2");
@@ -173,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
             [](const ElidedLabel *label) { return label->fullText() == QStringLiteral("Customer 05"); }));
         navigator->closeTopmost();
-        QTRY_VERIFY(navigator->openOverlays().isEmpty());
-        QTest::qWait(10); // the options' coroutine ends
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
+        QCoreApplication::processEvents(); // the options' coroutine ends
     }
 
     void withoutCompanyNothingLoads()
@@ -182,7 +185,7 @@ private Q_SLOTS:
         test::PartiesFixture fixture;
         AppGlobals::currentCompanyId.reset();
         PartiesScreen screen;
-        QTest::qWait(50);
+        test::stayQuietFor(50);
         QVERIFY(screen.isLoading());
         QCOMPARE(screen.findChild<QStackedWidget *>("customersTab")->currentIndex(), 0);
     }
@@ -203,7 +206,7 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
         auto *undoButton = screen->findChild<QToolButton *>("undoDeleteButton");
 
         auto confirmDelete = [&](const QString &id) {
@@ -225,19 +228,20 @@ private Q_SLOTS:
         QVERIFY(confirmDelete(chemist));
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyDeletedMessage));
         QVERIFY(!undoButton->isHidden());
-        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList {});
+        QTRY_COMPARE_WITH_TIMEOUT(cardNames(*screen, "suppliersTab"), QStringList {}, test::kWorkDeadlineMs);
 
         sorvik::test::await(screen->undoDelete());
         QCOMPARE(fixture.row("parties", chemist), before);
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyRestoredMessage));
         QVERIFY(undoButton->isHidden());
-        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList { "Chemist" });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cardNames(*screen, "suppliersTab"), QStringList { "Chemist" }, test::kWorkDeadlineMs);
 
         // The undo is offered only for its window.
         screen->setUndoWindow(std::chrono::milliseconds(30));
         QVERIFY(confirmDelete(chemist));
         QVERIFY(screen->rememberedParty());
-        QTRY_VERIFY(!screen->rememberedParty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->rememberedParty(), test::kWorkDeadlineMs);
         QVERIFY(undoButton->isHidden());
     }
 
@@ -250,7 +254,7 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
         QCoro::Task<bool> task = screen->deleteParty(loadedRow(*screen, id));
         auto *dialog = qobject_cast<ConfirmDialog *>(navigator->openOverlays().value(0));
         QVERIFY(dialog);
@@ -268,12 +272,13 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
 
         QCoro::Task<void> task = screen->showPartyOptions(screen->loadedParties().first());
         navigator->openOverlays().value(0)->findChild<QPushButton *>("viewLedgerOption")->click();
         PartyLedgerScreen *ledger = nullptr;
-        QTRY_VERIFY((ledger = qobject_cast<PartyLedgerScreen *>(navigator->topScreen())));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (ledger = qobject_cast<PartyLedgerScreen *>(navigator->topScreen())), test::kWorkDeadlineMs);
         QCOMPARE(ledger->party()->value("party_name").toString(), QStringLiteral("Anil"));
         QVERIFY(navigator->openOverlays().isEmpty());
         navigator->pop(ledger);
@@ -294,7 +299,7 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
 
         QCoro::Task<void> task = screen->showPartySheet(loadedRow(*screen, id));
         auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
@@ -329,7 +334,7 @@ private Q_SLOTS:
         auto *screen = new PartiesScreen;
         navigator->pushAndRemoveAll(screen);
         window.show();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
 
         QCoro::Task<void> task = screen->showPartySheet(std::nullopt);
         auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
@@ -341,8 +346,8 @@ private Q_SLOTS:
         auto *save = sheet->findChild<QPushButton *>("savePartyButton");
         const int needed
             = save->mapTo(sheet, QPoint(0, save->height())).y(); // the form ends with its save button
-        QTRY_VERIFY2(frame->height() >= std::min(needed, 720 * 9 / 10),
-            qPrintable(QStringLiteral("%1 < %2").arg(frame->height()).arg(needed)));
+        QTRY_VERIFY2_WITH_TIMEOUT(frame->height() >= std::min(needed, 720 * 9 / 10),
+            qPrintable(QStringLiteral("%1 < %2").arg(frame->height()).arg(needed)), test::kWorkDeadlineMs);
         for (QWidget *up = sheet->parentWidget(); up; up = up->parentWidget()) {
             if (auto *area = qobject_cast<QScrollArea *>(up)) {
                 area->ensureWidgetVisible(save);
@@ -359,7 +364,7 @@ private Q_SLOTS:
     {
         test::PartiesFixture fixture;
         PartiesScreen screen;
-        QTRY_VERIFY(!screen.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading(), test::kWorkDeadlineMs);
         QCOMPARE(emptyText(screen, "suppliersTab"), QStringLiteral("No Supplier added yet."));
     }
 };

@@ -18,6 +18,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/backend_drain.h"
+#include "support/deadlines.h"
 #include "support/query_plans.h"
 
 #include <QLabel>
@@ -492,7 +493,7 @@ private Q_SLOTS:
             Record { { "id", party }, { "party_name", "Farid" }, { "party_type", "Customer" } });
         auto *screen = new PartyLedgerScreen(record);
         w.navigator->push(screen);
-        QTRY_COMPARE(screen->model()->rowCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->model()->rowCount(), 2, test::kWorkDeadlineMs);
         QCOMPARE(screen->findChild<QLabel *>("ledgerBalanceStatus")->text(), QStringLiteral("TO RECEIVE"));
         QCOMPARE(screen->findChild<QLabel *>("ledgerBalanceAmount")->text(), QStringLiteral("₹1000.00"));
         QCOMPARE(record->value("balance").toDouble(), 1000.0);
@@ -523,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(f.rows(backend::backend().from("party_payments").select("id")).isEmpty());
         amount->setText("500");
         sheet->record();
-        QTRY_VERIFY(*done);
+        QTRY_VERIFY_WITH_TIMEOUT(*done, test::kWorkDeadlineMs);
         QCOMPARE(closed->toBool(), true);
         QCOMPARE(f.number("parties", party, "balance"), 700.0);
         QCOMPARE(record->value("balance").toDouble(), 700.0);
@@ -562,11 +563,12 @@ private Q_SLOTS:
         f.party("Clear", "Supplier", 0);
         auto *screen = new ToPayPartiesScreen;
         w.navigator->push(screen);
-        QTRY_COMPARE(screen->findChild<QLabel *>("toPayCount")->text(), QStringLiteral("1 party"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->findChild<QLabel *>("toPayCount")->text(),
+            QStringLiteral("1 party"), test::kWorkDeadlineMs);
         QCOMPARE(screen->findChild<QLabel *>("toPayTotal")->text(), QStringLiteral("₹250.00"));
         QCOMPARE(screen->model()->rowCount(), 1);
         screen->runFilter("nobody");
-        QTRY_COMPARE(screen->model()->rowCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->model()->rowCount(), 0, test::kWorkDeadlineMs);
         QCOMPARE(screen->findChild<QLabel *>("toPayCount")->text(), QStringLiteral("1 party"));
         AppGlobals::currentCompanyId.reset();
     }

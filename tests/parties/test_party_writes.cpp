@@ -4,6 +4,7 @@
 #include "parties_fixture.h"
 #include "party_test_metatypes.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -128,7 +129,7 @@ private Q_SLOTS:
         window.remember(Record { { "id", "p1" } });
         QCOMPARE(window.remembered()->value("id").toString(), QStringLiteral("p1"));
         QCOMPARE(changed.count(), 1);
-        QVERIFY(changed.wait()); // the window closes by itself
+        QVERIFY(changed.wait(test::kWorkDeadlineMs)); // the window closes by itself
         QVERIFY(!window.remembered());
     }
 };

@@ -16,6 +16,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -160,7 +161,7 @@ private Q_SLOTS:
             *done = true;
         }(w.navigator, screen, &closedWith, &closed);
         auto *receipt = screen->findChild<QLineEdit *>("receiptNumberField");
-        QTRY_COMPARE(receipt->text(), QStringLiteral("RCP-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(receipt->text(), QStringLiteral("RCP-1"), test::kWorkDeadlineMs);
         QCOMPARE(screen->state().parties.size(), 1);
 
         test::await(screen->savePayment(false));
@@ -175,7 +176,7 @@ private Q_SLOTS:
         amount->clear();
         QTest::keyClicks(amount, "500");
         test::await(screen->savePayment(false));
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, test::kWorkDeadlineMs);
         QCOMPARE(closedWith, QVariant(true));
         QVERIFY(w.snacks().contains(kRecordedMessage));
         QCOMPARE(f.number("parties", party, "balance"), 700.0);
@@ -199,7 +200,7 @@ private Q_SLOTS:
         auto *screen = new RecordPaymentScreen;
         w.navigator->push(screen);
         auto *problem = screen->findChild<QLabel *>("receiptProblem");
-        QTRY_VERIFY(!problem->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!problem->isHidden(), test::kWorkDeadlineMs);
         f.spy->state().before = nullptr;
         QVERIFY(problem->text().startsWith("Could not propose a receipt number: "));
         QVERIFY(screen->findChild<QLineEdit *>("receiptNumberField")->text().isEmpty());
@@ -217,13 +218,14 @@ private Q_SLOTS:
                 { "payment_date", "2026-03-10T09:00:00.000" }, { "payment_mode", "UPI" } });
         auto *screen = new RecordPaymentScreen(id);
         w.navigator->push(screen);
-        QTRY_COMPARE(screen->findChild<QLineEdit *>("partySearchField")->text(), QStringLiteral("Anil"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->findChild<QLineEdit *>("partySearchField")->text(),
+            QStringLiteral("Anil"), test::kWorkDeadlineMs);
         QCOMPARE(screen->findChild<QComboBox *>("paymentModeBox")->currentIndex(), -1);
         QCOMPARE(screen->state().amountText, QStringLiteral("250"));
         QVERIFY(!screen->state().moneyIn);
         QCOMPARE(screen->findChild<QLineEdit *>("receiptNumberField")->text(), QStringLiteral("RCP-1"));
         test::await(screen->savePayment(false));
-        QTRY_VERIFY(w.snacks().contains(kUpdatedMessage));
+        QTRY_VERIFY_WITH_TIMEOUT(w.snacks().contains(kUpdatedMessage), test::kWorkDeadlineMs);
         const Record row = f.row("party_payments", id);
         QCOMPARE(row.value("mode").toString(), QStringLiteral("UPI"));
         QCOMPARE(row.value("receipt_number").toString(), QStringLiteral("RCP-1"));
@@ -420,12 +422,13 @@ private Q_SLOTS:
 
         auto *pending = new PaymentsListScreen(true);
         w.navigator->push(pending);
-        QTRY_VERIFY(!pending->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!pending->loading(), test::kWorkDeadlineMs);
         QCOMPARE(pending->shownPayments().size(), 1);
         test::await(pending->markPaymentCompleted(pending->shownPayments().first()));
-        QTRY_VERIFY(w.snacks().contains("Marked as completed"));
-        QTRY_COMPARE(pending->shownPayments().size(), 0);
-        QTRY_VERIFY(pending->findChild<QLabel *>("noPaymentsLabel")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.snacks().contains("Marked as completed"), test::kWorkDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pending->shownPayments().size(), 0, test::kWorkDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pending->findChild<QLabel *>("noPaymentsLabel")->isVisible(), test::kWorkDeadlineMs);
         const Records entries = f.rows("company_fund_entries", "source_id", cheque.payment.id);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().value("account").toString(), QStringLiteral("bank"));
@@ -433,16 +436,17 @@ private Q_SLOTS:
 
         auto *history = new PaymentsListScreen(false);
         w.navigator->push(history);
-        QTRY_COMPARE(history->shownPayments().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(history->shownPayments().size(), 2, test::kWorkDeadlineMs);
         history->setSearch("RAM");
-        QTRY_COMPARE(history->shownPayments().size(), 2); // party Ram Traders, note "paid by ram"
+        QTRY_COMPARE_WITH_TIMEOUT(history->shownPayments().size(), 2,
+            test::kWorkDeadlineMs); // party Ram Traders, note "paid by ram"
         history->setSearch("shyam");
-        QTRY_COMPARE(history->shownPayments().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(history->shownPayments().size(), 1, test::kWorkDeadlineMs);
         test::await(history->fetchPayments()); // a reload keeps the search
         QCOMPARE(history->shownPayments().size(), 1);
 
         test::await(history->deletePayment(history->shownPayments().first(), true));
-        QTRY_VERIFY(w.snacks().contains("Payment deleted"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.snacks().contains("Payment deleted"), test::kWorkDeadlineMs);
         QCOMPARE(f.number("parties", other, "balance"), 0.0); // the Payment Out of 300 taken back
         QVERIFY(f.rows("company_fund_entries", "source_id", cash.payment.id).isEmpty());
         PartyPayment gone;
@@ -454,7 +458,7 @@ private Q_SLOTS:
                 "Error: Exception: Could not delete. Check permissions or if the item still exists."));
         QCOMPARE(f.number("parties", ram, "balance"), 700.0);
         // The reload a delete starts ends before the screen goes.
-        QTRY_VERIFY(!history->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!history->loading(), test::kWorkDeadlineMs);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "support/deadlines.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,7 +29,7 @@ QString run(const QString &program, QStringList arguments, const QByteArray &pdf
         arguments << QStringLiteral("-");
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(sorvik::test::kWorkDeadlineMs) || process.exitCode() != 0)
         qWarning() << program << process.readAllStandardError();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -83,7 +84,7 @@ QImage pageImage(const QByteArray &pdf, int page, int dpi)
         { QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
             prefix });
-    process.waitForFinished(60000);
+    process.waitForFinished(sorvik::test::kWorkDeadlineMs);
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 

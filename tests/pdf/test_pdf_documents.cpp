@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "support/deadlines.h"
 
 #include "shared/desktop/app_fonts.h"
 #include "shared/pdf/invoice_layouts.h"
@@ -609,7 +610,7 @@ private Q_SLOTS:
         QVERIFY(image.save(path));
         QProcess zbar;
         zbar.start("zbarimg", { "--raw", "-q", path });
-        QVERIFY(zbar.waitForFinished(60000));
+        QVERIFY(zbar.waitForFinished(sorvik::test::kWorkDeadlineMs));
         QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), payload);
     }
 

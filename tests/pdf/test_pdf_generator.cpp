@@ -1,5 +1,6 @@
 #include "pdf_reader.h"
 #include "sample_png.h"
+#include "support/deadlines.h"
 
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(loaderShown() || m_share->documents().size() == 1);
         sorvik::test::await(std::move(task));
         QCOMPARE(m_share->documents().size(), 1);
-        QTRY_VERIFY(!loaderShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!loaderShown(), test::kWorkDeadlineMs);
     }
 };
 

@@ -33,6 +33,7 @@
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/backend_drain.h"
+#include "support/deadlines.h"
 #include "support/losing_commits.h"
 
 #include <QAbstractButton>
@@ -582,7 +583,7 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     // The detail screen shows the same discount and tax between its lines and the total.
     PurchaseDetailScreen screen(*stored);
     QSignalSpy fetched(&screen, &PurchaseDetailScreen::itemsFetched);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     auto *figures = screen.findChild<QLabel *>(QStringLiteral("detailFigures"));
     QVERIFY(figures);
     QCOMPARE(figures->text(),
@@ -614,7 +615,7 @@ void TestPurchaseDocuments::detailOfABillWithoutSupplierOrUsableFigures()
         records::RecordValueError, purchaseDetailPdf(shown, {}, QStringLiteral("General")));
     PurchaseDetailScreen screen(shown);
     QSignalSpy fetched(&screen, &PurchaseDetailScreen::itemsFetched);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(
         screen.findChild<ElidedLabel *>("detailSupplier")->fullText(), QStringLiteral("Walk-in Supplier"));
     QCOMPARE(screen.findChild<QLabel *>("detailTotal")->text(), QStringLiteral("₹118.00"));
@@ -717,7 +718,7 @@ void TestPurchaseDocuments::debitNoteOptionsOfferWhatTheStaffMay()
     auto *list = new PurchaseReturnsListScreen;
     QSignalSpy fetched(list, &PurchaseReturnsListScreen::notesFetched);
     navigator->push(list);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     auto *view = list->findChild<QListView *>("debitNoteList");
     auto tapRow = [&] {
         QTest::mouseClick(
@@ -729,19 +730,19 @@ void TestPurchaseDocuments::debitNoteOptionsOfferWhatTheStaffMay()
     };
 
     tapRow();
-    QTRY_VERIFY(topButton("deleteNoteButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(topButton("deleteNoteButton"), test::kWorkDeadlineMs);
     QVERIFY(!topButton("editNoteButton"));
     const qsizetype printed = m_share->documents().size();
     topButton("printNoteButton")->click();
-    QTRY_COMPARE(m_share->documents().size(), printed + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_share->documents().size(), printed + 1, test::kWorkDeadlineMs);
     QVERIFY(pdfreader::text(m_share->documents().last().bytes).contains("DR-7"));
 
     tapRow();
-    QTRY_VERIFY(topButton("deleteNoteButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(topButton("deleteNoteButton"), test::kWorkDeadlineMs);
     topButton("deleteNoteButton")->click();
-    QTRY_VERIFY(topButton("confirmActionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(topButton("confirmActionButton"), test::kWorkDeadlineMs);
     topButton("confirmActionButton")->click();
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QVERIFY(f->rows("purchase_returns", "id", id).isEmpty());
     QCOMPARE(stock("batches", b1), 10.0);
     AppGlobals::clearStaff();
@@ -758,7 +759,7 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
     {
         PurchaseListScreen list;
         QSignalSpy fetched(&list, &PurchaseListScreen::fetched);
-        QVERIFY(fetched.wait(5000));
+        QVERIFY(fetched.wait(test::kWorkDeadlineMs));
         QCOMPARE(list.filteredCount(), qint64(1));
         QCOMPARE(list.findChild<QLabel *>("purchaseCountLabel")->text(), QStringLiteral("1 bill"));
         QCOMPARE(list.shownRows().size(), 1);
@@ -772,10 +773,10 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
     {
         PurchaseReturnsListScreen notes;
         QSignalSpy fetched(&notes, &PurchaseReturnsListScreen::notesFetched);
-        QVERIFY(fetched.wait(5000));
+        QVERIFY(fetched.wait(test::kWorkDeadlineMs));
         QCOMPARE(notes.shownCount(), qint64(2));
         notes.chooseMonth(3);
-        QVERIFY(fetched.wait(5000));
+        QVERIFY(fetched.wait(test::kWorkDeadlineMs));
         QCOMPARE(notes.shownCount(), qint64(1));
         QCOMPARE(notes.findChild<QLabel *>("debitCountLabel")->text(), QStringLiteral("1 debit note(s)"));
         QCOMPARE(notes.shownTotal(), Money::fromRupees(40));
@@ -783,7 +784,7 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
     {
         AddPurchaseReturnScreen editor;
         QSignalSpy loaded(&editor, &AddPurchaseReturnScreen::loaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(test::kWorkDeadlineMs));
         QCOMPARE(editor.findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("DR-13"));
         // The save actions stand in both places, once each.
         QCOMPARE(editor.findChildren<QToolButton *>("barPrintButton").size(), 1);
@@ -804,7 +805,8 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         editor.appendLine(debitLine(QStringLiteral("item-1"), {}, "2", "50", 5));
         auto *discount = editor.findChild<QLineEdit *>("discountField");
         discount->setText(QStringLiteral("10"));
-        QTRY_COMPARE(editor.findChild<QLabel *>("calc:Item-Level GST")->text(), QStringLiteral("₹4.50"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.findChild<QLabel *>("calc:Item-Level GST")->text(),
+            QStringLiteral("₹4.50"), test::kWorkDeadlineMs);
         QCOMPARE(editor.findChild<QLabel *>("calc:Discount")->text(), QStringLiteral("-₹10.00"));
         QCOMPARE(editor.findChild<QLabel *>("grandTotalAmount")->text(), QStringLiteral("₹94.50"));
         QCOMPARE(editor.findChild<QLabel *>("bottomGrandTotal")->text(), QStringLiteral("₹94.50"));
@@ -836,7 +838,7 @@ void TestPurchaseDocuments::debitNoteSavesFromTheTitleBarAndTheBottom()
     const QString b1 = f->addBatch(soap, "B1", 10);
     AddPurchaseReturnScreen editor;
     QSignalSpy loaded(&editor, &AddPurchaseReturnScreen::loaded);
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(test::kWorkDeadlineMs));
     Q_EMIT editor.findChild<QComboBox *>("supplierDropdown")->activated(0);
     editor.appendLine(debitLine(soap, b1, "2", "10"));
     const QList<QWidget *> actions { editor.findChild<QToolButton *>("barPrintButton"),
@@ -856,9 +858,9 @@ void TestPurchaseDocuments::debitNoteSavesFromTheTitleBarAndTheBottom()
         QVERIFY(!action->isVisibleTo(&editor));
     for (QWidget *ring : rings)
         QVERIFY(ring->isVisibleTo(&editor));
-    QTRY_COMPARE(f->number("batches", b1, "batch_stock"), 8.0);
-    QTRY_VERIFY(!editor.busy());
-    QTRY_COMPARE(m_share->documents().size(), before + (prints ? 1 : 0));
+    QTRY_COMPARE_WITH_TIMEOUT(f->number("batches", b1, "batch_stock"), 8.0, test::kWorkDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.busy(), test::kWorkDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_share->documents().size(), before + (prints ? 1 : 0), test::kWorkDeadlineMs);
     if (prints)
         QVERIFY(pdfreader::text(m_share->documents().last().bytes).contains("DEBIT NOTE"));
     finishBackendWork(*f->real);

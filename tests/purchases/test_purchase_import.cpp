@@ -15,6 +15,7 @@
 #include "shared/platform/file_open_dialog_recording.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
+#include "support/deadlines.h"
 #include "support/flood_server.h"
 #include "support/trickle_server.h"
 #include "support/xlsx_workbooks.h"
@@ -895,7 +896,8 @@ void TestPurchaseImport::screenSheetToEditor()
                 QString(i == 1 ? "\u20B950" : "1,200") });
         m_files->answerWith(writeFile(dir, "bill.xlsx", xlsxWorkbook(rows)));
         await(s.screen->importFromExcel());
-        QTRY_VERIFY(!s.screen); // closed without a result, replaced by the editor
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.screen, test::kWorkDeadlineMs); // closed without a result, replaced by the editor
         AddPurchaseScreen *editor = s.editor();
         QVERIFY(editor);
         QVERIFY(!editor->purchaseId());
@@ -931,7 +933,7 @@ void TestPurchaseImport::screenListsRefusedRows()
         ScreenSetup s;
         m_files->answerWith(path);
         auto task = s.screen->importFromExcel();
-        QTRY_VERIFY(openDialog(s.nav));
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(s.nav), test::kWorkDeadlineMs);
         QDialog *dialog = openDialog(s.nav);
         QCOMPARE(listedProblems(dialog),
             QStringList({ "Row 3, column E (\"12abc\"): Purchase Price must be a number",
@@ -945,7 +947,7 @@ void TestPurchaseImport::screenListsRefusedRows()
     ScreenSetup s;
     m_files->answerWith(path);
     auto task = s.screen->importFromExcel();
-    QTRY_VERIFY(openDialog(s.nav));
+    QTRY_VERIFY_WITH_TIMEOUT(openDialog(s.nav), test::kWorkDeadlineMs);
     QTest::mouseClick(openDialog(s.nav)->findChild<QPushButton *>("leftOutContinueButton"), Qt::LeftButton);
     await(std::move(task));
     QVERIFY(s.editor());
@@ -1132,7 +1134,7 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         ScreenSetup s;
         m_files->answerWith(path);
         auto task = s.screen->importDocument();
-        QTRY_VERIFY(s.screen->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(s.screen->isBusy(), test::kWorkDeadlineMs);
         QTest::mouseClick(s.screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
         await(std::move(task));
         QCOMPARE(s.nav.screenCount(), 1);
@@ -1155,13 +1157,13 @@ void TestPurchaseImport::screenAiWaitCancels()
         std::stop_source stop;
         platform::AiContentRequest request { kAiBillModel, "p", "bytes", "image/jpeg", stop.get_token() };
         auto task = platform::AiServiceClient::instance().generateContent(std::move(request));
-        QTRY_COMPARE(trickle.openConnections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.openConnections(), 1, test::kWorkDeadlineMs);
         stop.request_stop();
         const platform::AiContentReply reply = await(std::move(task));
         QVERIFY(reply.cancelled);
         QVERIFY(!reply.ok());
         QVERIFY(reply.text.isEmpty());
-        QTRY_COMPARE(trickle.openConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.openConnections(), 0, test::kWorkDeadlineMs);
     }
 
     // Cancel on the screen: back to the choices, nothing opened or said.
@@ -1171,14 +1173,14 @@ void TestPurchaseImport::screenAiWaitCancels()
         QVERIFY(cancel);
         m_files->answerWith(path);
         auto task = s.screen->importDocument();
-        QTRY_VERIFY(s.screen->isBusy());
-        QTRY_COMPARE(trickle.openConnections(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(s.screen->isBusy(), test::kWorkDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.openConnections(), 1, test::kWorkDeadlineMs);
         QCOMPARE(s.screen->statusText(),
             QStringLiteral("AI is reading the document. This can take up to 2 minutes..."));
         QVERIFY(!cancel->isHidden());
         QTest::mouseClick(cancel, Qt::LeftButton);
         await(std::move(task));
-        QTRY_COMPARE(trickle.openConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.openConnections(), 0, test::kWorkDeadlineMs);
         QVERIFY(!s.screen->isBusy());
         QVERIFY(cancel->isHidden());
         QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
@@ -1199,10 +1201,10 @@ void TestPurchaseImport::screenAiWaitCancels()
         ScreenSetup s;
         m_files->answerWith(path);
         auto task = s.screen->importDocument();
-        QTRY_COMPARE(trickle.openConnections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.openConnections(), 1, test::kWorkDeadlineMs);
         QTest::mouseClick(s.screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
         await(std::move(task));
-        QTRY_COMPARE(trickle.openConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.openConnections(), 0, test::kWorkDeadlineMs);
         QVERIFY(shownSnackBarTexts(&s.window).isEmpty());
     }
 }
@@ -1215,7 +1217,7 @@ void TestPurchaseImport::screenWithoutAiKey()
     QVERIFY(s.screen->findChild<QLabel *>("aiNotSetUpNote"));
     QTest::mouseClick(s.screen->findChild<QPushButton *>("importDocumentCard"), Qt::LeftButton);
     QTest::mouseClick(s.screen->findChild<QPushButton *>("importPhotoCard"), Qt::LeftButton);
-    QTRY_COMPARE(shownSnackBarTexts(&s.window).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shownSnackBarTexts(&s.window).size(), 2, test::kWorkDeadlineMs);
     QCOMPARE(shownSnackBarTexts(&s.window).first(), QStringLiteral("AI reading is not set up."));
     QVERIFY(m_files->offered().isEmpty());
     QVERIFY(server.requests().isEmpty());
@@ -1234,7 +1236,7 @@ void TestPurchaseImport::purchaseListOpensImport()
     QVERIFY(qobject_cast<ImportPurchaseScreen *>(nav.topScreen()));
     QCOMPARE(nav.screenCount(), 2);
     // The list's first reads end before the backend goes.
-    QTRY_VERIFY(!list->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!list->loading(), test::kWorkDeadlineMs);
 }
 
 QTEST_MAIN(TestPurchaseImport)

@@ -2,6 +2,7 @@
 // skipped: rows that tie on the key across a window's edge are each read
 // once.
 #include "reports_fixture.h"
+#include "support/deadlines.h"
 
 #include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
@@ -136,7 +137,7 @@ void TestReportPaging::partyStatementAcrossWindows()
     while (model.canFetchMore({})) {
         const int before = model.rowCount();
         model.fetchMore({});
-        QTRY_VERIFY(model.rowCount() > before);
+        QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() > before, test::kWorkDeadlineMs);
     }
     QStringList balances;
     for (int row = 0; row < model.rowCount(); ++row)

@@ -1,4 +1,5 @@
 #include "reports_fixture.h"
+#include "support/deadlines.h"
 
 #include "app/app_routes.h"
 #include "core/app_globals.h"
@@ -170,7 +171,7 @@ void TestReportScreens::namesOpenTheirScreens()
     if (auto *viewer = qobject_cast<GenericReportViewer *>(top))
         QCOMPARE(viewer->reportName(), name);
     // Its first load ends before the company it reads is gone.
-    QTRY_VERIFY(!top->property("loading").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!top->property("loading").toBool(), test::kWorkDeadlineMs);
 }
 
 void TestReportScreens::staffWithoutReportsViewSeeAccessDenied()
@@ -197,10 +198,11 @@ void TestReportScreens::catalogueIsCappedOnWideWindows()
     auto *screen = new ReportsScreen;
     m_nav->push(screen);
     m_window->resize(1600, 800);
-    QTRY_COMPARE(screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(), 1320);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(),
+        1320, test::kWorkDeadlineMs);
     m_window->resize(900, 700);
-    QTRY_COMPARE(
-        screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(), QWIDGETSIZE_MAX);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(),
+        QWIDGETSIZE_MAX, test::kWorkDeadlineMs);
 }
 
 void TestReportScreens::stockReportHasNoPanelAndUnknownNamesArePending()
@@ -359,7 +361,7 @@ template <class Screen> Screen *TestReportScreens::openScreen(const QString &rou
     m_nav->push(m_nav->routes().build(route));
     auto *screen = qobject_cast<Screen *>(m_nav->topScreen());
     // The load the screen started itself; none is left running behind a test.
-    if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 10000))
+    if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, test::kWorkDeadlineMs))
         return nullptr;
     return screen;
 }
@@ -515,7 +517,7 @@ void TestReportScreens::partyStatementStandingsAndSearch()
     // By name or type, in any case.
     const auto search = [screen](const QString &text) {
         screen->setSearch(text);
-        return QTest::qWaitFor([screen] { return !screen->isLoading(); }, 10000);
+        return QTest::qWaitFor([screen] { return !screen->isLoading(); }, test::kWorkDeadlineMs);
     };
     QVERIFY(search(QStringLiteral("supp")));
     QCOMPARE(model->rowCount(), 2);

@@ -7,6 +7,7 @@
 #include "settings_test_env.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/deadlines.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ QStringList pdfImages(const QByteArray &pdf)
     const QString path = writeFile(dir, QStringLiteral("doc.pdf"), pdf);
     QProcess process;
     process.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), path });
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(test::kWorkDeadlineMs) || process.exitCode() != 0)
         qFatal("pdfimages failed");
     static const QRegularExpression line(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)"));
     QStringList images;

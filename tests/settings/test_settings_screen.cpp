@@ -11,6 +11,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/file_open_dialog_recording.h"
+#include "support/deadlines.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -42,7 +43,8 @@ class TestSettingsScreen : public QObject
     {
         auto *screen = new SettingsScreen;
         Navigator::instance().push(screen);
-        if (screen->findChild<QTabBar *>() && !QTest::qWaitFor([screen] { return !screen->isLoading(); }))
+        if (screen->findChild<QTabBar *>()
+            && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, test::kWorkDeadlineMs))
             qFatal("the settings never finished loading");
         return screen;
     }
@@ -99,7 +101,8 @@ private slots:
         // The threshold row hides while e-way bills are off.
         QVERIFY(field<QLineEdit>(screen, "bill_settings.eway_bill_threshold")->parentWidget()->isHidden());
         field<QAbstractButton>(screen, "saveAllButton")->click();
-        QTRY_VERIFY(snacks().contains("Error: Exception: No company selected"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snacks().contains("Error: Exception: No company selected"), test::kWorkDeadlineMs);
         QVERIFY(m_env->rows("bill_settings").isEmpty());
     }
 
@@ -121,8 +124,8 @@ private slots:
         field<QLineEdit>(screen, "company_name")->setText("Asha Medical Stores");
         screen->findChild<QTabBar *>()->setCurrentIndex(5);
         field<QAbstractButton>(screen, "saveAllButton")->click();
-        QTRY_VERIFY(snacks().contains("Settings saved!"));
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(snacks().contains("Settings saved!"), test::kWorkDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
         QCOMPARE(screen->currentTab(), 5);
 
         const Record bill = m_env->rows("bill_settings", "company_id", m_env->company).first();
@@ -157,7 +160,8 @@ private slots:
         QCOMPARE(problem->text(), QString("Starting Number must be a number"));
         QVERIFY(!problem->isHidden());
         field<QAbstractButton>(screen, "saveAllButton")->click();
-        QTRY_VERIFY(snacks().contains("Starting Number must be a number"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snacks().contains("Starting Number must be a number"), test::kWorkDeadlineMs);
         QVERIFY(!snacks().contains("Settings saved!"));
         QVERIFY(m_env->rows("bill_settings").isEmpty()); // nothing saved, the prefix neither
         // The box keeps what was typed, still marked.
@@ -168,7 +172,7 @@ private slots:
         start->setText("1,000");
         QVERIFY(problem->isHidden());
         field<QAbstractButton>(screen, "saveAllButton")->click();
-        QTRY_VERIFY(snacks().contains("Settings saved!"));
+        QTRY_VERIFY_WITH_TIMEOUT(snacks().contains("Settings saved!"), test::kWorkDeadlineMs);
         const Record bill = m_env->rows("bill_settings", "company_id", m_env->company).first();
         QCOMPARE(bill.value("bill_start_no").toInt(), 1000);
         QCOMPARE(bill.value("bill_prefix").toString(), QString("SHOP"));
@@ -212,7 +216,8 @@ private slots:
             = m_env->insert("parties", Record { { "company_id", m_env->company }, { "party_name", "P" } });
         SettingsScreen *screen = open();
         field<QAbstractButton>(screen, "resetWorkspaceButton")->click();
-        QTRY_VERIFY(qobject_cast<settings::ResetWorkspaceDialog *>(topOverlay()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<settings::ResetWorkspaceDialog *>(topOverlay()), test::kWorkDeadlineMs);
         QWidget *dialog = topOverlay();
         auto *word = dialog->findChild<QLineEdit *>("resetConfirmField");
         auto *confirm = dialog->findChild<QAbstractButton *>("deleteEverythingButton");
@@ -226,7 +231,8 @@ private slots:
 
         word->setText(" RESET ");
         confirm->click();
-        QTRY_VERIFY(snacks().contains("Workspace reset complete. All data has been deleted."));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snacks().contains("Workspace reset complete. All data has been deleted."), test::kWorkDeadlineMs);
         // A success is told in the success colour, never the error red.
         bool green = false;
         for (const QLabel *text : m_window->findChildren<QLabel *>("snackBarText"))
@@ -243,9 +249,9 @@ private slots:
         m_env->insert("parties", Record { { "company_id", m_env->company }, { "party_name", "P" } });
         SettingsScreen *screen = open();
         field<QAbstractButton>(screen, "resetWorkspaceButton")->click();
-        QTRY_VERIFY(topOverlay());
+        QTRY_VERIFY_WITH_TIMEOUT(topOverlay(), test::kWorkDeadlineMs);
         topOverlay()->findChild<QAbstractButton *>("cancelButton")->click();
-        QTRY_VERIFY(!topOverlay());
+        QTRY_VERIFY_WITH_TIMEOUT(!topOverlay(), test::kWorkDeadlineMs);
         QCOMPARE(m_env->rows("parties").size(), 1);
     }
 
@@ -270,15 +276,15 @@ private slots:
             QVERIFY(field<QWidget>(screen, "logoEditBadge")->isHidden());
         }
         QCOMPARE(field<QAbstractButton>(screen, "logoSquare")->text(), QString());
-        QTRY_VERIFY(snacks().contains("Company logo updated!"));
-        QTRY_VERIFY(!field<QWidget>(screen, "logoEditBadge")->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(snacks().contains("Company logo updated!"), test::kWorkDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!field<QWidget>(screen, "logoEditBadge")->isHidden(), test::kWorkDeadlineMs);
         QVERIFY(field<QWidget>(screen, "logoUploadCover")->isHidden());
         QCOMPARE(changed.size(), 1);
         QVERIFY(m_files->offered().first().contains("png"));
         const QString logo = m_env->rows("companies").first().value("logo").toString();
         QVERIFY2(logo.contains("/company-logos/" + m_env->company + "/logo.png?t="), qPrintable(logo));
         QCOMPARE(screen->state().profile.logo, logo);
-        QTRY_VERIFY(!screen->isUploadingLogo());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isUploadingLogo(), test::kWorkDeadlineMs);
 
         m_files->answerWith(files.filePath("missing.png"));
         field<QAbstractButton>(screen, "chooseLogoButton")->click();
@@ -297,8 +303,10 @@ private slots:
         m_files->answerWith(path);
         SettingsScreen *screen = open();
         field<QAbstractButton>(screen, "chooseLogoButton")->click();
-        QTRY_VERIFY(snacks().contains(
-            "Logo upload failed: Only BMP, GIF, JPEG, JPG, PNG images can be used as a logo"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snacks().contains(
+                "Logo upload failed: Only BMP, GIF, JPEG, JPG, PNG images can be used as a logo"),
+            test::kWorkDeadlineMs);
         QCOMPARE(m_env->rows("companies").first().value("logo"), QJsonValue(QJsonValue::Null));
     }
 
@@ -315,19 +323,20 @@ private slots:
         QCOMPARE(field<QLabel>(screen, "loginEmailText")->text(), QString("owner@shop.test"));
         const auto changeWith = [&](const QString &email, const QString &password) {
             field<QAbstractButton>(screen, "changeEmailButton")->click();
-            QTRY_VERIFY(topOverlay());
+            QTRY_VERIFY_WITH_TIMEOUT(topOverlay(), test::kWorkDeadlineMs);
             topOverlay()->findChild<QLineEdit *>("newEmailField")->setText(email);
             topOverlay()->findChild<QLineEdit *>("currentPasswordField")->setText(password);
             topOverlay()->findChild<QAbstractButton *>("saveEmailButton")->click();
-            QTRY_VERIFY(!topOverlay());
-            QTRY_VERIFY(!screen->isLoading());
+            QTRY_VERIFY_WITH_TIMEOUT(!topOverlay(), test::kWorkDeadlineMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), test::kWorkDeadlineMs);
         };
         changeWith("new@shop.test", "wrong-one");
-        QTRY_VERIFY(snacks().contains("Error changing email: Current password is incorrect"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snacks().contains("Error changing email: Current password is incorrect"), test::kWorkDeadlineMs);
         QCOMPARE(field<QLabel>(screen, "loginEmailText")->text(), QString("owner@shop.test"));
 
         changeWith(" new@shop.test ", "secret-123");
-        QTRY_VERIFY(snacks().contains("Email updated successfully!"));
+        QTRY_VERIFY_WITH_TIMEOUT(snacks().contains("Email updated successfully!"), test::kWorkDeadlineMs);
         QCOMPARE(field<QLabel>(screen, "loginEmailText")->text(), QString("new@shop.test"));
     }
 

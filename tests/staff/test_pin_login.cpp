@@ -7,6 +7,7 @@
 #include "features/staff/pin_login_controller.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
+#include "support/deadlines.h"
 #include "support/test_accounts.h"
 #include "support/test_support.h"
 
@@ -189,7 +190,7 @@ private slots:
         controller->onConfirm(); // confirm with three digits does nothing
         QVERIFY(!controller->isLoading());
         controller->onKey(4);
-        QVERIFY(signedIn.wait());
+        QVERIFY(signedIn.wait(test::kWorkDeadlineMs));
         QVERIFY(errors.isEmpty());
 
         QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>(id));
@@ -204,7 +205,7 @@ private slots:
         again->selectStaff(indexOf(*again, id));
         QSignalSpy signedInAgain(again.get(), &PinLoginController::signedIn);
         type(*again, "1234");
-        QVERIFY(signedInAgain.wait());
+        QVERIFY(signedInAgain.wait(test::kWorkDeadlineMs));
 
         for (const QString &message : std::as_const(g_messages)) {
             QVERIFY2(!message.contains("1234") && !message.contains("pbkdf2") && !message.contains(stored),
@@ -220,7 +221,7 @@ private slots:
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
         type(*controller, "4812");
-        QVERIFY(errors.wait());
+        QVERIFY(errors.wait(test::kWorkDeadlineMs));
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Invalid PIN. Try again."));
         QCOMPARE(controller->enteredDigits(), 0);
         QVERIFY(controller->showsPinPad());
@@ -238,7 +239,7 @@ private slots:
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
         for (int attempt = 1; attempt <= 5; ++attempt) {
             type(*controller, "0000");
-            QTRY_COMPARE(errors.size(), attempt);
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), attempt, test::kWorkDeadlineMs);
         }
         QCOMPARE(errors.at(3).first().toString(), QStringLiteral("Invalid PIN. Try again."));
         QCOMPARE(errors.at(4).first().toString(), QStringLiteral("Too many attempts. Try again in 30 s."));
@@ -263,7 +264,7 @@ private slots:
 
         m_now += 18000;
         type(*controller, "4821");
-        QVERIFY(signedIn.wait());
+        QVERIFY(signedIn.wait(test::kWorkDeadlineMs));
         QCOMPARE(errors.size(), 6);
     }
 
@@ -276,7 +277,7 @@ private slots:
             controller->selectStaff(indexOf(*controller, id));
             QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
             type(*controller, "4821");
-            QVERIFY(signedIn.wait());
+            QVERIFY(signedIn.wait(test::kWorkDeadlineMs));
         }
         AppGlobals::clearStaff(); // the program is closed and opened again
 
@@ -288,7 +289,7 @@ private slots:
                 waitedWithCard = true;
         });
         auto task = controller->checkRememberedUser();
-        QVERIFY(signedIn.wait());
+        QVERIFY(signedIn.wait(test::kWorkDeadlineMs));
         QVERIFY(waitedWithCard);
         QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>(id));
         QCOMPARE(AppGlobals::activeStaffPermissions, kCashierPermissions);
@@ -307,7 +308,7 @@ private slots:
         controller->setKeepLoggedIn(false);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
         type(*controller, "4821");
-        QVERIFY(signedIn.wait());
+        QVERIFY(signedIn.wait(test::kWorkDeadlineMs));
         QVERIFY(rememberedStaff().isEmpty());
     }
 
@@ -334,7 +335,7 @@ private slots:
         auto controller = std::make_unique<PinLoginController>(false);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
         auto task = controller->checkRememberedUser();
-        QVERIFY(signedIn.wait());
+        QVERIFY(signedIn.wait(test::kWorkDeadlineMs));
         QVERIFY(!AppGlobals::activeStaffId);
         QVERIFY(AppGlobals::activeStaffPermissions.isEmpty());
     }
@@ -377,7 +378,7 @@ private slots:
         auto controller = std::make_unique<PinLoginController>(false);
         auto task = controller->checkRememberedUser();
         controller.reset(); // the screen closed before the staff list arrived
-        QTRY_VERIFY(task.isReady());
+        QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), test::kWorkDeadlineMs);
     }
 
     void unreadableStaffListLeavesTheOwnerEntry()

@@ -9,6 +9,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/company_fixture.h"
+#include "support/deadlines.h"
 #include "support/test_accounts.h"
 #include "support/test_support.h"
 
@@ -38,7 +39,7 @@ private:
     {
         auto *screen = new PinLoginScreen(false);
         m_nav->pushAndRemoveAll(screen);
-        if (!QTest::qWaitFor([screen] { return !screen->controller().isLoading(); }, 10000))
+        if (!QTest::qWaitFor([screen] { return !screen->controller().isLoading(); }, test::kWorkDeadlineMs))
             qWarning("the PIN screen kept loading");
         return screen;
     }
@@ -55,7 +56,7 @@ private:
     {
         auto *list = screen->findChild<QListView *>(QStringLiteral("staffEntries"));
         QVERIFY(list);
-        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), test::kWorkDeadlineMs);
         const QRect entry = list->visualRect(list->model()->index(row, 0));
         QVERIFY(list->viewport()->rect().contains(entry));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
@@ -106,20 +107,22 @@ private slots:
         QCOMPARE(asha.data().toString(), QStringLiteral("Asha"));
         QCOMPARE(asha.data(staff::PinStaffModel::RoleLineRole).toString(), QStringLiteral("Cashier"));
         clickStaff(screen, 0);
-        QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->findChild<QWidget *>("pinPad"), test::kWorkDeadlineMs);
 
         for (const char *key : { "key_1", "key_2", "key_4" })
             click(screen, key);
-        QTRY_COMPARE(filledDots(screen), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(filledDots(screen), 3, test::kWorkDeadlineMs);
         click(screen, "key_3"); // the fourth digit checks by itself
-        QTRY_VERIFY(shownSnackBarTexts(screen).contains(QStringLiteral("Invalid PIN. Try again.")));
-        QTRY_COMPARE(filledDots(screen), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownSnackBarTexts(screen).contains(QStringLiteral("Invalid PIN. Try again.")),
+            test::kWorkDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(filledDots(screen), 0, test::kWorkDeadlineMs);
         QVERIFY(screen->findChild<QWidget *>("pinPad"));
 
         for (const char *key : { "key_1", "key_2", "key_3", "key_4" })
             click(screen, key);
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
+            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", test::kWorkDeadlineMs);
         auto *home = qobject_cast<HomeScreen *>(m_nav->topScreen());
         QVERIFY(home);
         QCOMPARE(home->title(), QStringLiteral("Ravi Stores"));
@@ -130,9 +133,9 @@ private slots:
     {
         PinLoginScreen *screen = openScreen();
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), test::kWorkDeadlineMs));
         clickStaff(screen, 0);
-        QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->findChild<QWidget *>("pinPad"), test::kWorkDeadlineMs);
         const auto type = [](Qt::Key key) {
             QWidget *focused = QApplication::focusWidget();
             QVERIFY(focused);
@@ -141,22 +144,22 @@ private slots:
 
         for (Qt::Key key : { Qt::Key_1, Qt::Key_2, Qt::Key_9 })
             type(key);
-        QTRY_COMPARE(filledDots(screen), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(filledDots(screen), 3, test::kWorkDeadlineMs);
         type(Qt::Key_Backspace);
-        QTRY_COMPARE(filledDots(screen), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(filledDots(screen), 2, test::kWorkDeadlineMs);
         type(Qt::Key_Return); // too few digits: nothing is checked
         QCOMPARE(filledDots(screen), 2);
         type(Qt::Key_3);
         type(Qt::Key_4);
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
+            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", test::kWorkDeadlineMs);
     }
 
     void ownerEntryOpensTheMainWindow()
     {
         PinLoginScreen *screen = openScreen();
         const auto askedForPassword = [this]() -> QDialog * {
-            if (!QTest::qWaitFor([this] { return !m_nav->openOverlays().isEmpty(); }))
+            if (!QTest::qWaitFor([this] { return !m_nav->openOverlays().isEmpty(); }, test::kWorkDeadlineMs))
                 return nullptr;
             auto *dialog = qobject_cast<QDialog *>(m_nav->openOverlays().first());
             return dialog && dialog->objectName() == "ownerPasswordDialog" ? dialog : nullptr;
@@ -166,13 +169,15 @@ private slots:
         QDialog *dialog = askedForPassword();
         QVERIFY(dialog);
         click(dialog, "ownerPasswordCancelButton");
-        QTRY_VERIFY(m_nav->openOverlays().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->openOverlays().isEmpty(), test::kWorkDeadlineMs);
         click(screen, "ownerBypassButton");
         dialog = askedForPassword();
         QVERIFY(dialog);
         dialog->findChild<QLineEdit *>("ownerPasswordField")->setText("1234");
         click(dialog, "ownerPasswordLoginButton");
-        QTRY_VERIFY(shownSnackBarTexts(screen).contains("Verification Error: Invalid login credentials"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownSnackBarTexts(screen).contains("Verification Error: Invalid login credentials"),
+            test::kWorkDeadlineMs);
         QCOMPARE(m_nav->topScreen(), screen);
 
         click(screen, "ownerBypassButton");
@@ -180,21 +185,22 @@ private slots:
         QVERIFY(dialog);
         dialog->findChild<QLineEdit *>("ownerPasswordField")->setText(test::testAccountPassword());
         click(dialog, "ownerPasswordLoginButton");
-        QTRY_VERIFY(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", test::kWorkDeadlineMs);
         QVERIFY(!AppGlobals::activeStaffId);
     }
 
     void backRequestAsksBeforeExiting()
     {
         PinLoginScreen *screen = openScreen();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), test::kWorkDeadlineMs));
         QTest::keyClick(screen, Qt::Key_Back);
-        QTRY_COMPARE(m_nav->openOverlays().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->openOverlays().size(), 1, test::kWorkDeadlineMs);
         auto *dialog = qobject_cast<QDialog *>(m_nav->openOverlays().first());
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("exitAppDialog"));
         click(dialog, "exitCancelButton");
-        QTRY_VERIFY(m_nav->openOverlays().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->openOverlays().isEmpty(), test::kWorkDeadlineMs);
         QCoreApplication::processEvents(); // lets the dialog's waiter finish
         QCOMPARE(m_nav->topScreen(), screen); // the screen stays
     }

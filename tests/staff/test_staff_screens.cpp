@@ -12,6 +12,7 @@
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -42,7 +43,7 @@ private:
     {
         auto *list = new StaffListScreen;
         m_nav->push(list);
-        if (!QTest::qWaitFor([list] { return !list->isLoading(); }, 10000))
+        if (!QTest::qWaitFor([list] { return !list->isLoading(); }, test::kWorkDeadlineMs))
             qWarning("the staff list kept loading");
         return list;
     }
@@ -71,7 +72,7 @@ private:
         QVERIFY(editor);
         QSignalSpy reloaded(list, &StaffListScreen::staffLoaded);
         click(editor, "saveStaffButton");
-        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), test::kWorkDeadlineMs);
         QCOMPARE(m_nav->topScreen(), list);
     }
 
@@ -109,7 +110,7 @@ private:
     static void clickCard(StaffListScreen *list, int row = 0)
     {
         auto *view = list->findChild<QListView *>("staffList");
-        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), test::kWorkDeadlineMs);
         const QRect card = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, card.center());
     }
@@ -131,7 +132,8 @@ private:
         QSignalSpy errors(&controller, &PinLoginController::errorMessage);
         for (const QChar digit : digits)
             controller.onKey(digit.digitValue());
-        (void)QTest::qWaitFor([&] { return !signedIn.isEmpty() || !errors.isEmpty(); }, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return !signedIn.isEmpty() || !errors.isEmpty(); }, test::kWorkDeadlineMs);
         if (error && !errors.isEmpty())
             *error = errors.first().first().toString();
         return !signedIn.isEmpty();
@@ -228,9 +230,10 @@ private slots:
         fill(editor, "staffNameField", name);
         fill(editor, "staffPinField", pin);
         click(editor, "saveStaffButton");
-        QTRY_VERIFY(shownSnackBarTexts(editor).contains(
-            QStringLiteral("Name and a strict 4-digit PIN are required.")));
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(shownSnackBarTexts(editor).contains(
+                                     QStringLiteral("Name and a strict 4-digit PIN are required.")),
+            test::kWorkDeadlineMs);
+        test::stayQuietFor(50);
         QCOMPARE(m_nav->topScreen(), editor);
         QVERIFY(storedRows().isEmpty());
     }
@@ -270,7 +273,7 @@ private slots:
         sorvik::test::await(backend::backend().from("company_users").remove().eq("id", id).execute());
         fill(editor, "staffNameField", "Meera K");
         click(editor, "saveStaffButton");
-        QTRY_VERIFY(!editor->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isBusy(), test::kWorkDeadlineMs);
         QVERIFY(shownSnackBarTexts(editor).contains(
             QStringLiteral("Error: Exception: The staff member no longer exists.")));
         QVERIFY(!shownSnackBarTexts(editor).contains(QStringLiteral("Staff saved!")));
@@ -348,7 +351,7 @@ private slots:
         StaffListScreen *list = openList();
         QPushButton *add = list->addButton();
         QVERIFY(add);
-        QTRY_VERIFY(add->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(add->isVisible(), test::kWorkDeadlineMs);
         QVERIFY(add->text().contains(QStringLiteral("ADD STAFF")));
         QVERIFY(list->rect().contains(add->geometry()));
     }
@@ -366,19 +369,19 @@ private slots:
 
         // Cancelling changes nothing.
         click(editor, "deleteStaffButton");
-        QTRY_COMPARE(m_nav->openOverlays().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->openOverlays().size(), 1, test::kWorkDeadlineMs);
         QWidget *dialog = m_nav->openOverlays().first();
         QCOMPARE(dialog->findChild<QLabel *>("removeStaffText")->text(), QStringLiteral("Delete Meera?"));
         click(dialog, "cancelRemoveButton");
-        QTRY_VERIFY(m_nav->openOverlays().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->openOverlays().isEmpty(), test::kWorkDeadlineMs);
         QCOMPARE(m_nav->topScreen(), editor);
         QCOMPARE(storedRows().size(), 2);
 
         QSignalSpy reloaded(list, &StaffListScreen::staffLoaded);
         click(editor, "deleteStaffButton");
-        QTRY_COMPARE(m_nav->openOverlays().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->openOverlays().size(), 1, test::kWorkDeadlineMs);
         click(m_nav->openOverlays().first(), "confirmRemoveButton");
-        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), test::kWorkDeadlineMs);
         QCOMPARE(m_nav->topScreen(), list);
         const backend::Records rows = storedRows();
         QCOMPARE(rows.size(), 1);
@@ -395,8 +398,8 @@ private slots:
         Q_UNUSED(laterId);
         clickCard(list);
         click(topEditor(), "backButton");
-        QTRY_COMPARE(m_nav->topScreen(), list);
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->topScreen(), list, test::kWorkDeadlineMs);
+        test::stayQuietFor(50);
         QCOMPARE(list->staffRows().size(), 1); // the list was not read again
     }
 };

@@ -17,6 +17,8 @@ public:
     void forgetUser() { m_user.reset(); }
     void setSignOutFails(bool fails) { m_signOutFails = fails; }
     int signOutCalls() const { return m_signOutCalls; }
+    // Sign-outs that had their answer; the caller goes on from it in the same turn.
+    int answeredSignOuts() const { return m_answeredSignOuts; }
 
     std::optional<backend::AuthSession> currentSession() const override
     {
@@ -53,6 +55,7 @@ public:
     {
         ++m_signOutCalls;
         co_await nextTurn();
+        ++m_answeredSignOuts;
         if (m_signOutFails)
             throw backend::BackendError(QStringLiteral("Network request failed"));
         m_user.reset();
@@ -77,6 +80,7 @@ private:
     std::optional<backend::AuthUser> m_user;
     bool m_signOutFails = false;
     int m_signOutCalls = 0;
+    int m_answeredSignOuts = 0;
 };
 
 } // namespace sorvik::test

@@ -1,4 +1,5 @@
 #include "support/postgres_cluster.h"
+#include "support/deadlines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,7 @@ bool runServerProgram(const QString &program, const QStringList &arguments, QStr
                 + arguments);
     else
         process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(test::kWorkDeadlineMs)) {
         *output = QStringLiteral("%1 did not finish: %2").arg(program, process.errorString());
         process.kill();
         return false;
@@ -205,6 +206,15 @@ void PostgresCluster::thaw()
 {
     for (const int pid : serverProcesses())
         ::kill(pid, SIGCONT);
+}
+
+int PostgresCluster::sessionsWaitingForALock(const QString &database)
+{
+    return firstValue(database,
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                       "AND wait_event_type = 'Lock'")
+            .arg(database)) // a name of our own
+        .toInt();
 }
 
 QString PostgresCluster::createDatabase()

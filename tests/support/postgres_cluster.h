@@ -35,6 +35,8 @@ public:
     // started), as a machine that froze; thaw() lets it go on.
     void freeze();
     void thaw();
+    // How many sessions on `database` wait for a lock another one holds.
+    int sessionsWaitingForALock(const QString &database);
 
     // The server's log from `from` bytes on (its size is where the next
     // race's lines start): races look in it for "deadlock detected".

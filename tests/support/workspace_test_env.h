@@ -51,7 +51,7 @@ struct WorkspaceEnv
         // Loads started by the closed screens (the dashboard's figures) finish
         // against this backend before it goes.
         finishBackendWork(*installed.client());
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         resetGlobals();
     }
 

@@ -13,6 +13,9 @@
 #include "picture_company.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "support/backend_drain.h"
+#include "support/deadlines.h"
+#include "support/still_drawing.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -30,19 +33,6 @@
 using namespace sorvik;
 
 namespace {
-
-void waitForDrawing(QWidget *window)
-{
-    QTest::qWait(400);
-    QImage before = window->grab().toImage();
-    for (int tries = 0; tries < 20; ++tries) {
-        QTest::qWait(150);
-        QImage now = window->grab().toImage();
-        if (now == before)
-            return;
-        before = std::move(now);
-    }
-}
 
 QStringList buttonsOutside(QWidget *window)
 {
@@ -97,7 +87,7 @@ private slots:
 void TestScreenPictures::longValuesKeepButtonsInside()
 {
     PictureWindow window;
-    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main, test::kWorkDeadlineMs));
     test::SalesFixture &company = window.company;
     const QString &item = window.seeded.item;
     QWidget &main = window.main;
@@ -105,7 +95,7 @@ void TestScreenPictures::longValuesKeepButtonsInside()
 
     QStringList faults;
     const auto look = [&](const QString &name) {
-        waitForDrawing(&main);
+        test::waitForStillDrawing(&main);
         for (const QString &fault : buttonsOutside(&main))
             faults << name + QStringLiteral(": ") + fault;
     };
@@ -148,7 +138,7 @@ void TestScreenPictures::longValuesKeepButtonsInside()
     QVERIFY2(options->geometry().right() < main.width(),
         qPrintable(QStringLiteral("the list ends at %1").arg(options->geometry().right())));
     navigator->pushAndRemoveAll(new QWidget);
-    QTest::qWait(200);
+    test::finishBackendWork(*company.client());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -157,7 +147,7 @@ void TestScreenPictures::longValuesKeepButtonsInside()
 void TestScreenPictures::everyEditorStandsUnderTheOneHeader()
 {
     PictureWindow window;
-    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main, test::kWorkDeadlineMs));
     test::SalesFixture &company = window.company;
     const test::PictureCompany &seeded = window.seeded;
     Navigator *navigator = window.navigator;

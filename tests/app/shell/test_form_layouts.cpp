@@ -8,6 +8,9 @@
 #include "sales_fixture.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "support/backend_drain.h"
+#include "support/deadlines.h"
+#include "support/still_drawing.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -105,11 +108,6 @@ QStringList overlapsIn(QWidget *form)
     return faults;
 }
 
-void waitForLayout()
-{
-    QTest::qWait(450);
-}
-
 } // namespace
 
 class TestFormLayouts : public QObject
@@ -152,7 +150,7 @@ void TestFormLayouts::formsKeepTheirPartsApart()
     routes::registerScreenRoutes(navigator->routes());
     navigator->pushAndRemoveAll(new QWidget);
     main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(QTest::qWaitForWindowExposed(&main, test::kWorkDeadlineMs));
 
     QWidget *shown = nullptr;
     if (form == QStringLiteral("party")) {
@@ -169,14 +167,14 @@ void TestFormLayouts::formsKeepTheirPartsApart()
         QVERIFY(shown);
         navigator->pushAndRemoveAll(shown);
     }
-    waitForLayout();
+    test::waitForStillDrawing(&main);
     if (const QString folder = qEnvironmentVariable("SORVIK_SCREENS_DIR"); !folder.isEmpty())
         main.grab().save(folder
             + QStringLiteral("/%1-%2.png").arg(QString(form).remove(QLatin1Char('/'))).arg(window.width()));
     const QStringList faults = overlapsIn(shown);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     navigator->pushAndRemoveAll(new QWidget);
-    QTest::qWait(100);
+    test::finishBackendWork(*company.client());
 }
 
 QTEST_MAIN(TestFormLayouts)

@@ -13,6 +13,7 @@
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/confirm_dialog.h"
+#include "support/deadlines.h"
 #include "support/workspace_test_env.h"
 
 #include "backend/storage_address.h"
@@ -126,7 +127,7 @@ void TestHomeScreen::dashboardReadsAgainAfterASave()
 {
     HomeScreen *home = open();
     const DashboardDataLoader &data = home->dashboard()->data();
-    QTRY_VERIFY(!data.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!data.isLoading(), test::kWorkDeadlineMs);
     QCOMPARE(data.figures().totalSales, Money());
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 
@@ -136,7 +137,7 @@ void TestHomeScreen::dashboardReadsAgainAfterASave()
     m_env->insert(
         "sale_bills", { { "company_id", m_company }, { "bill_date", now }, { "total_amount", 250 } });
     m_env->navigator->pop(list);
-    QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(250));
+    QTRY_COMPARE_WITH_TIMEOUT(data.figures().totalSales, Money::fromRupees(250), test::kWorkDeadlineMs);
 
     emit home->dashboard()->openRequested(DashboardTarget::NewInvoice);
     QWidget *saved = m_env->top();
@@ -144,7 +145,7 @@ void TestHomeScreen::dashboardReadsAgainAfterASave()
     m_env->insert(
         "sale_bills", { { "company_id", m_company }, { "bill_date", now }, { "total_amount", 100 } });
     m_env->navigator->pop(saved, true);
-    QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(350));
+    QTRY_COMPARE_WITH_TIMEOUT(data.figures().totalSales, Money::fromRupees(350), test::kWorkDeadlineMs);
 }
 
 HomeScreen *TestHomeScreen::open(int width)
@@ -162,7 +163,7 @@ void TestHomeScreen::ownerModeShowsAllEntries()
     QVERIFY(home->sidebar());
     QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
     QCOMPARE(headings(home->sidebar()), QStringList({ "MAIN", "RETURNS", "TOOLS" }));
-    QTRY_VERIFY(home->dashboard()->body());
+    QTRY_VERIFY_WITH_TIMEOUT(home->dashboard()->body(), test::kWorkDeadlineMs);
     QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
     QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Owner"));
 }
@@ -204,7 +205,7 @@ void TestHomeScreen::permissionMapHidesEntries()
     QVERIFY(home->sidebar()->footerButton("Switch Company"));
     QVERIFY(home->sidebar()->footerButton("Switch User"));
     QVERIFY(home->sidebar()->footerButton("Logout"));
-    QTRY_VERIFY(home->dashboard()->body());
+    QTRY_VERIFY_WITH_TIMEOUT(home->dashboard()->body(), test::kWorkDeadlineMs);
     if (dashboard) {
         QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
     } else {
@@ -248,7 +249,7 @@ void TestHomeScreen::breakpoint()
     QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
     // A click beside the drawer closes it.
     QTest::mouseClick(home->findChild<QWidget *>("drawerScrim"), Qt::LeftButton, {}, QPoint(width - 20, 300));
-    QTRY_VERIFY(!home->isDrawerOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->isDrawerOpen(), test::kWorkDeadlineMs);
 }
 
 void TestHomeScreen::resizeSwitchesLayout()
@@ -256,10 +257,10 @@ void TestHomeScreen::resizeSwitchesLayout()
     HomeScreen *home = open(1100);
     QVERIFY(home->isWideLayout());
     m_env->window->resize(1099, 720);
-    QTRY_VERIFY(!home->isWideLayout());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->isWideLayout(), test::kWorkDeadlineMs);
     QVERIFY(!home->sidebar());
     m_env->window->resize(1400, 720);
-    QTRY_VERIFY(home->isWideLayout());
+    QTRY_VERIFY_WITH_TIMEOUT(home->isWideLayout(), test::kWorkDeadlineMs);
     QVERIFY(home->sidebar());
 }
 
@@ -316,7 +317,7 @@ void TestHomeScreen::drawerEntryClosesDrawer()
     HomeScreen *home = open(900);
     home->openDrawer();
     QTest::mouseClick(home->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
-    QTRY_VERIFY(!home->isDrawerOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->isDrawerOpen(), test::kWorkDeadlineMs);
     QCOMPARE(m_env->top(), home);
 
     home->openDrawer();
@@ -364,7 +365,7 @@ void TestHomeScreen::windowAnswersAfterWorkspaceReset()
 {
     m_env->insert("parties", { { "company_id", m_company }, { "party_name", "Rahul" } });
     HomeScreen *home = open();
-    QVERIFY(QTest::qWaitForWindowExposed(m_env->window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_env->window.get(), test::kWorkDeadlineMs));
     QWindow *handle = m_env->window->windowHandle();
     QVERIFY(handle);
     const auto clickAsUser = [&](QWidget *target) {
@@ -374,24 +375,26 @@ void TestHomeScreen::windowAnswersAfterWorkspaceReset()
     clickAsUser(home->sidebar()->settingsButton());
     auto *settingsScreen = qobject_cast<SettingsScreen *>(m_env->top());
     QVERIFY(settingsScreen);
-    QTRY_VERIFY(!settingsScreen->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!settingsScreen->isLoading(), test::kWorkDeadlineMs);
     // Far down its scrolling page: clicked where it is, not through the window.
     settingsScreen->findChild<QAbstractButton *>("resetWorkspaceButton")->click();
-    QTRY_VERIFY(!m_env->navigator->openOverlays().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
     auto *dialog = qobject_cast<settings::ResetWorkspaceDialog *>(m_env->navigator->openOverlays().last());
     QVERIFY(dialog);
     dialog->findChild<QLineEdit *>("resetConfirmField")->setText("RESET");
     QTest::mouseClick(dialog->findChild<QPushButton *>("deleteEverythingButton"), Qt::LeftButton);
-    QTRY_VERIFY(m_env->snackTexts().contains("Workspace reset complete. All data has been deleted."));
-    QTRY_VERIFY(!settingsScreen->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_env->snackTexts().contains("Workspace reset complete. All data has been deleted."),
+        test::kWorkDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!settingsScreen->isLoading(), test::kWorkDeadlineMs);
     QVERIFY(m_env->navigator->openOverlays().isEmpty());
     QVERIFY(m_env->rows("parties", "company_id", m_company).isEmpty());
 
     QCOMPARE(QGuiApplication::modalWindow(), nullptr);
     QTest::keyClick(handle, Qt::Key_Escape);
-    QTRY_COMPARE(m_env->top(), home);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->top(), home, test::kWorkDeadlineMs);
     clickAsUser(home->sidebar()->entryButton("Stock Inventory"));
-    QTRY_VERIFY(dynamic_cast<ProductsListScreen *>(m_env->top()));
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<ProductsListScreen *>(m_env->top()), test::kWorkDeadlineMs);
 }
 
 void TestHomeScreen::avatarInitial_data()
@@ -424,7 +427,7 @@ void TestHomeScreen::sidebarAnimationRunsOnce()
     HomeScreen *home = open();
     AnimatedSidebar *sidebar = home->sidebar();
     QVERIFY(sidebar->isAnimating());
-    QTRY_VERIFY(!sidebar->isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(!sidebar->isAnimating(), test::kWorkDeadlineMs);
     QVERIFY(sidebar->entryButton("Dashboard")->isVisible());
     // A rebuild of the same layout keeps the sidebar (and does not replay it).
     m_env->window->resize(1300, 720);
@@ -440,7 +443,7 @@ void TestHomeScreen::longCompanyNameEndsInEllipsis()
                              .trimmed();
     AppGlobals::currentCompanyName = name;
     HomeScreen *home = open();
-    QTRY_VERIFY(!home->sidebar()->isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->sidebar()->isAnimating(), test::kWorkDeadlineMs);
     auto *title = home->sidebar()->findChild<QLabel *>("sidebarTitle");
     QVERIFY(title && title->isVisible());
     QVERIFY2(title->text().endsWith(QStringLiteral("…")), qPrintable(title->text()));
@@ -488,21 +491,21 @@ void TestHomeScreen::switchUser()
     home->openDrawer();
     QTest::mouseClick(home->sidebar()->footerButton("Switch User"), Qt::LeftButton);
     if (!toPin) {
-        QTRY_VERIFY(m_env->openOverlay<NoOtherUsersDialog>());
+        QTRY_VERIFY_WITH_TIMEOUT(m_env->openOverlay<NoOtherUsersDialog>(), test::kWorkDeadlineMs);
         auto *dialog = m_env->openOverlay<NoOtherUsersDialog>();
         QCOMPARE(dialog->findChild<QLabel *>("dialogTitle")->text(), QString("No Other Users"));
         QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(),
             QString("No other staff members in this workspace."));
         QVERIFY(!home->isDrawerOpen());
         QTest::mouseClick(button(dialog, "okayButton"), Qt::LeftButton);
-        QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_env->navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
         QCOMPARE(m_env->top(), home);
         QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>("staff-1"));
         QVERIFY(!AppGlobals::activeStaffPermissions.isEmpty());
         QCOMPARE(Preferences::instance().getString(rememberedStaff), std::optional<QString>("staff-1"));
         return;
     }
-    QTRY_VERIFY(dynamic_cast<PinLoginScreen *>(m_env->top()));
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<PinLoginScreen *>(m_env->top()), test::kWorkDeadlineMs);
     QVERIFY(dynamic_cast<PinLoginScreen *>(m_env->top())->controller().isSwitchingUser());
     QVERIFY(!AppGlobals::activeStaffId);
     QVERIFY(AppGlobals::activeStaffPermissions.isEmpty());
@@ -523,7 +526,7 @@ void TestHomeScreen::signOutClearsInOrder()
 
     HomeScreen *home = open();
     QTest::mouseClick(home->sidebar()->footerButton("Logout"), Qt::LeftButton);
-    QTRY_VERIFY(dynamic_cast<LoginScreen *>(m_env->top()));
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<LoginScreen *>(m_env->top()), test::kWorkDeadlineMs);
     QVERIFY(!m_env->auth->currentUser());
     QVERIFY(!AppGlobals::currentCompanyId);
     QVERIFY(!AppGlobals::currentCompanyName);
@@ -546,8 +549,8 @@ void TestHomeScreen::signOutFailureKeepsSession()
     HomeScreen *home = open();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error signing out: "));
     QTest::mouseClick(home->sidebar()->footerButton("Logout"), Qt::LeftButton);
-    QTRY_COMPARE(m_env->auth->signOutCalls(), 1);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->auth->answeredSignOuts(), 1, test::kWorkDeadlineMs);
+    QCOMPARE(m_env->auth->signOutCalls(), 1);
     QVERIFY(!Preferences::instance().contains("remembered_staff_id_" + m_company));
     QCOMPARE(m_env->top(), home);
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(m_company));
@@ -565,29 +568,29 @@ void TestHomeScreen::exitDialogInNarrowLayout()
     QVERIFY(m_env->navigator->openOverlays().isEmpty());
 
     QTest::keyClick(home, Qt::Key_Escape);
-    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->openOverlay<ConfirmDialog>(), test::kWorkDeadlineMs);
     auto *dialog = m_env->openOverlay<ConfirmDialog>();
     QCOMPARE(dialog->windowTitle(), QString("Exit App"));
     QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(),
         QString("Are you sure you want to exit Sorvik ERP?"));
     QCOMPARE(button(dialog, "confirmActionButton")->text(), QString("Exit"));
     QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
-    QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
-    QTest::qWait(20);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
+    test::stayQuietFor(20);
     QVERIFY(m_env->window->isVisible());
     QCOMPARE(m_env->top(), home);
 
     QTest::keyClick(home, Qt::Key_Escape);
-    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->openOverlay<ConfirmDialog>(), test::kWorkDeadlineMs);
     QTest::mouseClick(button(m_env->openOverlay<ConfirmDialog>(), "confirmActionButton"), Qt::LeftButton);
-    QTRY_VERIFY(!m_env->window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->window->isVisible(), test::kWorkDeadlineMs);
 }
 
 void TestHomeScreen::noExitDialogInWideLayout()
 {
     HomeScreen *home = open(1280);
     QTest::keyClick(home, Qt::Key_Escape);
-    QTest::qWait(20);
+    test::stayQuietFor(20);
     QVERIFY(m_env->navigator->openOverlays().isEmpty());
     QVERIFY(m_env->window->isVisible());
 }
@@ -601,24 +604,24 @@ void TestHomeScreen::backOnTopTakesKeyboard()
     QWidget *reports = m_env->top();
     QCOMPARE(reports->objectName(), QString("ReportsScreen"));
     m_env->navigator->pop(reports);
-    QTRY_COMPARE(m_env->window->focusWidget(), home);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->window->focusWidget(), home, test::kWorkDeadlineMs);
 
     // The drawer closing under the focused entry hands the keyboard back too.
     home->openDrawer();
     home->sidebar()->entryButton("Dashboard")->setFocus();
     QTest::mouseClick(home->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
     QVERIFY(!home->isDrawerOpen());
-    QTRY_COMPARE(m_env->window->focusWidget(), home);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->window->focusWidget(), home, test::kWorkDeadlineMs);
     // Esc reaches the main window through the focus, as a user's key would.
     QTest::keyClick(m_env->window->focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->openOverlay<ConfirmDialog>(), test::kWorkDeadlineMs);
 }
 
 void TestHomeScreen::noCompanyGoesToChooser()
 {
     AppGlobals::clearCompany();
     open();
-    QTRY_VERIFY(dynamic_cast<CompanySelectionScreen *>(m_env->top()));
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<CompanySelectionScreen *>(m_env->top()), test::kWorkDeadlineMs);
     QVERIFY(!dynamic_cast<CompanySelectionScreen *>(m_env->top())->manualSelection());
 }
 
@@ -662,7 +665,7 @@ void TestHomeScreen::companyLogoInSidebar()
 
     HomeScreen *home = open();
     QVERIFY(home->sidebar()->showsInitial()); // until the figures are read
-    QTRY_VERIFY(!home->sidebar()->showsInitial());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->sidebar()->showsInitial(), test::kWorkDeadlineMs);
     QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
 }
 
@@ -685,19 +688,19 @@ void TestHomeScreen::storedLogoArrivesWithoutHoldingTheWindow()
         "test setup");
 
     HomeScreen *home = open();
-    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->dashboard()->data().isLoading(), test::kWorkDeadlineMs);
     AnimatedSidebar *sidebar = home->sidebar();
-    QTRY_VERIFY(!sidebar->showsInitial());
+    QTRY_VERIFY_WITH_TIMEOUT(!sidebar->showsInitial(), test::kWorkDeadlineMs);
     QVERIFY(sidebar->findChild<QWidget *>("logoAvatar"));
 
     // Shown at once while the image is on its way, then replaced.
     sidebar->setLogoAddress(address);
     QVERIFY(sidebar->showsInitial());
-    QTRY_VERIFY(!sidebar->showsInitial());
+    QTRY_VERIFY_WITH_TIMEOUT(!sidebar->showsInitial(), test::kWorkDeadlineMs);
 
     // An object that is not there leaves the letter.
     sidebar->setLogoAddress(backend::storedObjectAddress("logos", "missing/logo.png").toString());
-    QTest::qWait(50);
+    test::stayQuietFor(50);
     QVERIFY(sidebar->showsInitial());
 }
 
@@ -706,7 +709,7 @@ void TestHomeScreen::storedLogoArrivesWithoutHoldingTheWindow()
 void TestHomeScreen::logoSavedInSettingsShowsAtOnce()
 {
     HomeScreen *home = open();
-    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->dashboard()->data().isLoading(), test::kWorkDeadlineMs);
     QVERIFY(home->sidebar()->showsInitial());
     QTest::mouseClick(home->sidebar()->entryButton("App Settings"), Qt::LeftButton);
     auto *settings = qobject_cast<SettingsScreen *>(m_env->top());
@@ -720,7 +723,7 @@ void TestHomeScreen::logoSavedInSettingsShowsAtOnce()
     awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(),
         "test setup");
     emit settings->companyDataChanged();
-    QTRY_VERIFY(!home->sidebar()->showsInitial());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->sidebar()->showsInitial(), test::kWorkDeadlineMs);
     QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
 }
 
@@ -730,9 +733,9 @@ void TestHomeScreen::periodBoxFollowsDashboard()
     auto *box = home->findChild<QComboBox *>("periodBox");
     QVERIFY(box);
     QCOMPARE(box->currentText(), QString("This Month"));
-    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!home->dashboard()->data().isLoading(), test::kWorkDeadlineMs);
     box->setCurrentText("This Year");
-    QTRY_COMPARE(home->chosenPeriod(), QString("This Year"));
+    QTRY_COMPARE_WITH_TIMEOUT(home->chosenPeriod(), QString("This Year"), test::kWorkDeadlineMs);
 }
 
 QTEST_MAIN(TestHomeScreen)

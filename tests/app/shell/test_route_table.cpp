@@ -10,6 +10,7 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "support/company_fixture.h"
+#include "support/deadlines.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -81,7 +82,7 @@ void TestRouteTable::recordsReachTheirScreens()
     auto *saleDetail = qobject_cast<sales::SaleDetailScreen *>(detail.get());
     QVERIFY(saleDetail);
     QCOMPARE(saleDetail->sale().bill.billNumber, QString("INV-9"));
-    QTRY_VERIFY(!saleDetail->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!saleDetail->loading(), test::kWorkDeadlineMs);
 
     const QJsonObject bill { { "id", "p-1" }, { "bill_number", "P-17" } };
     std::unique_ptr<QWidget> purchaseScreen(table.build(routes::kPurchaseDetail, bill));
@@ -93,7 +94,7 @@ void TestRouteTable::recordsReachTheirScreens()
     for (const QLabel *label : purchaseScreen->findChildren<QLabel *>())
         titled = titled || label->text() == QLatin1String("Bill #P-17");
     QVERIFY(titled);
-    QTRY_VERIFY(!purchaseDetail->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!purchaseDetail->loading(), test::kWorkDeadlineMs);
 
     const QJsonObject party { { "id", "party-1" }, { "party_name", "Asha Traders" } };
     std::unique_ptr<QWidget> ledger(table.build(routes::kPartyLedger, party));
@@ -112,9 +113,8 @@ void TestRouteTable::recordsReachTheirScreens()
     QVERIFY(!qobject_cast<PaymentsListScreen *>(history.get())->pendingOnly());
     std::unique_ptr<QWidget> pending(table.build(routes::kPaymentsList, QVariant(true)));
     QVERIFY(qobject_cast<PaymentsListScreen *>(pending.get())->pendingOnly());
-    // Every screen above started reads; they end before the backend goes
-    // (a sanitizer run is slow, so the wait is generous).
-    QTest::qWait(500);
+    // Every screen above started reads; they end before the backend goes.
+    test::finishBackendWork(*company.client());
 }
 
 QTEST_MAIN(TestRouteTable)

@@ -9,6 +9,8 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
+#include "support/backend_drain.h"
+#include "support/still_drawing.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -100,21 +102,6 @@ QStringList faultsOn(QWidget *top)
     return faults;
 }
 
-// Waits until two drawings a moment apart match (reads done, entrance
-// animations over); a spinner that never stops ends the wait after a while.
-void settle(QWidget *window)
-{
-    QTest::qWait(300);
-    QImage before = window->grab().toImage();
-    for (int tries = 0; tries < 20; ++tries) {
-        QTest::qWait(150);
-        QImage now = window->grab().toImage();
-        if (now == before)
-            return;
-        before = std::move(now);
-    }
-}
-
 // The main window with the root navigator, as the program has it.
 struct Window
 {
@@ -176,7 +163,7 @@ void TestScreenLooks::everyScreenDrawsLegibleButtons()
         QWidget *screen = table.build(name, arguments.value(name));
         QVERIFY2(screen, qPrintable(name));
         main.navigator->pushAndRemoveAll(screen);
-        settle(&main.window);
+        test::waitForStillDrawing(&main.window);
         ++screens;
         // SORVIK_SCREENS_DIR=folder keeps a picture of each screen, as looked at.
         if (const QString folder = qEnvironmentVariable("SORVIK_SCREENS_DIR"); !folder.isEmpty())
@@ -186,7 +173,7 @@ void TestScreenLooks::everyScreenDrawsLegibleButtons()
             faults << name + QStringLiteral(": ") + fault;
     }
     main.navigator->pushAndRemoveAll(new QWidget);
-    QTest::qWait(200);
+    test::finishBackendWork(*company.client());
     QVERIFY(screens > 30);
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
@@ -211,14 +198,14 @@ void TestScreenLooks::filledButtonsOfEveryToneAreLegible()
     theme::setRole(plain, "filledButton");
     row->addWidget(plain);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, test::kWorkDeadlineMs));
     const QStringList pageFaults = faultsOn(&page);
     QVERIFY2(pageFaults.isEmpty(), qPrintable(pageFaults.join(QLatin1Char('\n'))));
 
     ConfirmDialog dialog(QStringLiteral("Confirm Import"), QStringLiteral("Import 3 items?"),
         QStringLiteral("Import"), theme::accent);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, test::kWorkDeadlineMs));
     const QStringList dialogFaults = faultsOn(&dialog);
     QVERIFY2(dialogFaults.isEmpty(), qPrintable(dialogFaults.join(QLatin1Char('\n'))));
 }

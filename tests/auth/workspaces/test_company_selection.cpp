@@ -9,6 +9,7 @@
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/confirm_dialog.h"
+#include "support/deadlines.h"
 #include "support/workspace_test_env.h"
 
 #include <QAction>
@@ -150,7 +151,7 @@ void TestCompanySelection::newAccountSeesEmptyLists()
 {
     CompanySelectionScreen *screen = open();
     QVERIFY(screen->isBusy()); // the waiting card first
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QCOMPARE(emptyText(screen, "myWorkspacesPage"), QString("No workspaces found. Create one!"));
     QCOMPARE(emptyText(screen, "sharedWorkspacesPage"), QString("No shared workspaces."));
     QCOMPARE(screen->findChild<QLabel *>("signedInEmail")->text(), kEmail);
@@ -162,7 +163,7 @@ void TestCompanySelection::nobodySignedIn()
     m_env->addCompany(kUser, "Acme");
     m_env->auth->forgetUser();
     CompanySelectionScreen *screen = open();
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QCOMPARE(screen->findChild<QLabel *>("signedInEmail")->text(), QString("Unknown User"));
     QCOMPARE(emptyText(screen, "myWorkspacesPage"), QString("No workspaces found. Create one!"));
 }
@@ -170,7 +171,7 @@ void TestCompanySelection::nobodySignedIn()
 void TestCompanySelection::createTrimsNameAndStoresCategoryAndOwner()
 {
     CompanySelectionScreen *screen = open();
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QTest::mouseClick(button(screen, "addWorkspaceButton"), Qt::LeftButton);
     auto *sheet = m_env->openOverlay<AddWorkspaceSheet>();
     QVERIFY(sheet);
@@ -180,8 +181,8 @@ void TestCompanySelection::createTrimsNameAndStoresCategoryAndOwner()
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     QVERIFY(sheet->isCreating());
 
-    QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
-    QTRY_COMPARE(cards(screen, false).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(cards(screen, false).size(), 1, test::kWorkDeadlineMs);
     QVERIFY(!screen->isBusy());
     const backend::Records rows = m_env->rows("companies", "user_id", kUser);
     QCOMPARE(rows.size(), 1);
@@ -199,21 +200,21 @@ void TestCompanySelection::createTrimsNameAndStoresCategoryAndOwner()
     QCOMPARE(sheet->nameField()->text(), QString()); // a fresh sheet
     QTest::keyClicks(sheet->nameField(), "Bolt");
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-    QTRY_COMPARE(cards(screen, false).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(cards(screen, false).size(), 2, test::kWorkDeadlineMs);
     QCOMPARE(cards(screen, false).first(), QString("Bolt"));
 }
 
 void TestCompanySelection::blankNameCreatesNothing()
 {
     CompanySelectionScreen *screen = open();
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QTest::mouseClick(button(screen, "addWorkspaceButton"), Qt::LeftButton);
     auto *sheet = m_env->openOverlay<AddWorkspaceSheet>();
     QVERIFY(sheet);
     QTest::keyClicks(sheet->nameField(), "    ");
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     QVERIFY(!sheet->isCreating());
-    QTest::qWait(50);
+    test::stayQuietFor(50);
     QCOMPARE(m_env->openOverlay<AddWorkspaceSheet>(), sheet);
     QVERIFY(m_env->rows("companies", "user_id", kUser).isEmpty());
 }
@@ -249,8 +250,8 @@ void TestCompanySelection::automaticSelection()
 
     CompanySelectionScreen *screen = open(manual);
     if (expectedIndex < 0) {
-        QTRY_VERIFY(!screen->isBusy());
-        QTest::qWait(100); // longer than the automatic selection's wait
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
+        test::stayQuietFor(100); // longer than the automatic selection's wait
         QCOMPARE(m_env->top(), screen);
         QVERIFY(!AppGlobals::currentCompanyId);
         QCOMPARE(Preferences::instance().getString(kLastCompanyKey),
@@ -267,7 +268,7 @@ void TestCompanySelection::automaticSelection()
         }
         return;
     }
-    QTRY_VERIFY(dynamic_cast<HomeScreen *>(m_env->top()));
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<HomeScreen *>(m_env->top()), test::kWorkDeadlineMs);
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(ids[expectedIndex]));
     QCOMPARE(AppGlobals::currentCompanyName, std::optional<QString>(companies[expectedIndex]));
     QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>("Owner"));
@@ -284,12 +285,12 @@ void TestCompanySelection::rememberedCompanyWaitsBeforeOpening()
     const QPointer<CompanySelectionScreen> guard(screen);
     m_env->navigator->pushAndRemoveAll(screen);
     // Lists loaded, the waiting card stays while the selection waits.
-    QTRY_VERIFY(!guard || guard->lists().own.size() == 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard || guard->lists().own.size() == 2, test::kWorkDeadlineMs);
     QVERIFY(guard);
     QVERIFY(screen->isBusy());
     QCOMPARE(m_env->top(), screen);
     QVERIFY(!AppGlobals::currentCompanyId);
-    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<HomeScreen *>(m_env->top()), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<HomeScreen *>(m_env->top()), test::kWorkDeadlineMs);
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(acme));
 }
 
@@ -314,7 +315,7 @@ void TestCompanySelection::staffTestDecidesOwnerModeOrPin()
     AppGlobals::activeStaffPermissions = QJsonObject { { "sales", QJsonObject { { "view", true } } } };
 
     CompanySelectionScreen *screen = open();
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     clickCard(card(screen, "Acme"));
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(id));
     QCOMPARE(AppGlobals::currentCompanyName, std::optional<QString>("Acme"));
@@ -323,11 +324,11 @@ void TestCompanySelection::staffTestDecidesOwnerModeOrPin()
     QCOMPARE(Preferences::instance().getString(kLastCompanyKey), std::optional<QString>(id));
 
     if (ownerMode) {
-        QTRY_VERIFY(dynamic_cast<HomeScreen *>(m_env->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<HomeScreen *>(m_env->top()), test::kWorkDeadlineMs);
         QVERIFY(!AppGlobals::activeStaffId);
         QVERIFY(AppGlobals::activeStaffPermissions.isEmpty());
     } else {
-        QTRY_VERIFY(dynamic_cast<PinLoginScreen *>(m_env->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<PinLoginScreen *>(m_env->top()), test::kWorkDeadlineMs);
         QVERIFY(!dynamic_cast<PinLoginScreen *>(m_env->top())->controller().isSwitchingUser());
         // The PIN step sets the staff member itself.
         QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>("old-staff"));
@@ -355,7 +356,7 @@ void TestCompanySelection::sharedCompanies()
     m_env->addCompany("user-2", "Not Shared");
 
     CompanySelectionScreen *screen = open();
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QCOMPARE(emptyText(screen, "myWorkspacesPage"), QString("No workspaces found. Create one!"));
     QCOMPARE(cards(screen, true).size(), 1);
     const QModelIndex shared = card(screen, "Other Shop", true);
@@ -369,7 +370,7 @@ void TestCompanySelection::sharedCompanies()
         QVERIFY(menu);
         QVERIFY(menu->isVisible());
         menu->close();
-        QTest::qWait(20);
+        test::stayQuietFor(20);
         QCOMPARE(m_env->top(), screen);
         clickCard(shared);
     } else {
@@ -379,9 +380,9 @@ void TestCompanySelection::sharedCompanies()
     QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>(role));
     QCOMPARE(AppGlobals::currentBusinessCategory, QString("Clothing"));
     if (ownerMode)
-        QTRY_VERIFY(dynamic_cast<HomeScreen *>(m_env->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<HomeScreen *>(m_env->top()), test::kWorkDeadlineMs);
     else
-        QTRY_VERIFY(dynamic_cast<PinLoginScreen *>(m_env->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<PinLoginScreen *>(m_env->top()), test::kWorkDeadlineMs);
 }
 
 void TestCompanySelection::renameCompany()
@@ -389,7 +390,7 @@ void TestCompanySelection::renameCompany()
     const QString id = m_env->insert(
         "companies", { { "user_id", kUser }, { "company_name", "Acme" }, { "name", "Old Alias" } });
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     choose(card(screen, "Acme"), "Rename Workspace");
     auto *dialog = m_env->openOverlay<RenameWorkspaceDialog>();
     QVERIFY(dialog);
@@ -397,8 +398,9 @@ void TestCompanySelection::renameCompany()
     dialog->nameField()->setText("  Acme Traders ");
     QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
 
-    QTRY_VERIFY(m_env->snackTexts().contains("Workspace renamed successfully"));
-    QTRY_VERIFY(card(screen, "Acme Traders").isValid());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_env->snackTexts().contains("Workspace renamed successfully"), test::kWorkDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(card(screen, "Acme Traders").isValid(), test::kWorkDeadlineMs);
     QVERIFY(!screen->isBusy());
     const backend::Records rows = m_env->rows("companies", "id", id);
     QCOMPARE(rows[0].value("company_name").toString(), QString("Acme Traders"));
@@ -409,7 +411,7 @@ void TestCompanySelection::renameKeepsDialogOnBlankAndSkipsSameName()
 {
     const QString id = m_env->addCompany(kUser, "Acme");
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     choose(card(screen, "Acme"), "Rename Workspace");
     auto *dialog = m_env->openOverlay<RenameWorkspaceDialog>();
     dialog->nameField()->setText("   ");
@@ -418,8 +420,8 @@ void TestCompanySelection::renameKeepsDialogOnBlankAndSkipsSameName()
 
     dialog->nameField()->setText(" Acme ");
     QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
-    QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
+    test::stayQuietFor(50);
     QVERIFY(!screen->isBusy()); // no update was sent
     QVERIFY(m_env->snackTexts().isEmpty());
     QCOMPARE(m_env->rows("companies", "id", id)[0].value("company_name").toString(), QString("Acme"));
@@ -429,7 +431,7 @@ void TestCompanySelection::renameOfVanishedCompanyFails()
 {
     const QString id = m_env->addCompany(kUser, "Acme");
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     // Deleted elsewhere while the chooser shows it.
     awaitOrFail(m_env->backend->from("companies").remove().eq("id", id).execute(), "test setup");
     choose(card(screen, "Acme"), "Rename Workspace");
@@ -437,7 +439,8 @@ void TestCompanySelection::renameOfVanishedCompanyFails()
     dialog->nameField()->setText("Acme Two");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error renaming company: "));
     QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
-    QTRY_VERIFY(m_env->snackTexts().contains("Error: Could not rename workspace."));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_env->snackTexts().contains("Error: Could not rename workspace."), test::kWorkDeadlineMs);
     QVERIFY(!screen->isBusy());
     QVERIFY(!m_env->snackTexts().contains("Workspace renamed successfully"));
 }
@@ -455,7 +458,7 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
     m_env->insert("parties", { { "company_id", bolt }, { "party_name", "Kept" } });
 
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QVERIFY(card(screen, "Acme").data(CompanyCardsModel::HighlightedRole).toBool());
     choose(card(screen, "Acme"), "Delete Workspace");
     auto *dialog = m_env->openOverlay<ConfirmDialog>();
@@ -468,8 +471,9 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
             "this workspace. This action CANNOT be undone."));
     QTest::mouseClick(button(dialog, "confirmActionButton"), Qt::LeftButton);
 
-    QTRY_VERIFY(m_env->snackTexts().contains("Workspace deleted successfully"));
-    QTRY_COMPARE(cards(screen, false).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_env->snackTexts().contains("Workspace deleted successfully"), test::kWorkDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(cards(screen, false).size(), 1, test::kWorkDeadlineMs);
     QVERIFY(!card(screen, "Acme").isValid());
     QVERIFY(!card(screen, "Bolt").data(CompanyCardsModel::HighlightedRole).toBool());
     for (const QString table : { "companies" })
@@ -486,12 +490,12 @@ void TestCompanySelection::deleteCancelledKeepsCompany()
 {
     const QString acme = m_env->addCompany(kUser, "Acme");
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     choose(card(screen, "Acme"), "Delete Workspace");
     auto *dialog = m_env->openOverlay<ConfirmDialog>();
     QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
-    QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs);
+    test::stayQuietFor(50);
     QCOMPARE(m_env->rows("companies", "id", acme).size(), 1);
     QVERIFY(m_env->snackTexts().isEmpty());
 }
@@ -501,9 +505,9 @@ void TestCompanySelection::signOutFromChooser()
     AppGlobals::currentCompanyId = QStringLiteral("c-1");
     AppGlobals::currentCompanyName = QStringLiteral("Acme");
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QTest::mouseClick(button(screen, "logoutButton"), Qt::LeftButton);
-    QTRY_VERIFY(dynamic_cast<LoginScreen *>(m_env->top()));
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<LoginScreen *>(m_env->top()), test::kWorkDeadlineMs);
     QVERIFY(!m_env->auth->currentUser());
     QVERIFY(!AppGlobals::currentCompanyId);
     QCOMPARE(AppGlobals::currentCompanyName, std::optional<QString>("Acme")); // left as it was
@@ -514,11 +518,11 @@ void TestCompanySelection::signOutFailureStays()
     AppGlobals::currentCompanyId = QStringLiteral("c-1");
     m_env->auth->setSignOutFails(true);
     CompanySelectionScreen *screen = open(true);
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error signing out: "));
     QTest::mouseClick(button(screen, "logoutButton"), Qt::LeftButton);
-    QTRY_COMPARE(m_env->auth->signOutCalls(), 1);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->auth->answeredSignOuts(), 1, test::kWorkDeadlineMs);
+    QCOMPARE(m_env->auth->signOutCalls(), 1);
     QCOMPARE(m_env->top(), screen);
     QVERIFY(m_env->auth->currentUser());
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>("c-1"));
@@ -536,11 +540,11 @@ void TestCompanySelection::aFailedReadIsShownNotAnEmptyList()
     sqlite3_close(db);
 
     CompanySelectionScreen *screen = open();
-    QTRY_VERIFY(!screen->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), test::kWorkDeadlineMs);
     const QString shown = emptyText(screen, "myWorkspacesPage");
     QVERIFY2(shown.startsWith("Could not load the workspaces.\nError: "), qPrintable(shown));
     QVERIFY(shown.contains("companies"));
-    QTest::qWait(200);
+    test::stayQuietFor(200);
     // Nothing opened by itself, nothing forgotten.
     QCOMPARE(m_env->top(), screen);
     QCOMPARE(Preferences::instance().getString(kLastCompanyKey), std::optional<QString>(id));

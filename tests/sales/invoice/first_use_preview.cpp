@@ -10,6 +10,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/platform/desktop_share_service.h"
+#include "support/still_drawing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -50,12 +51,12 @@ int main(int argc, char **argv)
             "%PDF-1.4", QStringLiteral("INVOICE__INV_12_1765700000000.pdf"), [](QPagedPaintDevice &) {});
     } else {
         editor->findChild<QPushButton *>(QStringLiteral("addProductButton"))->click();
-        QTest::qWait(300);
+        test::waitForStillDrawing(&window);
         auto *sheet = qobject_cast<ItemSelectorSheet *>(navigator.openOverlays().value(0));
         if (!sheet)
             return 1;
         QTest::keyClicks(sheet->searchField(), QStringLiteral("Para"));
-        QTest::qWait(300);
+        test::waitForStillDrawing(&window);
         if (mode == QLatin1String("sheet-batch")) {
             test::failureOf(sheet->chooseOption(0));
             sheet->chooseBatch(1);

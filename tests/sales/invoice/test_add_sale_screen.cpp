@@ -20,6 +20,7 @@
 #include "shared/desktop/party_option_delegate.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/deadlines.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -173,7 +174,7 @@ void TestAddSaleScreen::newInvoiceLoads()
         names << c.partyName;
     QCOMPARE(names, QStringList({ "Zoya", "Mira", "Anil" })); // Z before A, customers only
     // The picker's catalogue follows the opening reads.
-    QTRY_COMPARE(screen.state().items.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(screen.state().items.size(), 1, test::kWorkDeadlineMs);
     QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(),
         QString("Thank you for your business!"));
     QCOMPARE(screen.findChild<QLabel *>("grandTotalAmount")->text(), QString("₹0.00"));
@@ -587,7 +588,7 @@ void TestAddSaleScreen::sheetsThroughNavigator()
 
     // "Add Product" opens the selector; "ADD TO INVOICE" appends a line and closes it.
     QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
-    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nav.openOverlays().size(), 1, test::kWorkDeadlineMs);
     auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
     QVERIFY(sheet);
     sheet->searchField()->setText("soap");
@@ -599,7 +600,7 @@ void TestAddSaleScreen::sheetsThroughNavigator()
     QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
     QCOMPARE(screen->state().lines.size(), 1);
     QCOMPARE(screen->state().lines.first().totalPrice, Money::fromStored(60.0));
-    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(nav.openOverlays().isEmpty(), test::kWorkDeadlineMs);
     QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹60.00"));
 
     // The line editor replaces the line in place.
@@ -609,12 +610,12 @@ void TestAddSaleScreen::sheetsThroughNavigator()
             edit = b;
     QVERIFY(edit);
     QTest::mouseClick(edit, Qt::LeftButton);
-    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nav.openOverlays().size(), 1, test::kWorkDeadlineMs);
     auto *editor = qobject_cast<LineEditorSheet *>(nav.openOverlays().first());
     QVERIFY(editor);
     editor->findChild<QLineEdit *>("lineUnitPrice")->setText("25");
     QTest::mouseClick(editor->findChild<QPushButton *>("updateItemButton"), Qt::LeftButton);
-    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(nav.openOverlays().isEmpty(), test::kWorkDeadlineMs);
     QCOMPARE(screen->state().lines.size(), 1);
     QCOMPARE(screen->state().lines.first().totalPrice, Money::fromStored(75.0));
 
@@ -632,7 +633,7 @@ void TestAddSaleScreen::newProductFromSelector()
     nav.pushAndRemoveAll(screen);
     waitLoaded(*screen);
     QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
-    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nav.openOverlays().size(), 1, test::kWorkDeadlineMs);
     auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
     QVERIFY(sheet);
     sheet->searchField()->setText(" ghee ");
@@ -700,7 +701,7 @@ void TestAddSaleScreen::longNameKeepsTheLineInsideTheWindow()
     auto *shown = block->findChild<QLabel *>("saleLineName");
     QVERIFY(shown);
     QCOMPARE(shown->toolTip(), name);
-    QTRY_VERIFY(shown->text().endsWith(QStringLiteral("…")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown->text().endsWith(QStringLiteral("…")), test::kWorkDeadlineMs);
 
     const QRect inside = window.rect();
     QList<QWidget *> mustShow;
@@ -739,7 +740,7 @@ void TestAddSaleScreen::batchlessProductSoldAndDeleted()
     screen->selectCustomer(records::Party { .id = rahul, .partyName = "Rahul" });
 
     QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
-    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nav.openOverlays().size(), 1, test::kWorkDeadlineMs);
     auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
     QVERIFY(sheet);
     sheet->searchField()->setText("tea");
@@ -752,7 +753,7 @@ void TestAddSaleScreen::batchlessProductSoldAndDeleted()
     QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
     QCOMPARE(screen->state().lines.size(), 1);
     QVERIFY(!screen->state().lines.first().batchId);
-    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(nav.openOverlays().isEmpty(), test::kWorkDeadlineMs);
 
     QVERIFY(!failureOf(screen->saveSaleBill(false)));
     QCOMPARE(f->number("items", tea, "current_stock"), 3.0);
@@ -775,13 +776,14 @@ void TestAddSaleScreen::quickAddStaysOpenUntilSaved()
     nav.pushAndRemoveAll(screen);
     waitLoaded(*screen);
     QTest::mouseClick(screen->findChild<QToolButton *>("quickAddPartyButton"), Qt::LeftButton);
-    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nav.openOverlays().size(), 1, test::kWorkDeadlineMs);
     QPointer<QuickAddPartyDialog> dialog = qobject_cast<QuickAddPartyDialog *>(nav.openOverlays().first());
     QVERIFY(dialog);
     dialog->findChild<QLineEdit *>("quickAddName")->setText("Bina");
     dialog->findChild<QLineEdit *>("quickAddBalance")->setText("abc");
     QTest::mouseClick(dialog->findChild<QPushButton *>("quickAddConfirm"), Qt::LeftButton);
-    QTRY_VERIFY(!dialog->findChild<QLabel *>("quickAddProblem")->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !dialog->findChild<QLabel *>("quickAddProblem")->isHidden(), test::kWorkDeadlineMs);
     QVERIFY(dialog->findChild<QLabel *>("quickAddProblem")->text().contains("must be a number"));
     QCOMPARE(nav.openOverlays().size(), 1);
     QVERIFY(dialog->isVisible());
@@ -791,7 +793,7 @@ void TestAddSaleScreen::quickAddStaysOpenUntilSaved()
 
     dialog->findChild<QLineEdit *>("quickAddBalance")->setText("1,500");
     QTest::mouseClick(dialog->findChild<QPushButton *>("quickAddConfirm"), Qt::LeftButton);
-    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(nav.openOverlays().isEmpty(), test::kWorkDeadlineMs);
     const auto parties = f->rows("parties", "company_id", f->company);
     QCOMPARE(parties.size(), 1);
     QCOMPARE(parties.first().value("balance").toDouble(), 1500.0);

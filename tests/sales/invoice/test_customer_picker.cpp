@@ -3,6 +3,7 @@
 #include "features/sales/invoice/customer_options_model.h"
 #include "features/sales/invoice/customer_picker.h"
 #include "shared/desktop/app_fonts.h"
+#include "support/deadlines.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -60,7 +61,7 @@ private slots:
         picker->setCustomers({ customer("Rahul", 950.5), customer("Mira", -250), customer("Anil", 0),
             customer("Raman Traders", 0) });
         host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host));
+        QVERIFY(QTest::qWaitForWindowExposed(host, test::kWorkDeadlineMs));
     }
     void cleanup()
     {

@@ -8,6 +8,7 @@
 #include "sales_fixture.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -228,7 +229,7 @@ void TestItemSelectorSheet::searchFiltersAndAClickChooses()
     ItemSelectorSheet sheet(items(), "General");
     sheet.resize(500, 700);
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, test::kWorkDeadlineMs));
     auto *view = sheet.findChild<QListView *>("productOptions");
     QVERIFY(view);
     QCOMPARE(view->model(), sheet.optionsModel());
@@ -258,7 +259,7 @@ void TestItemSelectorSheet::searchFiltersAndAClickChooses()
     QCOMPARE(sheet.searchField()->text(), QString("Soap"));
     QVERIFY(!view->isVisible());
     auto *batches = sheet.findChild<QComboBox *>("batchChoice");
-    QTRY_COMPARE(batches->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(batches->count(), 1, test::kWorkDeadlineMs);
     QCOMPARE(batches->itemText(0), QString("S1 (Stock: 2)"));
 }
 

@@ -1,4 +1,5 @@
 #include "screen_test_env.h"
+#include "support/deadlines.h"
 
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
@@ -54,7 +55,7 @@ SalesListScreen *openList(ScreenTestEnv &env)
     auto *list = new SalesListScreen;
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     env.navigator->push(list);
-    if (!fetched.wait(5000))
+    if (!fetched.wait(test::kWorkDeadlineMs))
         qFatal("the sales list did not load");
     return list;
 }
@@ -78,7 +79,7 @@ purchases::PurchaseDetailScreen *openPurchaseDetail(
     auto *detail = new purchases::PurchaseDetailScreen(purchases::PurchaseDetailBill::fromRecord(row));
     QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
     env.navigator->push(detail);
-    if (!fetched.wait(5000))
+    if (!fetched.wait(test::kWorkDeadlineMs))
         qFatal("the purchase detail did not load");
     return detail;
 }
@@ -134,7 +135,7 @@ void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
 
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->choosePeriod("All Time");
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
     QVERIFY(list->findChild<QLabel *>("periodBadge")->isHidden());
 }
@@ -149,13 +150,13 @@ void TestSalesListScreens::periodChangeEmptiesSearch()
     auto *search = list->findChild<QLineEdit *>("salesSearchField");
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     search->setText("ravi"); // read again after a pause in the typing
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownRows().size(), 1);
     QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
     fetched.clear();
     list->choosePeriod("This Year");
     QVERIFY(search->text().isEmpty());
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownRows().size(), 2);
 }
 
@@ -168,19 +169,19 @@ void TestSalesListScreens::liveRefreshKeepsTheSearch()
     auto *search = list->findChild<QLineEdit *>("salesSearchField");
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     search->setText("INV-1"); // read again after a pause in the typing
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownRows().size(), 1);
 
     fetched.clear();
     env.sale("INV-3", thisMonthDay(1) + "T12:00:00.000", 30);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(search->text(), QStringLiteral("INV-1"));
     QCOMPARE(list->shownRows().size(), 1);
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
     QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
 
     env.sale("INV-10", thisMonthDay(1) + "T13:00:00.000", 40); // matches the search
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownRows().size(), 2);
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
     QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹50.00"));
@@ -196,7 +197,7 @@ void TestSalesListScreens::insertElsewhereReloadsOpenList()
 
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     env.sale("INV-9", thisMonthDay(1) + "T09:00:00.000", 75);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownRows().size(), 1);
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
 
@@ -205,7 +206,7 @@ void TestSalesListScreens::insertElsewhereReloadsOpenList()
     env.insert("sale_bills",
         { { "company_id", other }, { "bill_number", "X-1" },
             { "bill_date", thisMonthDay(1) + "T09:00:00.000" } });
-    QVERIFY(!fetched.wait(300));
+    QVERIFY(!fetched.wait(300)); // not read again
 }
 
 void TestSalesListScreens::deleteFromOptionsGivesStockBack()
@@ -221,17 +222,20 @@ void TestSalesListScreens::deleteFromOptionsGivesStockBack()
 
     auto *view = list->findChild<QListView *>("salesList");
     view->clicked(view->model()->index(0, 0));
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "saleOptionsSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "saleOptionsSheet", test::kWorkDeadlineMs);
     QVERIFY(env.clickInOverlay("deleteBillButton"));
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "confirmDialog");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "confirmDialog", test::kWorkDeadlineMs);
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     QVERIFY(env.clickInOverlay("confirmActionButton"));
-    QTRY_VERIFY(env.snacks().contains("Invoice deleted"));
-    QTRY_VERIFY(fetched.count() > 0);
-    QTRY_VERIFY(env.navigator->openOverlays().isEmpty()); // the wait dialog closed
-    QTRY_COMPARE(list->shownRows().size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(env.snacks().contains("Invoice deleted"), test::kWorkDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.count() > 0, test::kWorkDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.navigator->openOverlays().isEmpty(), test::kWorkDeadlineMs); // the wait dialog closed
+    QTRY_COMPARE_WITH_TIMEOUT(list->shownRows().size(), 0, test::kWorkDeadlineMs);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("items", item, "current_stock"), 20.0);
     QCOMPARE(env.number("parties", customer, "balance"), 200.0);
@@ -246,7 +250,7 @@ void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
     const backend::Record row = list->shownRows().first();
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     QVERIFY(!test::failureOf(backend::backend().from("sale_bills").remove().eq("id", sale).execute()));
-    QVERIFY(fetched.wait(5000)); // the realtime delete
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs)); // the realtime delete
     fetched.clear();
 
     sorvik::test::await(list->deleteRow(row));
@@ -263,21 +267,23 @@ void TestSalesListScreens::closingAnOpenedScreenReloads()
     SalesListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->findChild<QPushButton *>("newInvoiceButton")->click();
-    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"), test::kWorkDeadlineMs);
     env.navigator->pop(env.navigator->topScreen()); // back, no result
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
 
     env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
-    QTRY_COMPARE(list->shownRows().size(), 1);
-    QTRY_VERIFY(!list->loading());
+    QTRY_COMPARE_WITH_TIMEOUT(list->shownRows().size(), 1, test::kWorkDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->loading(), test::kWorkDeadlineMs);
     fetched.clear();
     auto *view = list->findChild<QListView *>("salesList");
     view->clicked(view->model()->index(0, 0));
-    QTRY_VERIFY(env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     QVERIFY(env.clickInOverlay("viewDetailsButton"));
-    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("SaleDetailScreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        env.navigator->topScreen()->objectName(), QStringLiteral("SaleDetailScreen"), test::kWorkDeadlineMs);
     env.navigator->pop(env.navigator->topScreen());
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
 }
 
 void TestSalesListScreens::staffRightsHideActions()
@@ -291,7 +297,7 @@ void TestSalesListScreens::staffRightsHideActions()
     QVERIFY(!list->findChild<QPushButton *>("newInvoiceButton"));
     QVERIFY(!list->findChild<QPushButton *>("floatingNewInvoiceButton"));
     QCoro::Task<void> options = list->showOptions(list->shownRows().first());
-    QTRY_VERIFY(env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     QVERIFY(env.topOverlay()->findChild<QPushButton *>("viewDetailsButton"));
     QVERIFY(!env.topOverlay()->findChild<QPushButton *>("deleteBillButton"));
     env.navigator->closeTopmost();
@@ -317,7 +323,7 @@ void TestSalesListScreens::refreshReadsAgain()
     SalesListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->findChild<QToolButton *>("refreshButton")->click();
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
 }
 
 void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
@@ -333,7 +339,7 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(row));
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(labelText(detail, "detailCustomer"), QStringLiteral("Walk-in Customer"));
     QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹112.00"));
     QCOMPARE(labelText(detail, "detailDate"), QStringLiteral("Date: 2025-03-07"));
@@ -341,7 +347,7 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     QCOMPARE(lineDetails(detail), QStringLiteral("Batch: B1 | Qty: 2 + 1 free  ·  Exp: 08/27"));
 
     sorvik::test::await(detail->generatePdf());
-    QTRY_COMPARE(env.share->documents().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(env.share->documents().size(), 1, test::kWorkDeadlineMs);
     const auto &document = env.share->documents().first();
     QVERIFY(document.fileName.startsWith("INVOICE__INV_42_"));
     const QString text = pdfreader::squeezed(pdfreader::text(document.bytes));
@@ -391,11 +397,12 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
         auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(row));
         QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
         env.navigator->push(detail);
-        if (!fetched.wait(5000))
+        if (!fetched.wait(test::kWorkDeadlineMs))
             return QString();
         const int before = env.share->documents().size();
         sorvik::test::await(detail->generatePdf());
-        if (!QTest::qWaitFor([&] { return env.share->documents().size() == before + 1; }))
+        if (!QTest::qWaitFor(
+                [&] { return env.share->documents().size() == before + 1; }, test::kWorkDeadlineMs))
             return QString();
         env.navigator->pop(detail);
         return pdfreader::squeezed(pdfreader::text(env.share->documents().last().bytes));
@@ -422,10 +429,10 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(env.row("sale_bills", sale)));
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     QCoro::Task<QVariant> closed = env.navigator->push(detail);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
 
     QCoro::Task<void> removing = detail->deleteSale();
-    QTRY_VERIFY(env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
     QVERIFY(env.clickInOverlay("confirmActionButton"));
@@ -449,11 +456,12 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     auto *detail = new SaleDetailScreen(SaleDetailBill::fromRecord(row));
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹100.00"));
 
     detail->findChild<QPushButton *>("editButton")->click();
-    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"), test::kWorkDeadlineMs);
     auto *editor = qobject_cast<AddSaleScreen *>(env.navigator->topScreen());
     QVERIFY(!test::failureOf(editor->whenLoaded()));
     QCOMPARE(editor->state().lines.size(), 1);
@@ -465,7 +473,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     QVERIFY(!test::failureOf(editor->saveSaleBill(false)));
     // Printing at once waits for the stored invoice rather than printing the old one.
     QCoro::Task<void> printing = detail->generatePdf();
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(env.navigator->topScreen(), detail);
     const backend::Record stored = env.row("sale_bills", sale);
     const QString storedTotal = fmt::rupees2(stored.value("total_amount").toDouble());
@@ -477,7 +485,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     // The document: the stored lines add up to SUBTOTAL, and SUBTOTAL less
     // DISCOUNT plus the stored tax is the stored TOTAL DUE.
     sorvik::test::await(printing);
-    QTRY_COMPARE(env.share->documents().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(env.share->documents().size(), 1, test::kWorkDeadlineMs);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
     const double discount = stored.value("discount_amount").toDouble();
     const double tax = stored.value("tax_amount").toDouble();
@@ -503,7 +511,7 @@ void TestSalesListScreens::purchaseDetailEditReadsTheStoredBillAgain()
         env.update("purchase_bills", bill, { { "total_amount", saved ? 250 : 175 } });
         fetched.clear();
         QCoro::Task<void> editing = detail->editBill();
-        QTRY_COMPARE(env.navigator->topScreen(), editor.data());
+        QTRY_COMPARE_WITH_TIMEOUT(env.navigator->topScreen(), editor.data(), test::kWorkDeadlineMs);
         QCOMPARE(editor->objectName(), bill);
         QVERIFY(!detail->upToDate());
         env.navigator->pop(editor, saved);
@@ -525,15 +533,15 @@ void TestSalesListScreens::purchaseDetailPrintsOnlyTheStoredBill()
     purchases::PurchaseDetailScreen *detail = openPurchaseDetail(env, bill, editor);
 
     QCoro::Task<void> editing = detail->editBill();
-    QTRY_COMPARE(env.navigator->topScreen(), editor.data());
+    QTRY_COMPARE_WITH_TIMEOUT(env.navigator->topScreen(), editor.data(), test::kWorkDeadlineMs);
     QCoro::Task<void> printing = detail->generatePdf();
-    QTest::qWait(50);
+    test::stayQuietFor(50);
     QCOMPARE(env.share->documents().size(), 0);
     env.update("purchase_bills", bill, { { "bill_number", "PB-10" }, { "total_amount", 250 } });
     env.navigator->pop(editor, true);
     sorvik::test::await(editing);
     sorvik::test::await(printing);
-    QTRY_COMPARE(env.share->documents().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(env.share->documents().size(), 1, test::kWorkDeadlineMs);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
     QVERIFY2(text.contains("PB-10") && !text.contains("PB-9"), qPrintable(text));
 }
@@ -555,10 +563,10 @@ void TestSalesListScreens::longCustomerNamesAreCutNotTheAmounts()
     QVERIFY(view->horizontalScrollBar()->maximum() == 0 || !view->horizontalScrollBar()->isVisible());
 
     view->clicked(first);
-    QTRY_VERIFY(env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     auto *customer = env.topOverlay()->findChild<QLabel *>("optionsCustomer");
     QVERIFY(customer);
-    QTRY_VERIFY(customer->text().endsWith(QStringLiteral("…")));
+    QTRY_VERIFY_WITH_TIMEOUT(customer->text().endsWith(QStringLiteral("…")), test::kWorkDeadlineMs);
     QCOMPARE(customer->toolTip(), name);
     for (QLabel *label : env.topOverlay()->findChildren<QLabel *>()) {
         if (label->text() == QStringLiteral("₹875.95")) {
@@ -588,7 +596,7 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
     SalesListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesListScreen::fetched);
     list->choosePeriod("All Time");
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownRows().size(), documents::kListFirstPage);
     QCOMPARE(list->filteredCount(), qint64(invoices));
     QCOMPARE(list->filteredTotal(), expected);
@@ -597,11 +605,9 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
 
     auto *view = list->findChild<QListView *>("salesList");
     QVERIFY(view->isVisible());
-    for (int round = 0; round < 10 && list->shownRows().size() < invoices; ++round) {
-        view->scrollToBottom();
-        QTest::qWait(50);
-    }
-    QTRY_COMPARE(list->shownRows().size(), invoices);
+    // Scrolled to the end again at each look, until every page came.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (view->scrollToBottom(), list->shownRows().size()), invoices, test::kWorkDeadlineMs);
     QCOMPARE(view->model()->rowCount(), invoices);
     QStringList numbers = sorvik::test::numbersOf(list->shownRows(), "bill_number");
     numbers.removeDuplicates();
@@ -650,7 +656,7 @@ void TestSalesListScreens::detailOfAnInvoiceWithoutCustomerOrUsableFigures()
     auto *detail = new SaleDetailScreen(shown);
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(labelText(detail, "detailCustomer"), QStringLiteral("Walk-in Customer"));
     QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹118.00"));
     QCOMPARE(labelText(detail, "detailDate"), QStringLiteral("Date: 2025-03-05"));

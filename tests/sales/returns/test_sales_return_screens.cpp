@@ -1,4 +1,5 @@
 #include "screen_test_env.h"
+#include "support/deadlines.h"
 
 #include "core/number_format.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
@@ -52,7 +53,7 @@ AddSalesReturnScreen *openEditor(ScreenTestEnv &env, std::optional<QString> id =
     QCoro::Task<QVariant> task = env.navigator->push(editor);
     if (closed)
         closed->emplace(std::move(task));
-    if (!loaded.wait(5000))
+    if (!loaded.wait(test::kWorkDeadlineMs))
         qFatal("the credit note editor did not load");
     return editor;
 }
@@ -62,7 +63,7 @@ SalesReturnsListScreen *openList(ScreenTestEnv &env)
     auto *list = new SalesReturnsListScreen;
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     env.navigator->push(list);
-    if (!fetched.wait(5000))
+    if (!fetched.wait(test::kWorkDeadlineMs))
         qFatal("the credit notes list did not load");
     return list;
 }
@@ -144,13 +145,14 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(editor->draft().customer->id, customer);
 
     QCoro::Task<void> picking = editor->showItemSelectorModal();
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet", test::kWorkDeadlineMs);
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
     auto *results = sheet->findChild<QListView *>("productResults");
     QCOMPARE(results->model()->rowCount(), 1);
     QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
     results->clicked(results->model()->index(0, 0));
-    QVERIFY(batchesLoaded.wait(5000));
+    QVERIFY(batchesLoaded.wait(test::kWorkDeadlineMs));
     QCOMPARE(sheet->findChild<QLineEdit *>("unitPriceField")->text(), QStringLiteral("50"));
     QCOMPARE(sheet->findChild<QComboBox *>("batchDropdown")->currentText(), QStringLiteral("B1 (Stock: 3)"));
     sheet->findChild<QLineEdit *>("returnQtyField")->setText("2");
@@ -192,7 +194,7 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
     env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
     QCoro::Task<void> picking = editor->showItemSelectorModal();
-    QTRY_VERIFY(env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
     auto *search = sheet->findChild<QLineEdit *>("productSearchField");
     search->textEdited("bd-");
@@ -201,7 +203,7 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
     QVERIFY(results->model()->index(0, 0).data().toString().startsWith("Bandage\nSKU: BD-1"));
     QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
     results->clicked(results->model()->index(0, 0));
-    QVERIFY(batchesLoaded.wait(5000));
+    QVERIFY(batchesLoaded.wait(test::kWorkDeadlineMs));
     QVERIFY(sheet->findChild<QLabel *>("noBatchesText")->isVisibleTo(sheet));
     QCOMPARE(sheet->findChild<QComboBox *>("gstRateDropdown")->currentText(), QStringLiteral("7.0%"));
     sheet->findChild<QLineEdit *>("returnQtyField")->setText("");
@@ -250,7 +252,8 @@ void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
 
     AddSalesReturnScreen *credit = openEditor(env);
     QCoro::Task<void> picking = credit->showItemSelectorModal();
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet", test::kWorkDeadlineMs);
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
     sheet->findChild<QLineEdit *>("productSearchField")->textEdited("pcm");
     auto *results = sheet->findChild<QListView *>("productResults");
@@ -259,7 +262,7 @@ void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
         QStringLiteral("Paracetamol\nSKU: PCM-5 · Stock: 8"));
     QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
     results->clicked(results->model()->index(0, 0));
-    QVERIFY(batchesLoaded.wait(5000));
+    QVERIFY(batchesLoaded.wait(test::kWorkDeadlineMs));
     auto *creditBatches = sheet->findChild<QComboBox *>("batchDropdown");
     QCOMPARE(choices(creditBatches), (QStringList { "B0 (Stock: 0)", "B2 (Stock: 5)", "B1 (Stock: 3)" }));
     Q_EMIT creditBatches->activated(2);
@@ -273,10 +276,11 @@ void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
     auto *debit = new purchases::AddPurchaseReturnScreen;
     QSignalSpy loaded(debit, &purchases::AddPurchaseReturnScreen::loaded);
     env.navigator->push(debit);
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(test::kWorkDeadlineMs));
     sorvik::test::finishBackendWork(*env.client()); // the catalogue is read after the load
     picking = debit->showItemSelectorModal();
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet", test::kWorkDeadlineMs);
     QWidget *debitSheet = env.topOverlay();
     debitSheet->findChild<QLineEdit *>("itemSearchField")->setText("PCM");
     auto *matches = debitSheet->findChild<QListView *>("itemMatches");
@@ -284,7 +288,7 @@ void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
     QCOMPARE(matches->model()->index(0, 0).data().toString(), QStringLiteral("Paracetamol\nStock: 8"));
     matches->clicked(matches->model()->index(0, 0));
     auto *debitBatches = debitSheet->findChild<QComboBox *>("batchDropdown");
-    QTRY_COMPARE(debitBatches->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(debitBatches->count(), 2, test::kWorkDeadlineMs);
     QCOMPARE(choices(debitBatches), (QStringList { "B2 (Qty: 5)", "B1 (Qty: 3)" }));
     QCOMPARE(debitSheet->findChild<QLineEdit *>("purchasePriceField")->text(), QStringLiteral("42"));
     Q_EMIT debitBatches->activated(1);
@@ -311,7 +315,8 @@ void TestSalesReturnScreens::bothNoteSheetsChangeARow()
     credit->appendLine(SalesReturnLine::make("i1", "Paracetamol", std::nullopt, "-", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(3)));
     QCoro::Task<void> changing = credit->showEditItemModal(0);
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnLineSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "salesReturnLineSheet", test::kWorkDeadlineMs);
     QWidget *creditSheet = env.topOverlay();
     auto *creditRate = creditSheet->findChild<QComboBox *>("gstRateDropdown");
     QCOMPARE(choices(creditRate).mid(0, 5), offered);
@@ -329,12 +334,13 @@ void TestSalesReturnScreens::bothNoteSheetsChangeARow()
     auto *debit = new purchases::AddPurchaseReturnScreen;
     QSignalSpy loaded(debit, &purchases::AddPurchaseReturnScreen::loaded);
     env.navigator->push(debit);
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(test::kWorkDeadlineMs));
     sorvik::test::finishBackendWork(*env.client());
     debit->appendLine(purchases::DebitNoteLine::make("i1", "Paracetamol", std::nullopt, "B1",
         Decimal::fromStored(2), Decimal::fromStored(40), Decimal::fromInt(5)));
     changing = debit->editLine(0);
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet", test::kWorkDeadlineMs);
     QWidget *debitSheet = env.topOverlay();
     QCOMPARE(labelText(debitSheet, "chosenItemName"), QStringLiteral("Paracetamol"));
     auto *debitRate = debitSheet->findChild<QComboBox *>("itemGstDropdown");
@@ -348,7 +354,8 @@ void TestSalesReturnScreens::bothNoteSheetsChangeARow()
     QCOMPARE(debit->draft().lines.first().totalPrice, Money::fromRupees(90));
 
     changing = debit->editLine(0);
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet", test::kWorkDeadlineMs);
     env.topOverlay()->findChild<QPushButton *>("removeReturnItemButton")->click();
     sorvik::test::await(changing);
     QVERIFY(debit->draft().lines.isEmpty());
@@ -461,7 +468,7 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(12)));
     sorvik::test::await(editor->saveReturn(true));
-    QTRY_COMPARE(env.share->documents().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(env.share->documents().size(), 1, test::kWorkDeadlineMs);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
     QVERIFY(text.contains("CREDIT NOTE"));
     QVERIFY(text.contains("Paracetamol"));
@@ -598,14 +605,18 @@ void TestSalesReturnScreens::monthChipsSearchAndTotal()
 
     // Each filter reads the list again from the backend.
     list->findChild<QPushButton *>("monthChip_Mar")->click();
-    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }));
-    QTRY_COMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }), test::kWorkDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"), test::kWorkDeadlineMs);
     list->findChild<QLineEdit *>("returnsSearchField")->setText("BINA");
-    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000003" }));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(list), QStringList({ "CR-000003" }), test::kWorkDeadlineMs);
     list->findChild<QPushButton *>("monthChip_All")->click();
-    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }), test::kWorkDeadlineMs);
     list->findChild<QLineEdit *>("returnsSearchField")->setText("zzz");
-    QTRY_COMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"), test::kWorkDeadlineMs);
     QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No credit notes found."));
     QVERIFY(list->findChild<QLabel *>("emptyText")->isVisibleTo(list));
 }
@@ -632,7 +643,7 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
     SalesReturnsListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QPushButton *>("monthChip_Mar")->click();
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownNotes().size(), documents::kListFirstPage);
     QCOMPARE(list->shownCount(), qint64(marchNotes));
     QCOMPARE(labelText(list, "returnsCountLabel"),
@@ -641,11 +652,9 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
 
     auto *view = list->findChild<QListView *>("returnsList");
     QVERIFY(view->isVisible());
-    for (int round = 0; round < 10 && list->shownNotes().size() < marchNotes; ++round) {
-        view->scrollToBottom();
-        QTest::qWait(50);
-    }
-    QTRY_COMPARE(list->shownNotes().size(), marchNotes);
+    // Scrolled to the end again at each look, until every page came.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (view->scrollToBottom(), list->shownNotes().size()), marchNotes, test::kWorkDeadlineMs);
     QCOMPARE(view->model()->rowCount(), marchNotes);
     QStringList numbers = sorvik::test::numbersOf(list->shownNotes(), "return_number");
     numbers.removeDuplicates();
@@ -665,7 +674,7 @@ void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
             { "total_amount", 100.0 } });
     SalesReturnsListScreen *list = openList(env);
     clickRowAction(list, 0, CreditNoteRowDelegate::Action::Print);
-    QTRY_COMPARE(env.share->documents().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(env.share->documents().size(), 1, test::kWorkDeadlineMs);
     const auto &document = env.share->documents().first();
     QVERIFY2(QRegularExpression("^CREDIT_NOTE__CR_\\d+_\\d+\\.pdf$").match(document.fileName).hasMatch(),
         qPrintable(document.fileName));
@@ -689,11 +698,11 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     SalesReturnsListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     clickRowAction(list, 0, CreditNoteRowDelegate::Action::Delete);
-    QTRY_VERIFY(env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));
     QVERIFY(env.clickInOverlay("confirmActionButton"));
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QVERIFY(env.snacks().contains("Credit note deleted"));
     QVERIFY(list->shownNotes().isEmpty());
     QCOMPARE(list->shownCount(), qint64(0));
@@ -709,13 +718,14 @@ void TestSalesReturnScreens::closingTheEditorReloadsTheList()
     SalesReturnsListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QPushButton *>("newCreditNoteButton")->click();
-    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("AddSalesReturnScreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(env.navigator->topScreen()->objectName(),
+        QStringLiteral("AddSalesReturnScreen"), test::kWorkDeadlineMs);
     auto *editor = qobject_cast<AddSalesReturnScreen *>(env.navigator->topScreen());
     QVERIFY(editor);
     // Its first reads end before it goes, as a person's click would come after them.
-    QTRY_VERIFY(!editor->loadsPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->loadsPending(), test::kWorkDeadlineMs);
     editor->findChild<QToolButton *>("backButton")->click();
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(env.navigator->topScreen(), list);
 }
 

@@ -6,6 +6,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "screen_test_env.h"
 #include "support/backend_drain.h"
+#include "support/deadlines.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -106,7 +107,7 @@ void TestBillEditorSaves::oneSaveAtATime()
     QVERIFY2(!save->isEnabled(), qPrintable(env.snacks().join(" | ")));
     QCOMPARE(save->text(), QStringLiteral("Saving…"));
     c.saveAgain(screen);
-    QTRY_VERIFY(!guard || env.navigator->topScreen() != screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard || env.navigator->topScreen() != screen, test::kWorkDeadlineMs);
     finishBackendWork(*env.client());
     QCOMPARE(env.rows(c.table).size(), 1);
 }

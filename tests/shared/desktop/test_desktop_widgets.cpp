@@ -9,6 +9,7 @@
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/toggle_switch.h"
+#include "support/deadlines.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,7 +44,7 @@ private slots:
         table.setModel(&model);
         ui::fitColumnsToContents(&table);
         table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY(QTest::qWaitForWindowExposed(&table, test::kWorkDeadlineMs));
         QHeaderView *header = table.horizontalHeader();
         int total = 0;
         for (int c = 0; c < 4; ++c) {
@@ -152,7 +153,8 @@ void TestDesktopWidgets::snackBarsStackAndLeave()
     QTest::mouseClick(two, Qt::LeftButton);
     QCOMPARE(shownSnackBarTexts(inner), (QStringList { "three", "four" }));
     showSnackBar(inner, "brief", SnackKind::Info, 1);
-    QTRY_COMPARE(shownSnackBarTexts(inner), (QStringList { "three", "four" }));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownSnackBarTexts(inner), (QStringList { "three", "four" }), test::kWorkDeadlineMs);
 }
 
 void TestDesktopWidgets::snackBarColours_data()
@@ -203,7 +205,7 @@ void TestDesktopWidgets::animatedLoader()
     QVERIFY2(bottom.green() > bottom.red() && bottom.green() > 220, qPrintable(bottom.name())); // pale green
 
     loader.resize(320, 600); // narrower than the card: it shrinks
-    QTRY_VERIFY(card->width() <= 320 - 48);
+    QTRY_VERIFY_WITH_TIMEOUT(card->width() <= 320 - 48, test::kWorkDeadlineMs);
 }
 
 void TestDesktopWidgets::deleteLoader()
@@ -232,10 +234,10 @@ void TestDesktopWidgets::focusRelease()
     installFocusRelease(&screen); // twice is harmless
     screen.show();
     QApplication::setActiveWindow(&screen);
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(QTest::qWaitForWindowActive(&screen, test::kWorkDeadlineMs));
 
     name->setFocus();
-    QTRY_VERIFY(name->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), test::kWorkDeadlineMs);
     QTest::mouseClick(caption, Qt::LeftButton);
     QVERIFY(!name->hasFocus());
     QCOMPARE(QApplication::focusWidget(), nullptr);
@@ -324,16 +326,16 @@ void TestDesktopWidgets::numberFieldReplacesItsFigure()
     layout->addWidget(price);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kWorkDeadlineMs));
     before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(before->hasFocus(), test::kWorkDeadlineMs);
 
     if (byMouse)
         QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
     else
         QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(price->hasFocus());
-    QTRY_COMPARE(price->selectedText(), QStringLiteral("35.00"));
+    QTRY_VERIFY_WITH_TIMEOUT(price->hasFocus(), test::kWorkDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(price->selectedText(), QStringLiteral("35.00"), test::kWorkDeadlineMs);
     QCoreApplication::processEvents(); // what entering the field started has run
     QTest::keyClicks(price, QStringLiteral("30"));
     QCOMPARE(price->text(), QStringLiteral("30"));
@@ -342,7 +344,7 @@ void TestDesktopWidgets::numberFieldReplacesItsFigure()
     QTest::keyClicks(price, QStringLiteral(".5"));
     QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(price, &back);
-    QTest::qWait(20);
+    test::stayQuietFor(20);
     QVERIFY(price->selectedText().isEmpty());
     QCOMPARE(price->text(), QStringLiteral("30.5"));
 }

@@ -9,6 +9,7 @@
 #include "screen_test_env.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/leave_guard.h"
+#include "support/deadlines.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +52,8 @@ RecordPaymentScreen *loadedPayment()
 {
     auto *screen = new RecordPaymentScreen;
     auto *receipt = screen->findChild<QLineEdit *>(QStringLiteral("receiptNumberField"));
-    [[maybe_unused]] const bool numbered = QTest::qWaitFor([receipt] { return !receipt->text().isEmpty(); });
+    [[maybe_unused]] const bool numbered
+        = QTest::qWaitFor([receipt] { return !receipt->text().isEmpty(); }, test::kWorkDeadlineMs);
     return screen;
 }
 
@@ -103,7 +105,7 @@ QHash<QString, LeavingCase> cases()
         { [](ScreenTestEnv &env) -> QWidget * {
              auto *screen = new sales::AddSalesReturnScreen;
              [[maybe_unused]] const bool loaded
-                 = QTest::qWaitFor([screen] { return !screen->loadsPending(); });
+                 = QTest::qWaitFor([screen] { return !screen->loadsPending(); }, test::kWorkDeadlineMs);
              screen->appendLine(sales::SalesReturnLine::make(
                  env.item("Paracetamol"), "Paracetamol", std::nullopt, "-", units(1), units(10), Decimal()));
              return screen;
@@ -114,7 +116,7 @@ QHash<QString, LeavingCase> cases()
     all.insert("debit note",
         { [](ScreenTestEnv &env) -> QWidget * {
              auto *screen = new purchases::AddPurchaseReturnScreen;
-             QSignalSpy(screen, &purchases::AddPurchaseReturnScreen::loaded).wait(5000);
+             QSignalSpy(screen, &purchases::AddPurchaseReturnScreen::loaded).wait(test::kWorkDeadlineMs);
              screen->appendLine(purchases::DebitNoteLine::make(
                  env.item("Syrup"), "Syrup", std::nullopt, "-", units(1), units(40), Decimal()));
              return screen;
@@ -178,28 +180,28 @@ void TestEditorLeaving::leavingWithWorkAsks()
 
     // Esc asks; Cancel keeps the screen and its work.
     QTest::keyClick(screen, Qt::Key_Escape);
-    QTRY_VERIFY(openQuestion(env));
+    QTRY_VERIFY_WITH_TIMEOUT(openQuestion(env), test::kWorkDeadlineMs);
     QCOMPARE(env.navigator->topScreen(), screen);
     QVERIFY(env.clickInOverlay("confirmCancelButton"));
-    QTRY_VERIFY(!env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(!env.topOverlay(), test::kWorkDeadlineMs);
     QVERIFY(guard);
     QCOMPARE(env.navigator->topScreen(), screen);
     QCOMPARE(c.work(screen), work);
 
     // Esc on the question answers it as Cancel.
     QTest::keyClick(screen, Qt::Key_Escape);
-    QTRY_VERIFY(openQuestion(env));
+    QTRY_VERIFY_WITH_TIMEOUT(openQuestion(env), test::kWorkDeadlineMs);
     QTest::keyClick(env.topOverlay(), Qt::Key_Escape);
-    QTRY_VERIFY(!env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(!env.topOverlay(), test::kWorkDeadlineMs);
     QCOMPARE(env.navigator->topScreen(), screen);
 
     // The ← button asks the same; confirming leaves.
     auto *back = screen->findChild<QToolButton *>("backButton");
     QVERIFY(back);
     back->click();
-    QTRY_VERIFY(openQuestion(env));
+    QTRY_VERIFY_WITH_TIMEOUT(openQuestion(env), test::kWorkDeadlineMs);
     QVERIFY(env.clickInOverlay("confirmActionButton"));
-    QTRY_VERIFY(!guard);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, test::kWorkDeadlineMs);
     QCOMPARE(env.navigator->topScreen()->objectName(), QString("root"));
 }
 
@@ -216,11 +218,11 @@ void TestEditorLeaving::closingTheWindowWithWorkAsks()
     // The window's close button (or Alt+F4) asks; Cancel keeps the window,
     // the screen and its work. A second close while asking asks no more.
     QVERIFY(!env.window->close());
-    QTRY_VERIFY(openQuestion(env));
+    QTRY_VERIFY_WITH_TIMEOUT(openQuestion(env), test::kWorkDeadlineMs);
     QVERIFY(!env.window->close());
     QCOMPARE(env.navigator->openOverlays().size(), 1);
     QVERIFY(env.clickInOverlay("confirmCancelButton"));
-    QTRY_VERIFY(!env.topOverlay());
+    QTRY_VERIFY_WITH_TIMEOUT(!env.topOverlay(), test::kWorkDeadlineMs);
     QVERIFY(env.window->isVisible());
     QVERIFY(guard);
     QCOMPARE(env.navigator->topScreen(), screen);
@@ -228,9 +230,9 @@ void TestEditorLeaving::closingTheWindowWithWorkAsks()
 
     // Discard closes the window. A close that comes before the Cancel has
     // been taken in is refused without a second question.
-    QTRY_VERIFY((env.window->close(), openQuestion(env)));
+    QTRY_VERIFY_WITH_TIMEOUT((env.window->close(), openQuestion(env)), test::kWorkDeadlineMs);
     QVERIFY(env.clickInOverlay("confirmActionButton"));
-    QTRY_VERIFY(!env.window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!env.window->isVisible(), test::kWorkDeadlineMs);
 }
 
 void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
@@ -242,7 +244,7 @@ void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
         env.navigator->push(screen);
         QPointer<QWidget> guard(screen);
         QTest::keyClick(screen, Qt::Key_Escape);
-        QTRY_VERIFY(!guard);
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, test::kWorkDeadlineMs);
         QVERIFY(!env.topOverlay());
     }
     // A line added and removed again leaves nothing to lose.
@@ -253,7 +255,7 @@ void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
     screen->appendLine(purchases::PurchaseItemRow {});
     screen->deleteItemRow(0);
     screen->findChild<QToolButton *>("backButton")->click();
-    QTRY_VERIFY(!guard);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, test::kWorkDeadlineMs);
     QVERIFY(!env.topOverlay());
 
     // Nothing to lose: the window closes unasked.
@@ -271,16 +273,17 @@ void TestEditorLeaving::storedInvoiceLeavesUnaskedUntilItsLinesChange()
     auto *screen = new sales::AddSaleScreen(sale);
     env.navigator->push(screen);
     QVERIFY(!failureOf(screen->whenLoaded()));
-    QTRY_COMPARE(screen->state().lines.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->state().lines.size(), 1, test::kWorkDeadlineMs);
     QVERIFY(LeaveGuard::of(screen));
     QVERIFY(!LeaveGuard::of(screen)->holdsWork());
 
     screen->deleteItemRow(0);
     QVERIFY(LeaveGuard::of(screen)->holdsWork());
     QTest::keyClick(screen, Qt::Key_Escape);
-    QTRY_VERIFY(openQuestion(env));
+    QTRY_VERIFY_WITH_TIMEOUT(openQuestion(env), test::kWorkDeadlineMs);
     QVERIFY(env.clickInOverlay("confirmActionButton"));
-    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QString("root"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        env.navigator->topScreen()->objectName(), QString("root"), test::kWorkDeadlineMs);
 }
 
 QTEST_MAIN(TestEditorLeaving)

@@ -1,5 +1,6 @@
 // Taps and long presses on the rows of a real list view.
 #include "shared/desktop/list_tap_filter.h"
+#include "support/deadlines.h"
 
 #include <QListView>
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ struct ListFixture
         view.setModel(&model);
         view.resize(200, 300);
         view.show();
-        if (!QTest::qWaitForWindowExposed(&view))
+        if (!QTest::qWaitForWindowExposed(&view, test::kWorkDeadlineMs))
             qFatal("the list did not show");
     }
 
@@ -79,7 +80,7 @@ private Q_SLOTS:
 
         QTest::mousePress(list.view.viewport(), Qt::MouseButton(button), {}, list.pointOf(pressRow));
         if (holdMs > 0)
-            QTest::qWait(holdMs);
+            test::stayQuietFor(holdMs); // held down
         QTest::mouseRelease(list.view.viewport(), Qt::MouseButton(button), {}, list.pointOf(releaseRow));
 
         QCOMPARE(taps.size(), tapped == kNoRow ? 0 : 1);

@@ -4,6 +4,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -110,7 +111,7 @@ void TestNavigator::popGivesResult()
     QCOMPARE(sorvik::test::await(task), result);
     QCOMPARE(m_nav->topScreen(), m_root);
     QCOMPARE(m_nav->stack()->currentWidget(), m_root);
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), test::kWorkDeadlineMs);
 }
 
 void TestNavigator::escapeClosesTopmostThenNothing()
@@ -218,7 +219,7 @@ void TestNavigator::loaderDialogIgnoresEscape()
 
     closeLoaderDialog(loader);
     QVERIFY(m_nav->openOverlays().isEmpty());
-    QTRY_VERIFY(loader.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isNull(), test::kWorkDeadlineMs);
 }
 
 void TestNavigator::finishedStayingDialogLeavesTheWindowAnswering_data()
@@ -321,24 +322,24 @@ void TestNavigator::sheetFollowsItsContent()
 
     // Content shown after opening makes the sheet taller, never the field smaller.
     extra->show();
-    QTRY_VERIFY(frame->height() >= closed + 150);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->height() >= closed + 150, test::kWorkDeadlineMs);
     QCOMPARE(frame->geometry().bottom(), m_window->rect().bottom());
     QVERIFY(field->height() >= field->sizeHint().height());
     extra->hide();
-    QTRY_COMPARE(frame->height(), closed);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->height(), closed, test::kWorkDeadlineMs);
 
     // Taller than the window: the sheet stops at nine tenths of it and scrolls.
     extra->setMinimumHeight(2000);
     extra->show();
-    QTRY_COMPARE(frame->height(), m_window->height() * 9 / 10);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->height(), m_window->height() * 9 / 10, test::kWorkDeadlineMs);
     auto *scroll = frame->findChild<QScrollArea *>("bottomSheetScroll");
-    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->verticalScrollBar()->maximum() > 0, test::kWorkDeadlineMs);
     QVERIFY(field->height() >= field->sizeHint().height());
     QVERIFY(extra->height() >= 2000);
 
     // The window shrinking keeps it inside.
     m_window->resize(1280, 400);
-    QTRY_COMPARE(frame->height(), 360);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->height(), 360, test::kWorkDeadlineMs);
     m_nav->pop(sheet);
     QCOMPARE(sorvik::test::await(task), QVariant());
 }
@@ -353,10 +354,10 @@ void TestNavigator::dialogGrowsWithItsContent()
     more->hide();
     layout->addWidget(more);
     auto task = m_nav->showDialog(dialog);
-    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), test::kWorkDeadlineMs);
     QVERIFY(dialog->height() < 300);
     more->show();
-    QTRY_VERIFY(dialog->height() >= 300);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->height() >= 300, test::kWorkDeadlineMs);
     QVERIFY(more->height() >= 300);
     m_nav->pop(dialog);
     QCOMPARE(sorvik::test::await(task), QVariant());

@@ -5,6 +5,7 @@
 #include "features/payments/record_payment_screen.h"
 #include "screen_test_env.h"
 #include "shared/xlsx/import_cells.h"
+#include "support/deadlines.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -28,7 +29,7 @@ QString duplicateReceiptRefusal()
     auto *screen = new RecordPaymentScreen;
     env.navigator->push(screen);
     auto *receipt = screen->findChild<QLineEdit *>("receiptNumberField");
-    if (!QTest::qWaitFor([receipt] { return receipt->text() == "RCP-2"; }))
+    if (!QTest::qWaitFor([receipt] { return receipt->text() == "RCP-2"; }, test::kWorkDeadlineMs))
         return "no proposal: " + receipt->text();
     screen->chooseParty(party);
     QTest::keyClicks(screen->findChild<QLineEdit *>("amountField"), "250");

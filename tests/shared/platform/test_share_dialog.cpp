@@ -6,6 +6,7 @@
 #include "shared/platform/save_file_chooser_recording.h"
 #include "shared/platform/share_dialog.h"
 #include "shared/platform/url_launcher_recording.h"
+#include "support/deadlines.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ private Q_SLOTS:
     {
         // A closed dialog hands its result to the waiting share call on the
         // next turn of the event loop: let that turn come before the window goes.
-        QTest::qWait(10);
+        QCoreApplication::processEvents();
         window.reset();
         SaveFileChooser::setInstance(nullptr);
         UrlLauncher::setInstance(nullptr);
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(chooser->proposed().first().endsWith(QLatin1Char('/') + kName)); // offered under its own name
         QCOMPARE(contents(path), kPdf);
         QVERIFY(navigator->openOverlays().isEmpty());
-        QTRY_VERIFY(guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), test::kWorkDeadlineMs);
         const QString folder = QDir::toNativeSeparators(QDir(dir.path()).filePath("bills"));
         QCOMPARE(shownSnackBarTexts(window.get()), QStringList { QStringLiteral("PDF saved to ") + folder });
     }
