@@ -116,8 +116,7 @@ void TestPeriodLinePlans::serverPeriodLineReadsUseTheDocumentIndexes()
 {
     QString why;
     sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared(&why);
-    if (!cluster)
-        QSKIP(qPrintable(why));
+    QVERIFY2(cluster, qPrintable(why));
     const QString database = cluster->createDatabase();
     for (const char *setting : { "session_preload_libraries = 'auto_explain'",
              "auto_explain.log_min_duration = 0", "enable_seqscan = off" })

@@ -10,8 +10,10 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
 #include <csignal>
-
+#include <cstring>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace sorvik::test {
@@ -58,6 +60,30 @@ bool runServerProgram(const QString &program, const QStringList &arguments, QStr
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// As root the server runs as the postgres user: the folder becomes its own,
+// and that user must reach it. False, with the reason, when either fails.
+bool handOverToPostgres(const QString &folder, QString *why)
+{
+    const passwd *postgres = getpwnam("postgres");
+    if (!postgres) {
+        *why = QStringLiteral("no postgres system user to run the server as (install postgresql)");
+        return false;
+    }
+    if (::chown(QFile::encodeName(folder).constData(), postgres->pw_uid, postgres->pw_gid) != 0) {
+        *why = QStringLiteral("could not hand %1 to the postgres user: %2")
+                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    QString output;
+    if (!runServerProgram(QStringLiteral("test"), { QStringLiteral("-w"), folder }, &output)) {
+        *why = QStringLiteral("the postgres user cannot write in %1: is a folder above it closed to that "
+                              "user? (TMPDIR chooses where it is made)")
+                   .arg(folder);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PostgresCluster *PostgresCluster::shared(QString *why, bool durable)
@@ -90,9 +116,8 @@ bool PostgresCluster::start(QString *why, bool durable)
         return false;
     }
     const QString data = m_dir.filePath(QStringLiteral("data"));
-    if (geteuid() == 0) {
-        QProcess::execute(QStringLiteral("chown"), { QStringLiteral("postgres:postgres"), m_dir.path() });
-    }
+    if (geteuid() == 0 && !handOverToPostgres(m_dir.path(), why))
+        return false;
     QString output;
     if (!runServerProgram(m_bin + QStringLiteral("/initdb"),
             { QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
