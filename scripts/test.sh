@@ -30,6 +30,9 @@ bash "$root/scripts/check-column-literals.sh"
 bash "$root/scripts/check-format.sh"
 # Tests wait for their work, never for time.
 bash "$root/scripts/check-test-waits.sh"
+# Every file the latest change touches compiles on its own, without its unity
+# neighbours or the precompiled headers.
+bash "$root/scripts/check-compile-alone.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # The fuzz targets, a short fixed time each from their seeds, where clang is
 # there (its build is the two small targets alone).

@@ -10,6 +10,7 @@
 #include "shared/desktop/navigator.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QStackedWidget;
 

@@ -9,6 +9,7 @@
 #include "features/payments/record_payment_screen.h"
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
+#include "support/backend_drain.h"
 #include "support/company_fixture.h"
 #include "support/deadlines.h"
 

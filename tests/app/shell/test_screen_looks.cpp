@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPushButton>

@@ -6,6 +6,7 @@
 #include "backend/backend_client.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/return_notes.h"
+#include "core/records/party.h"
 #include "core/records/purchase_return.h"
 #include "core/records/record_fields.h"
 
