@@ -5,8 +5,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-asan"
 # -O1 keeps the instrumented suite quick enough for CI; line tables are all a
-# report needs to name a line.
-cmake -S "$root" -B "$build" -G Ninja -DSORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+# report needs to name a line. clang, where installed (scripts/packages.txt
+# has it for the fuzz targets), builds the instrumented program in less than
+# half the time GCC takes, and runs the suite no slower.
+compiler=()
+if command -v clang++ >/dev/null; then
+  compiler=(-DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DSORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${compiler[@]}" \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=10 \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSORVIK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -116,7 +116,7 @@ QCoro::Task<std::optional<BulkSetterKind>> showBulkActionsSheet()
         button->setObjectName(text);
         theme::setRole(button, "productOptionAction");
         QObject::connect(button, &QPushButton::clicked, sheet,
-            [sheet, kind] { Navigator::instance().pop(sheet, int(kind)); });
+            [sheet, chosen = int(kind)] { Navigator::instance().pop(sheet, chosen); });
         layout->addWidget(button);
     }
     const QVariant result = co_await Navigator::instance().showBottomSheet(sheet);

@@ -170,9 +170,9 @@ void TestDocumentPath::refusedDraftWritesNothing_data()
     for (const auto &[name, kind] : kinds) {
         const bool invoice = kind == &invoiceKind();
         const QString qty = invoice ? "Paid Qty" : "Quantity";
-        auto row = [name](const char *what) -> QTestData & {
+        auto row = [kindName = name](const char *what) -> QTestData & {
             return QTest::newRow(
-                qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), QLatin1String(what))));
+                qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kindName), QLatin1String(what))));
         };
         row("-2 x 15") << kind << "-2"
                        << "15" << 0 << 0.0 << qty + " cannot be negative";

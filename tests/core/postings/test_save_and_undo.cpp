@@ -95,12 +95,42 @@ public:
     double rate() { return QList<double> { 0, 5, 12, 18, 28 }[below(5)]; }
     Money discount() { return Money::fromPaise(below(3) ? 0 : below(5000)); }
 
+    // A line's figures and a moment, each part drawn in a statement of its
+    // own: a call's arguments are evaluated in the order the compiler picks,
+    // and the seeded run must be the same whichever compiled it. Free goods
+    // on one line in `freeOneIn` (none when 0).
+    struct LineFigures
+    {
+        double paid = 0;
+        double free = 0;
+        double price = 0;
+        double rate = 0;
+    };
+    LineFigures lineFigures(int freeOneIn)
+    {
+        LineFigures figures;
+        figures.rate = rate();
+        figures.price = price();
+        if (freeOneIn > 0 && below(freeOneIn) == 0)
+            figures.free = quantity();
+        figures.paid = quantity();
+        return figures;
+    }
+    QDateTime marchMoment()
+    {
+        const int minute = below(60);
+        const int hour = below(24);
+        const int day = 1 + below(28);
+        return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
+    }
+
     SaleBillDraft invoice(SalesFixture &f, std::optional<QString> saleId = {})
     {
         SaleItemRows lines;
         for (int n = 1 + below(4); n > 0; --n) {
             const auto [item, batch] = itemAndBatch();
-            lines << invoiceLine(item, batch, quantity(), below(4) ? 0.0 : quantity(), price(), rate());
+            const LineFigures figures = lineFigures(4);
+            lines << invoiceLine(item, batch, figures.paid, figures.free, figures.price, figures.rate);
         }
         SaleBillDraft draft = invoiceDraft(f, customer(), lines, std::move(saleId));
         draft.discount = discount();
@@ -120,9 +150,11 @@ public:
         draft.returnDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
         for (int n = 1 + below(3); n > 0; --n) {
             const auto [item, batch] = itemAndBatch();
+            const LineFigures figures = lineFigures(0);
             draft.lines << purchases::DebitNoteLine::make(item, "Item",
                 batch.isEmpty() ? std::nullopt : std::optional(batch), batch.isEmpty() ? "-" : "B",
-                Decimal::fromStored(quantity()), Decimal::fromStored(price()), Decimal::fromStored(rate()));
+                Decimal::fromStored(figures.paid), Decimal::fromStored(figures.price),
+                Decimal::fromStored(figures.rate));
         }
         draft.discount = discount();
         draft.billGstPercent = Decimal::fromInt(QList<int> { 0, 5, 18 }[below(3)]);
@@ -134,9 +166,11 @@ public:
         QList<SalesReturnLine> lines;
         for (int n = 1 + below(3); n > 0; --n) {
             const auto [item, batch] = itemAndBatch();
+            const LineFigures figures = lineFigures(0);
             lines << SalesReturnLine::make(item, "Item",
                 batch.isEmpty() ? std::nullopt : std::optional(batch), batch.isEmpty() ? "-" : "B",
-                Decimal::fromStored(quantity()), Decimal::fromStored(price()), Decimal::fromStored(rate()));
+                Decimal::fromStored(figures.paid), Decimal::fromStored(figures.price),
+                Decimal::fromStored(figures.rate));
         }
         SalesReturnDraft draft = creditNoteDraft(customer(), lines, std::move(returnId));
         draft.discount = discount();
@@ -149,7 +183,7 @@ public:
         parties::LedgerPaymentDraft draft;
         draft.moneyIn = below(2) == 0;
         draft.amount = Money::fromPaise(1 + below(500000));
-        draft.date = QDateTime(QDate(2026, 3, 1 + below(28)), QTime(below(24), below(60)));
+        draft.date = marchMoment();
         const QStringList modes = parties::ledgerPaymentModes();
         draft.mode = modes[below(modes.size())];
         draft.note = below(2) ? QStringLiteral("  against bill ") : QString();
@@ -184,7 +218,7 @@ public:
         d.partyId = customer();
         d.moneyIn = below(2) == 0;
         d.amount = Money::fromPaise(1 + below(500000));
-        d.paymentDate = QDateTime(QDate(2026, 3, 1 + below(28)), QTime(below(24), below(60)));
+        d.paymentDate = marchMoment();
         d.mode = QStringList { QStringLiteral("Cash"), QStringLiteral("Bank"),
             QStringLiteral("Cheque") }[below(3)];
         d.status = below(2) ? payments::kStatusPending : payments::kStatusCompleted;
@@ -510,8 +544,8 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
             const QString item = known ? items[random.below(items.size())] : QString();
             const QString name
                 = known ? QStringLiteral("Known") : QStringLiteral("New %1").arg(random.below(3));
-            rows << purchaseRow(item, name, random.quantity(), random.below(3) ? 0.0 : random.quantity(),
-                random.price(), random.rate());
+            const RandomDocuments::LineFigures figures = random.lineFigures(3);
+            rows << purchaseRow(item, name, figures.paid, figures.free, figures.price, figures.rate);
         }
         purchases::PurchaseBillDraft d = purchaseDraft(f->company, suppliers[random.below(suppliers.size())],
             rows, id, QStringLiteral("PUR-%1").arg(++numbers));
