@@ -10,6 +10,7 @@
 #include "backend/schema.h"
 #include "support/await.h"
 #include "support/backend_drain.h"
+#include "support/deadlines.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -236,7 +237,7 @@ private Q_SLOTS:
         SplashView window(1100);
         window.resize(1280, 720);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::kWorkDeadlineMs));
         QList<QRect> painted;
         PaintWatch watch(window, painted);
         window.showUpgradeStep(1, 3); // ends the entrance: all is drawn whole at once

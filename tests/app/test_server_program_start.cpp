@@ -3,7 +3,9 @@
 // on a database of its own.
 #include "backend/postgres/pg_connection.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 #include "support/postgres_cluster.h"
+#include "support/program_asleep.h"
 #include "support/shop_server.h"
 #include "support/test_support.h"
 
@@ -72,7 +74,7 @@ private Q_SLOTS:
         const QString address = test::roleUri(*cluster, QStringLiteral("shop"), QStringLiteral("keeper"));
         RunningProgram program(
             { QStringLiteral("--server"), address, QStringLiteral("--data-dir"), dataDir.path() });
-        QVERIFY(program.process.waitForStarted());
+        QVERIFY(program.process.waitForStarted(test::kWorkDeadlineMs));
         QTRY_VERIFY_WITH_TIMEOUT(programSessions(QStringLiteral("shop")) >= 2, 120000);
         // It made the shop's schema there, and keeps no database of its own.
         backend::postgres::PgConnection connection(address);
@@ -105,12 +107,12 @@ private Q_SLOTS:
         const QString address = test::roleUri(*cluster, database, user);
         RunningProgram program(
             { QStringLiteral("--server=") + address, QStringLiteral("--data-dir"), dataDir.path() });
-        QVERIFY(program.process.waitForStarted());
+        QVERIFY(program.process.waitForStarted(test::kWorkDeadlineMs));
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT(
             (said += program.process.readAll()).contains("Error connecting to the server"), 120000);
         // Its message waits for the user; nothing else was opened.
-        QTest::qWait(500);
+        QVERIFY(test::waitUntilAsleep(program.process.processId(), 500));
         QCOMPARE(program.process.state(), QProcess::Running);
         for (const char *name : { "sorvik.db", "sorvik.db.new", "preferences.json" })
             QVERIFY2(!QFile::exists(QDir(dataDir.path()).filePath(QString::fromLatin1(name))), name);

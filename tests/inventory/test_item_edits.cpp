@@ -920,7 +920,7 @@ private Q_SLOTS:
         auto *screen = new EditItemScreen(db.row("items", syrup.id));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         screen->window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window(), test::kWorkDeadlineMs));
         test::await(screen->fetchBatches());
         auto *pill = screen->findChild<QLabel *>("stockPill");
         QCOMPARE(pill->text(), QString("6 In Stock"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -143,7 +144,7 @@ public:
         QMetaObject::invokeMethod(
             &m_home, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
-        m_thread.wait();
+        m_thread.wait(QDeadlineTimer(QDeadlineTimer::Forever)); // the server it holds is gone
     }
     FloodServerThread(const FloodServerThread &) = delete;
     FloodServerThread &operator=(const FloodServerThread &) = delete;

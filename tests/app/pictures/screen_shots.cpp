@@ -16,6 +16,8 @@
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "support/deadlines.h"
+#include "support/still_drawing.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -42,9 +44,13 @@ struct Stage
     std::vector<QCoro::Task<QVariant>> open; // routes opened without waiting on them
 };
 
-void settle(int ms = 900)
+// Until every window shown holds still: its animations ended, its reads
+// drawn.
+void settle()
 {
-    QTest::qWait(ms);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            test::waitForStillDrawing(window);
 }
 
 QWidget *show(Stage &stage, QWidget *screen)
@@ -186,7 +192,7 @@ int main(int argc, char **argv)
     Stage stage { &window, navigator, &company, test::seedPictureCompany(company), {} };
     navigator->pushAndRemoveAll(new QWidget);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, test::kWorkDeadlineMs))
         return 1;
 
     int failed = 0;
@@ -194,7 +200,7 @@ int main(int argc, char **argv)
         if (!wanted.isEmpty() && !wanted.contains(name))
             continue;
         scene(stage);
-        settle(600);
+        settle();
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
         if (keepPicture(path)) {
             std::cout << qPrintable(path) << '\n';
@@ -203,7 +209,7 @@ int main(int argc, char **argv)
             ++failed;
         }
         navigator->pushAndRemoveAll(new QWidget);
-        settle(300);
+        settle();
     }
     return failed == 0 ? 0 : 1;
 }

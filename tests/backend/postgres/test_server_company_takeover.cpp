@@ -12,6 +12,7 @@
 #include "backend/postgres/postgres_backend.h"
 #include "backend/staff_pins.h"
 #include "support/await.h"
+#include "support/deadlines.h"
 #include "support/postgres_cluster.h"
 #include "support/shop_server.h"
 #include "support/test_support.h"
@@ -377,13 +378,14 @@ private Q_SLOTS:
         auto channel = owner.backend->channel("parties_live");
         channel->on(
             "parties", "company_id", owner.companyId, [&](const ChangeEvent &event) { seen << event; });
+        // Calls keep their order: the update runs once the channel the
+        // subscription asked for is named and listened to.
         channel->subscribe();
-        QTest::qWait(300); // the channel is named and listened to
         Record balance { { "balance", 7 } };
         await(owner.backend->from("parties").update(balance).eq("id", owner.partyId).execute());
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 60000);
         await(eavesdropper.exec(QStringLiteral("SELECT 1")));
-        QTest::qWait(300);
+        test::stayQuietFor(300);
         QVERIFY2(overheard.isEmpty(), qPrintable(overheard.join(u'\n')));
     }
 
