@@ -17,4 +17,6 @@ trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 export XDG_RUNTIME_DIR="$home/runtime" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='*.debug=false'
-xvfb-run -a -s "-screen 0 1366x768x24" "$program" "$root/docs/screens" "$@"
+# The display's authority file in our own folder: xvfb-run then makes no
+# temporary folder of its own, whose removal failed now and then (exit 5).
+xvfb-run -a -f "$home/xauthority" -s "-screen 0 1366x768x24" "$program" "$root/docs/screens" "$@"

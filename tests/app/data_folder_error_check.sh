@@ -22,7 +22,9 @@ unset QT_QPA_PLATFORM
 # Exit code of the program once its window titled "Sorvik ERP" is closed;
 # 3 when no window appeared.
 run_closed() {
-  xvfb-run -a bash -c '
+  # The display's authority file in our own folder: xvfb-run then makes no
+  # temporary folder of its own, whose removal failed now and then (exit 5).
+  xvfb-run -a -f "$home/xauthority" bash -c '
     "$1" --data-dir "$3" &
     pid=$!
     if ! "$2" "Sorvik ERP" 120; then

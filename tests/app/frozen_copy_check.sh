@@ -49,7 +49,9 @@ fi
 
 kill -STOP "$first"
 status=0
-env -u QT_QPA_PLATFORM xvfb-run -a bash -c '
+# The display's authority file in our own folder: xvfb-run then makes no
+# temporary folder of its own, whose removal failed now and then (exit 5).
+env -u QT_QPA_PLATFORM xvfb-run -a -f "$home/xauthority" bash -c '
   "$1" --data-dir "$3" &
   pid=$!
   if ! "$2" "Sorvik ERP" 60; then

@@ -13,7 +13,9 @@ export HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_DATA_HOME="$home/data" X
 unset QT_QPA_PLATFORM
 
 status=0
-xvfb-run -a bash -c '
+# The display's authority file in our own folder: xvfb-run then makes no
+# temporary folder of its own, whose removal failed now and then (exit 5).
+xvfb-run -a -f "$home/xauthority" bash -c '
   "$1" alpha "beta gamma" --data-dir "$3" &
   pid=$!
   if ! "$2" "Sorvik ERP" 120; then
