@@ -25,6 +25,7 @@
 #include "reports_fixture.h"
 
 #include "backend/schema/payment_columns.h"
+#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/document_totals.h"

@@ -6,6 +6,7 @@
 // server, price edits beside edits of the bills they price never deadlock.
 #include "backend/schema.h"
 #include "backend_fixture.h"
+#include "core/app_globals.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 #include "core/items/batch_writes.h"
