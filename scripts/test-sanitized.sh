@@ -13,7 +13,7 @@ if command -v clang++ >/dev/null; then
   compiler=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DSORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${compiler[@]}" \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=10 \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=25 \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSORVIK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
@@ -23,6 +23,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print
 cd "$build"
 # Left out of this run: the real program on Xvfb (the tests labelled
 # x11-display), where the system keymap reader (libxkbcommon-x11) trips the
-# strict string check inside Qt's X11 start-up, not in our code. They all run
-# in the normal suite.
-ctest --output-on-failure --parallel "$(nproc)" -LE '^x11-display$' "$@"
+# strict string check inside Qt's X11 start-up, not in our code; and the
+# check scripts' tests (label script), which run no program of ours. They all
+# run in the normal suite.
+ctest --output-on-failure --parallel "$(nproc)" -LE '^(x11-display|script)$' "$@"

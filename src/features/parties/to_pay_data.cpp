@@ -11,7 +11,7 @@ using Parties = backend::columns::Parties;
 
 namespace {
 
-const QString kTotal = QStringLiteral("total");
+const QString kToPayTotal = QStringLiteral("total");
 
 backend::Query toPayQuery(const QString &companyId, const QString &columns)
 {
@@ -24,13 +24,13 @@ backend::Query toPayQuery(const QString &companyId, const QString &columns)
 
 QCoro::Task<ToPaySummary> fetchToPaySummary(QString companyId)
 {
-    auto sumTask = toPayQuery(
-        companyId, backend::selectList({ backend::rowCount(), backend::summed(Parties::balance, kTotal) }))
+    auto sumTask = toPayQuery(companyId,
+        backend::selectList({ backend::rowCount(), backend::summed(Parties::balance, kToPayTotal) }))
                        .single();
     const backend::Record row = co_await sumTask;
     ToPaySummary summary;
     summary.count = row.value(QStringLiteral("count")).toInteger();
-    summary.total = records::moneyField(row, kTotal).abs();
+    summary.total = records::moneyField(row, kToPayTotal).abs();
     co_return summary;
 }
 

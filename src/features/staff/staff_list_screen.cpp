@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxContentWidth = 1320;
-enum Page { SpinnerPage, EmptyPage, ListPage };
+enum StaffListPage { SpinnerPage, EmptyPage, ListPage };
 
 } // namespace
 

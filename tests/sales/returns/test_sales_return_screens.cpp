@@ -38,7 +38,7 @@ records::Party pickedCustomer(const QString &id, const QString &name = QString()
     return customer;
 }
 
-QString labelText(QWidget *screen, const QString &name)
+QString returnLabelText(QWidget *screen, const QString &name)
 {
     auto *label = screen->findChild<QLabel *>(name);
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
@@ -58,7 +58,7 @@ AddSalesReturnScreen *openEditor(ScreenTestEnv &env, std::optional<QString> id =
     return editor;
 }
 
-SalesReturnsListScreen *openList(ScreenTestEnv &env)
+SalesReturnsListScreen *openReturnsList(ScreenTestEnv &env)
 {
     auto *list = new SalesReturnsListScreen;
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
@@ -160,8 +160,8 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     sorvik::test::await(picking);
     QCOMPARE(editor->draft().lines.size(), 1);
     QCOMPARE(editor->draft().lines.first().batchId.value_or(QString()), batch);
-    QCOMPARE(labelText(editor, "lineDetails"), QStringLiteral("Batch: B1 · Qty: 2.0 · ₹50.00"));
-    QCOMPARE(labelText(editor, "grandTotalAmount"), QStringLiteral("₹100.00"));
+    QCOMPARE(returnLabelText(editor, "lineDetails"), QStringLiteral("Batch: B1 · Qty: 2.0 · ₹50.00"));
+    QCOMPARE(returnLabelText(editor, "grandTotalAmount"), QStringLiteral("₹100.00"));
 
     sorvik::test::await(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note saved successfully!"));
@@ -342,7 +342,7 @@ void TestSalesReturnScreens::bothNoteSheetsChangeARow()
     QTRY_VERIFY_WITH_TIMEOUT(
         env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet", test::kWorkDeadlineMs);
     QWidget *debitSheet = env.topOverlay();
-    QCOMPARE(labelText(debitSheet, "chosenItemName"), QStringLiteral("Paracetamol"));
+    QCOMPARE(returnLabelText(debitSheet, "chosenItemName"), QStringLiteral("Paracetamol"));
     auto *debitRate = debitSheet->findChild<QComboBox *>("itemGstDropdown");
     QCOMPARE(choices(debitRate), offered);
     QCOMPARE(chosenRate(debitRate), Decimal::fromInt(5));
@@ -581,13 +581,13 @@ void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()
     auto *editor = new AddSalesReturnScreen;
     env.navigator->push(editor);
     QVERIFY(editor->accessDenied());
-    QCOMPARE(labelText(editor, "accessDeniedMessage"),
+    QCOMPARE(returnLabelText(editor, "accessDeniedMessage"),
         QStringLiteral("You don't have permission to create sales."));
     QVERIFY(!editor->findChild<QPushButton *>("saveButton"));
     QVERIFY(!editor->findChild<QPushButton *>("barSaveButton"));
     QVERIFY(!editor->findChild<QToolButton *>("barPrintButton"));
 
-    SalesReturnsListScreen *list = openList(env);
+    SalesReturnsListScreen *list = openReturnsList(env);
     QVERIFY(!list->findChild<QPushButton *>("newCreditNoteButton"));
 }
 
@@ -599,25 +599,25 @@ void TestSalesReturnScreens::monthChipsSearchAndTotal()
     note(env, "CR-000001", "2025-03-31T23:00:00.000", 10, anil);
     note(env, "CR-000002", "2025-04-01T00:00:00.000", 20, bina);
     note(env, "CR-000003", "2023-03-01T00:00:00.000", 30, bina);
-    SalesReturnsListScreen *list = openList(env);
+    SalesReturnsListScreen *list = openReturnsList(env);
     QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000001", "CR-000003" }));
-    QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("3 credit note(s)"));
+    QCOMPARE(returnLabelText(list, "returnsCountLabel"), QStringLiteral("3 credit note(s)"));
 
     // Each filter reads the list again from the backend.
     list->findChild<QPushButton *>("monthChip_Mar")->click();
     QTRY_COMPARE_WITH_TIMEOUT(
         shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }), test::kWorkDeadlineMs);
     QTRY_COMPARE_WITH_TIMEOUT(
-        labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"), test::kWorkDeadlineMs);
+        returnLabelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"), test::kWorkDeadlineMs);
     list->findChild<QLineEdit *>("returnsSearchField")->setText("BINA");
     QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(list), QStringList({ "CR-000003" }), test::kWorkDeadlineMs);
     list->findChild<QPushButton *>("monthChip_All")->click();
     QTRY_COMPARE_WITH_TIMEOUT(
         shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }), test::kWorkDeadlineMs);
     list->findChild<QLineEdit *>("returnsSearchField")->setText("zzz");
-    QTRY_COMPARE_WITH_TIMEOUT(
-        labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"), test::kWorkDeadlineMs);
-    QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No credit notes found."));
+    QTRY_COMPARE_WITH_TIMEOUT(returnLabelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"),
+        test::kWorkDeadlineMs);
+    QCOMPARE(returnLabelText(list, "emptyText"), QStringLiteral("No credit notes found."));
     QVERIFY(list->findChild<QLabel *>("emptyText")->isVisibleTo(list));
 }
 
@@ -640,15 +640,15 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
             amount.toStored(), anil);
         note(env, QStringLiteral("OT-%1").arg(i), year + QStringLiteral("-04-01T00:00:00.000"), 1, anil);
     }
-    SalesReturnsListScreen *list = openList(env);
+    SalesReturnsListScreen *list = openReturnsList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QPushButton *>("monthChip_Mar")->click();
     QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownNotes().size(), documents::kListFirstPage);
     QCOMPARE(list->shownCount(), qint64(marchNotes));
-    QCOMPARE(labelText(list, "returnsCountLabel"),
+    QCOMPARE(returnLabelText(list, "returnsCountLabel"),
         QString::number(marchNotes) + QStringLiteral(" credit note(s)"));
-    QCOMPARE(labelText(list, "returnsTotalLabel"), fmt::rupees2(expected));
+    QCOMPARE(returnLabelText(list, "returnsTotalLabel"), fmt::rupees2(expected));
 
     auto *view = list->findChild<QListView *>("returnsList");
     QVERIFY(view->isVisible());
@@ -672,7 +672,7 @@ void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
     env.insert("sales_return_items",
         { { "return_id", id }, { "item_id", item }, { "quantity", 2.0 }, { "sale_price", 50.0 },
             { "total_amount", 100.0 } });
-    SalesReturnsListScreen *list = openList(env);
+    SalesReturnsListScreen *list = openReturnsList(env);
     clickRowAction(list, 0, CreditNoteRowDelegate::Action::Print);
     QTRY_COMPARE_WITH_TIMEOUT(env.share->documents().size(), 1, test::kWorkDeadlineMs);
     const auto &document = env.share->documents().first();
@@ -695,11 +695,11 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     env.insert("sales_return_items",
         { { "return_id", id }, { "item_id", item }, { "batch_id", batch }, { "quantity", 2.0 },
             { "sale_price", 50.0 }, { "total_amount", 100.0 } });
-    SalesReturnsListScreen *list = openList(env);
+    SalesReturnsListScreen *list = openReturnsList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     clickRowAction(list, 0, CreditNoteRowDelegate::Action::Delete);
     QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
-    QCOMPARE(labelText(env.topOverlay(), "confirmText"),
+    QCOMPARE(returnLabelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));
     QVERIFY(env.clickInOverlay("confirmActionButton"));
     QVERIFY(fetched.wait(test::kWorkDeadlineMs));
@@ -715,7 +715,7 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
 void TestSalesReturnScreens::closingTheEditorReloadsTheList()
 {
     ScreenTestEnv env;
-    SalesReturnsListScreen *list = openList(env);
+    SalesReturnsListScreen *list = openReturnsList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QPushButton *>("newCreditNoteButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(env.navigator->topScreen()->objectName(),
