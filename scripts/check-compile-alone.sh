@@ -11,22 +11,27 @@
 #
 # Every file so is too slow for each CI run (most of an hour of a two-core
 # machine), so CI compiles the files the latest change touches:
-#   check-compile-alone.sh [--build DIR] [--all | REV | FILE...]
+#   check-compile-alone.sh [--build DIR] [--tree DIR] [--all | REV | FILE...]
+#     --tree  reads the files from DIR, a copy of this tree, still with this
+#             build's flags (tests plant a fault in a copy)
 #     --all   every file
 #     FILE... those files
 #     REV     the files changed since REV, and the files that include, at any
 #             depth, a header that dropped an #include since REV
 #     (none)  as REV, the latest change: when HEAD is a merge, what it brought;
-#             else the commits on top of the last merge of the first-parent
-#             line, at most 30. SORVIK_CHECK_SINCE=REV names another.
+#             else the commits a landing rebased together, each committed
+#             within two minutes of the one after it, back to a merge and
+#             at most 30. SORVIK_CHECK_SINCE=REV names another.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
+tree="$root"
 mode=""
 named=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
+    --tree) tree="$(cd "$2" && pwd)"; shift 2 ;;
     *) if [[ -f "$root/$1" ]]; then named+=("$1"); else mode="$1"; fi; shift ;;
   esac
 done
@@ -37,12 +42,17 @@ if [[ -z "$mode" ]]; then
   if git rev-parse -q --verify 'HEAD^2' >/dev/null; then
     mode="$(git rev-parse 'HEAD^1')"
   else
-    merge="$(git rev-list --first-parent --merges -n 1 HEAD)"
-    cap="$(git rev-list --first-parent --skip=30 -n 1 HEAD)"
-    if [[ -n "$merge" ]] && { [[ -z "$cap" ]] || git merge-base --is-ancestor "$cap" "$merge"; }; then
-      mode="$merge"
-    else
-      mode="${cap:-$(git rev-list --max-parents=0 HEAD | tail -n 1)}"
+    newer=""
+    while read -r commit time parents; do
+      if [[ -n "$newer" ]] && { ((newer - time > 120)) || [[ "$parents" == *" "* ]]; }; then
+        mode="$commit"
+        break
+      fi
+      newer="$time"
+    done < <(git log --first-parent -n 31 --format='%H %ct %P' HEAD)
+    if [[ -z "$mode" ]]; then
+      mode="$(git rev-list --first-parent --skip=30 -n 1 HEAD)"
+      mode="${mode:-$(git rev-list --max-parents=0 HEAD | tail -n 1)}"
     fi
   fi
   unset -f git
@@ -52,11 +62,11 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
   exit 1
 fi
 compiler="$(command -v clang++ || true)"
-exec python3 - "$root" "$build" "$mode" "$compiler" "${named[@]}" <<'PY'
+exec python3 - "$root" "$tree" "$build" "$mode" "$compiler" "${named[@]}" <<'PY'
 import concurrent.futures, json, os, re, shlex, shutil, subprocess, sys, tempfile
 
-root, build, mode, clang = sys.argv[1:5]
-named = sys.argv[5:]
+root, tree, build, mode, clang = sys.argv[1:6]
+named = sys.argv[6:]
 include = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 
 
@@ -226,7 +236,7 @@ for path in files:
         continue
     built_with, kept, tests_pch, directory = found
     search = [a[2:] for a in kept if a.startswith("-I")]
-    includes = system_includes(os.path.join(root, path), search, set())
+    includes = system_includes(os.path.join(tree, path), search, set())
     rungs = TEST_RUNGS if tests_pch else LIBRARY_RUNGS
     if tests_pch:
         includes |= {runner}
@@ -279,7 +289,7 @@ for c in checks:
         command += ["-include", runner]
     if c["path"].endswith(".h"):
         command += ["-x", "c++"]
-    command.append(os.path.join(root, c["path"]))
+    command.append(os.path.join(tree, c["path"]))
     c["command"] = command
 checks = [(c["path"], c["command"], c["dir"]) for c in checks]
 
