@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_targets.h"
 
+#include "core/app_globals.h"
 #include "core/payments/payment_save.h"
 #include "core/permission_names.h"
 #include "core/staff_permissions.h"

@@ -2,6 +2,7 @@
 
 #include "backend/schema/party_columns.h"
 
+#include "core/app_globals.h"
 #include "core/records/record_fields.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/navigator.h"

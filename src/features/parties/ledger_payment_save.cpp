@@ -2,6 +2,7 @@
 
 #include "backend/schema/party_columns.h"
 
+#include "core/app_globals.h"
 #include "core/payments/payment_amount.h"
 #include "core/records/record_fields.h"
 

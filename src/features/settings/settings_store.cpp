@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/company_columns.h"
 #include "backend/schema/settings_columns.h"
+#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "core/column_fallback.h"
 #include "core/debug_log.h"

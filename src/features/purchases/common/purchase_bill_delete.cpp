@@ -1,5 +1,6 @@
 #include "features/purchases/common/purchase_bill_delete.h"
 
+#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
 

@@ -1,5 +1,6 @@
 #include "features/sales/common/sale_deleter.h"
 
+#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/sales_kinds.h"
 

@@ -1,5 +1,6 @@
 #include "features/sales/returns/sales_return_saver.h"
 
+#include "core/app_globals.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 
