@@ -141,8 +141,10 @@ private Q_SLOTS:
                 if (m_columns.contains(value)
                     || notColumns.contains(names.name + QStringLiteral("::") + member))
                     continue;
+                // Named again: clang before 16 lets no lambda capture a structured binding.
+                const QString &column = value;
                 const bool found = std::any_of(tables.cbegin(), tables.cend(),
-                    [&](const QString &table) { return m_columns.value(table).contains(value); });
+                    [&](const QString &table) { return m_columns.value(table).contains(column); });
                 if (!found)
                     faults << QStringLiteral("%1: %2::%3 \"%4\" is no column of %5")
                                   .arg(names.header, names.name, member, value,
