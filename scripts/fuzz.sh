@@ -18,9 +18,31 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target fuzz_xlsx_reader fuzz_ai_reply -j "${SORVIK_FUZZ_JOBS:-$(nproc)}"
 seconds="${SORVIK_FUZZ_SECONDS:-60}"
-for target in xlsx_reader ai_reply; do
+# Each target runs on one core: with two or more they run side by side, each
+# for its whole time, and report one after the other.
+targets=(xlsx_reader ai_reply)
+side_by_side=$(($(nproc) >= 2))
+pids=()
+for target in "${targets[@]}"; do
   corpus="$build/fuzz/corpus/$target"
   mkdir -p "$corpus"
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 "$corpus" "$build/fuzz/seeds/$target"
+  run=("$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
+    -max_len=65536 -print_final_stats=1 "$corpus" "$build/fuzz/seeds/$target")
+  if ((side_by_side)); then
+    "${run[@]}" >"$build/fuzz-$target.log" 2>&1 &
+    pids+=($!)
+  else
+    "${run[@]}"
+  fi
 done
+failed=0
+for i in "${!pids[@]}"; do
+  status=0
+  wait "${pids[$i]}" || status=$?
+  cat "$build/fuzz-${targets[$i]}.log"
+  if ((status != 0)); then
+    echo "fuzz.sh: fuzz_${targets[$i]} failed (exit $status)" >&2
+    failed=1
+  fi
+done
+exit $failed
