@@ -50,6 +50,9 @@ const char *const kSmallTables[] = {
     "party_payment_kind_totals",
 };
 
+// How long a read of the check waits out the writer's brief locks.
+constexpr int kBusyWaitMs = 30000;
+
 // A read-only connection (which never writes back the WAL) running
 // statements that answer lines of text.
 class ReadOnlyCheck
@@ -59,8 +62,13 @@ public:
     {
         m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
-        if (m_rc != SQLITE_OK)
+        if (m_rc != SQLITE_OK) {
             fail();
+            return;
+        }
+        // A read that starts while the writer restarts the log meets a lock
+        // for a moment: that is a wait, not a damaged file.
+        sqlite3_busy_timeout(m_db, kBusyWaitMs);
     }
     ~ReadOnlyCheck()
     {
