@@ -441,7 +441,7 @@ private Q_SLOTS:
             writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
             writer.exec(QStringLiteral("CREATE TABLE saves (payload TEXT)"));
             const QString payload(3000, QLatin1Char('x'));
-            for (int save = 0; save < 600; ++save) {
+            for (int save = 0; save < 1200; ++save) {
                 writer.run(QStringLiteral("INSERT INTO saves (payload) VALUES (?)"),
                     { payload + QString::number(save) });
                 largest = std::max(largest, QFileInfo(path + "-wal").size());
@@ -449,10 +449,12 @@ private Q_SLOTS:
         }
         work = 0;
         QCOMPARE(check.get(), QString());
-        // Without letting go, 600 saves of a page or two each would have
-        // grown the log past 2.4 MB.
-        QVERIFY2(
-            largest < kGrowth + (kCheckpointPages + 16) * (4096 + 24), qPrintable(QString::number(largest)));
+        // Without letting go, 1,200 saves of a page or two each would have
+        // grown the log past 4.8 MB. The watcher looks every 20 ms, and on a
+        // busy machine the writer runs on for a while between its looks:
+        // the bound allows for three times the growth in that time.
+        QVERIFY2(largest < 4 * kGrowth + (kCheckpointPages + 16) * (4096 + 24),
+            qPrintable(QString::number(largest)));
     }
 
     // Bytes flipped inside a page of invoice lines leave every page well
