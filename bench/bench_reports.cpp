@@ -9,6 +9,7 @@
 #include "core/period_presets.h"
 #include "features/reports/generic_report_viewer.h"
 #include "features/reports/party_statement_model.h"
+#include "features/reports/pl_report_screen.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_range.h"
 #include "features/reports/report_reads.h"
@@ -184,6 +185,47 @@ void reportViewerPainted(benchmark::State &state)
     reportCounters(state, bench::peakMemoryMb());
 }
 
+// The profit and loss screen as the program opens it ("This Month"), until
+// it is painted with its figures, then moved to the period of argument 1 (a
+// place among its choices) and painted again; the counters as for
+// reportViewerPainted.
+void profitAndLossPainted(benchmark::State &state)
+{
+    const bench::OpenHistory history(int(state.range(0)));
+    const QString preset = periodPresetNames().at(int(state.range(1)));
+    state.SetLabel("Profit & Loss / " + preset.toStdString());
+    bench::EventLoopGaps gaps;
+    double longestGap = 0;
+    QList<double> rounds;
+    QList<double> busy;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 busyFrom = processBusyNs();
+        PlReportScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        gaps.start();
+        while (screen.isLoading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(screen.grab());
+        if (screen.period() != preset) {
+            QCoro::waitFor(screen.choosePeriod(preset));
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(screen.grab());
+        }
+        rounds << double(timer.nsecsElapsed()) / 1e6;
+        busy << double(processBusyNs() - busyFrom) / 1e6;
+        longestGap = std::max(longestGap, gaps.stop());
+    }
+    state.counters["first_ms"] = rounds.value(0);
+    state.counters["again_ms"] = medianAfterFirst(rounds);
+    state.counters["cpu_first_ms"] = busy.value(0);
+    state.counters["gap_ms"] = longestGap;
+    reportCounters(state, bench::peakMemoryMb());
+}
+
 // Argument 1: the period's place among the profit and loss choices.
 void profitAndLossLoads(benchmark::State &state)
 {
@@ -259,6 +301,7 @@ void partyStatementLoads(benchmark::State &state)
 
 BENCHMARK(reportOpens)->Apply(reportArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(reportViewerPainted)->Apply(reportArguments)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(profitAndLossPainted)->Apply(profitAndLossArguments)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(profitAndLossLoads)->Apply(profitAndLossArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(balanceSheetLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(partyStatementLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
