@@ -128,6 +128,67 @@ double medianAfterFirst(QList<double> rounds)
     return rounds.isEmpty() ? 0 : rounds.at(rounds.size() / 2);
 }
 
+// Paints a screen as it stands, after what the event loop holds for it.
+void paintNow(QWidget &screen)
+{
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(screen.grab());
+}
+
+// Turns the event loop until the screen's load has ended, then paints it.
+template <typename Screen> void paintOnceLoaded(Screen &screen)
+{
+    while (screen.isLoading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    paintNow(screen);
+}
+
+// The rounds of a screen opened until painted: each round's wall clock and
+// the processor time of every thread, and the event loop's longest gaps.
+class PaintRounds
+{
+public:
+    // Starts a round's clocks, or starts them again for the part that counts.
+    void start()
+    {
+        m_timer.start();
+        m_busyFrom = processBusyNs();
+    }
+    // Shows the screen at the bench's size; its gaps are watched from here.
+    void show(QWidget &screen)
+    {
+        screen.resize(1280, 720);
+        screen.show();
+        m_gaps.start();
+    }
+    void end()
+    {
+        m_rounds << double(m_timer.nsecsElapsed()) / 1e6;
+        m_busy << double(processBusyNs() - m_busyFrom) / 1e6;
+        m_longestGap = std::max(m_longestGap, m_gaps.stop());
+        m_longestBusyGap = std::max(m_longestBusyGap, m_gaps.longestBusyMs());
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["first_ms"] = m_rounds.value(0);
+        state.counters["again_ms"] = medianAfterFirst(m_rounds);
+        state.counters["cpu_first_ms"] = m_busy.value(0);
+        state.counters["cpu_again_ms"] = medianAfterFirst(m_busy);
+        state.counters["gap_ms"] = m_longestGap;
+        state.counters["gap_cpu_ms"] = m_longestBusyGap;
+        reportCounters(state, bench::peakMemoryMb());
+    }
+
+private:
+    QElapsedTimer m_timer;
+    qint64 m_busyFrom = 0;
+    bench::EventLoopGaps m_gaps;
+    double m_longestGap = 0;
+    double m_longestBusyGap = 0;
+    QList<double> m_rounds;
+    QList<double> m_busy;
+};
+
 // The report's viewer as the program opens it, until it is painted with its
 // total and first window of rows: "This Month" as it opens (argument 2: 0),
 // or moved to "This Year" (1) or "All Time" (2) by picking the period's
@@ -147,83 +208,44 @@ void reportViewerPainted(benchmark::State &state)
     state.SetLabel((name + QStringLiteral(" / ") + kSpans.at(span)).toStdString());
     const QDate today = QDate::currentDate();
     const QDate firstDay = span == 1 ? QDate(today.year(), 1, 1) : reports::pickableDays(today).first;
-    bench::EventLoopGaps gaps;
-    double longestGap = 0;
-    double longestBusyGap = 0;
-    QList<double> rounds;
-    QList<double> busy;
+    PaintRounds rounds;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 busyFrom = processBusyNs();
+        rounds.start();
         GenericReportViewer viewer(name);
-        viewer.resize(1280, 720);
-        viewer.show();
-        gaps.start();
-        while (viewer.isLoading())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(viewer.grab());
+        rounds.show(viewer);
+        paintOnceLoaded(viewer);
         if (span > 0) {
-            timer.restart();
-            busyFrom = processBusyNs();
+            rounds.start();
             QCoro::waitFor(viewer.pickStart(firstDay));
-            QApplication::processEvents();
-            benchmark::DoNotOptimize(viewer.grab());
+            paintNow(viewer);
         }
-        rounds << double(timer.nsecsElapsed()) / 1e6;
-        busy << double(processBusyNs() - busyFrom) / 1e6;
-        longestGap = std::max(longestGap, gaps.stop());
-        longestBusyGap = std::max(longestBusyGap, gaps.longestBusyMs());
+        rounds.end();
     }
-    state.counters["first_ms"] = rounds.value(0);
-    state.counters["again_ms"] = medianAfterFirst(rounds);
-    state.counters["cpu_first_ms"] = busy.value(0);
-    state.counters["cpu_again_ms"] = medianAfterFirst(busy);
-    state.counters["gap_ms"] = longestGap;
-    state.counters["gap_cpu_ms"] = longestBusyGap;
-    reportCounters(state, bench::peakMemoryMb());
+    rounds.report(state);
 }
 
 // The profit and loss screen as the program opens it ("This Month"), until
 // it is painted with its figures, then moved to the period of argument 1 (a
-// place among its choices) and painted again; the counters as for
-// reportViewerPainted.
+// place among its choices) and painted again, the whole of it one round;
+// the counters as for reportViewerPainted.
 void profitAndLossPainted(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
     const QString preset = periodPresetNames().at(int(state.range(1)));
     state.SetLabel("Profit & Loss / " + preset.toStdString());
-    bench::EventLoopGaps gaps;
-    double longestGap = 0;
-    QList<double> rounds;
-    QList<double> busy;
+    PaintRounds rounds;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 busyFrom = processBusyNs();
+        rounds.start();
         PlReportScreen screen;
-        screen.resize(1280, 720);
-        screen.show();
-        gaps.start();
-        while (screen.isLoading())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(screen.grab());
+        rounds.show(screen);
+        paintOnceLoaded(screen);
         if (screen.period() != preset) {
             QCoro::waitFor(screen.choosePeriod(preset));
-            QApplication::processEvents();
-            benchmark::DoNotOptimize(screen.grab());
+            paintNow(screen);
         }
-        rounds << double(timer.nsecsElapsed()) / 1e6;
-        busy << double(processBusyNs() - busyFrom) / 1e6;
-        longestGap = std::max(longestGap, gaps.stop());
+        rounds.end();
     }
-    state.counters["first_ms"] = rounds.value(0);
-    state.counters["again_ms"] = medianAfterFirst(rounds);
-    state.counters["cpu_first_ms"] = busy.value(0);
-    state.counters["gap_ms"] = longestGap;
-    reportCounters(state, bench::peakMemoryMb());
+    rounds.report(state);
 }
 
 // Argument 1: the period's place among the profit and loss choices.
