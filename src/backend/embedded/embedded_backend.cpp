@@ -361,10 +361,12 @@ void dropTransaction(EmbeddedCore &core, TransactionState &state)
 }
 
 // Writes go ahead while the whole-file check runs; once it has found damage
-// none reaches the file any more.
+// none reaches the file any more. The result counts, not the end of the
+// check's task: a caller that has read the result may write before the
+// task has marked itself finished.
 void refuseWritesToDamage(const EmbeddedCore &core)
 {
-    if (!core.wholeCheck.isFinished())
+    if (!core.wholeCheck.isResultReadyAt(0))
         return;
     const QString problems = core.wholeCheck.result();
     if (!problems.isEmpty() && problems != wholeCheckStopped())
