@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures and builds with Ninja into build/.
+# Installs what is missing, then configures and builds with Ninja into build/:
+# everything, or the targets named (scripts/build.sh sorvik-erp).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -9,5 +10,7 @@ bash "$root/scripts/install-deps.sh"
 # and little less again at 50).
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=25 >/dev/null
-cmake --build "$root/build" --parallel "$(nproc)"
+targets=()
+[[ $# -eq 0 ]] || targets=(--target "$@")
+cmake --build "$root/build" --parallel "$(nproc)" "${targets[@]}"
 bash "$root/scripts/register-desktop-entry.sh" || echo "Could not register the desktop entry (links will not open the program)." >&2

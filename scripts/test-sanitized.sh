@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer, UBSan and leak checks into
-# build-asan/ and runs the whole suite there. Any report fails the run.
+# build-asan/ and runs the whole suite there but the window tests
+# (scripts/test.sh runs those in the normal build). Any report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-asan"
@@ -16,6 +17,10 @@ cmake -S "$root" -B "$build" -G Ninja -DSORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=De
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=25 \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSORVIK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
+# Every file the latest change touches compiles on its own, without its unity
+# neighbours or the precompiled headers (with this build's flags: it holds
+# every test program's).
+bash "$root/scripts/check-compile-alone.sh" --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -23,7 +28,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print
 cd "$build"
 # Left out of this run: the real program on Xvfb (the tests labelled
 # x11-display), where the system keymap reader (libxkbcommon-x11) trips the
-# strict string check inside Qt's X11 start-up, not in our code; and the
-# check scripts' tests (label script), which run no program of ours. They all
-# run in the normal suite.
-ctest --output-on-failure --parallel "$(nproc)" -LE '^(x11-display|script)$' "$@"
+# strict string check inside Qt's X11 start-up, not in our code; they run in
+# the normal build. One test more than cores: about a quarter of the suite's
+# time is spent waiting for a program, a server or the disk.
+ctest --output-on-failure --parallel "$(($(nproc) + 1))" -LE '^x11-display$' "$@"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (no display needed);
-# then builds and runs the whole suite again under the sanitizers.
+# Installs what is missing, builds the program and the benchmarks as users
+# build them, runs the checks and the window tests on that program, then
+# builds every test program under the sanitizers and runs the suite there:
+# each test runs once, where it finds the most.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Every run ends with its wall time and the size of each build folder, so a
@@ -15,7 +17,7 @@ report_cost() {
   return $status
 }
 trap report_cost EXIT
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" sorvik_programs
 # The Windows-only host files, cross-compiled (not run here).
 bash "$root/scripts/check-windows-sources.sh"
 # Colours and styles only in the theme.
@@ -30,10 +32,10 @@ bash "$root/scripts/check-column-literals.sh"
 bash "$root/scripts/check-format.sh"
 # Tests wait for their work, never for time.
 bash "$root/scripts/check-test-waits.sh"
-# Every file the latest change touches compiles on its own, without its unity
-# neighbours or the precompiled headers.
-bash "$root/scripts/check-compile-alone.sh"
-(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# The real program on a virtual display (label x11-display), in the build
+# users run: under the sanitizers the system keymap reader trips the strict
+# string check inside Qt's X11 start-up, not in our code.
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L '^x11-display$' "$@")
 # The fuzz targets, a short fixed time each from their seeds, where clang is
 # there (its build is the two small targets alone).
 if command -v clang++ >/dev/null; then
