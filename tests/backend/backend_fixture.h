@@ -6,6 +6,7 @@
 #include "backend/postgres/postgres_backend.h"
 #include "fixture_schema.h"
 #include "support/await.h"
+#include "support/fresh_database.h"
 #include "support/postgres_cluster.h"
 
 #include <QCoro/QCoroTask>
@@ -61,7 +62,7 @@ inline std::shared_ptr<backend::BackendClient> openTestBackend(
 {
     if (onServer())
         return openServerBackend(steps);
-    return std::make_shared<backend::embedded::EmbeddedBackend>(dir, steps);
+    return openFreshEmbeddedBackend(dir, steps);
 }
 
 // A fresh database made by the schema's older steps, then opened again with

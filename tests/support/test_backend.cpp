@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "support/await.h"
 #include "support/backend_drain.h"
+#include "support/fresh_database.h"
 
 #include <QDir>
 
@@ -19,7 +20,7 @@ TestBackend::TestBackend(Prefs prefs)
     if (m_prefs == Prefs::InFolder)
         Preferences::setInstance(
             std::make_shared<Preferences>(QDir(m_dir.path()).filePath(QStringLiteral("preferences.json"))));
-    m_client = backend::embedded::openEmbeddedBackend(m_dir.path());
+    m_client = openFreshEmbeddedBackend(m_dir.path());
     backend::setBackend(m_client);
 }
 
