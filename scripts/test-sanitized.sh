@@ -29,6 +29,7 @@ cd "$build"
 # Left out of this run: the real program on Xvfb (the tests labelled
 # x11-display), where the system keymap reader (libxkbcommon-x11) trips the
 # strict string check inside Qt's X11 start-up, not in our code; they run in
-# the normal build. One test more than cores: about a quarter of the suite's
-# time is spent waiting for a program, a server or the disk.
-ctest --output-on-failure --parallel "$(($(nproc) + 1))" -LE '^x11-display$' "$@"
+# the normal build. Two tests more than cores: with one more, the suite still
+# left a quarter of two cores idle, its tests waiting for a program they
+# started, the PostgreSQL server or the disk.
+ctest --output-on-failure --parallel "$(($(nproc) + 2))" -LE '^x11-display$' "$@"
