@@ -9,6 +9,7 @@
 #include "core/preferences_session_store.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/backend_drain.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -29,20 +30,30 @@ struct AppTestEnv
     QDateTime clock = QDateTime::currentDateTimeUtc();
     std::shared_ptr<Preferences> preferences;
     backend::EmbeddedAuth *auth = nullptr;
+    std::shared_ptr<backend::embedded::EmbeddedBackend> embedded;
     std::unique_ptr<MainWindow> app;
 
     AppTestEnv() { openBackend(); }
-    ~AppTestEnv()
+    ~AppTestEnv() { closeBackend(); }
+
+    // What the screens started on the backend (the home screen's refresh of
+    // the funds copy among it) ends before the window and the backend go: a
+    // read still queued then would never answer the code awaiting it.
+    void closeBackend()
     {
+        if (embedded)
+            finishBackendWork(*embedded);
         app.reset();
+        if (embedded)
+            finishBackendWork(*embedded);
         backend::setBackend(nullptr);
+        embedded.reset();
     }
 
     // A new client on the same folder, as at the next start of the program.
     void openBackend()
     {
-        app.reset();
-        backend::setBackend(nullptr);
+        closeBackend();
         preferences
             = std::make_shared<Preferences>(QDir(dir.path()).filePath(QStringLiteral("preferences.json")));
         Preferences::setInstance(preferences);
@@ -53,7 +64,7 @@ struct AppTestEnv
         auto client = std::make_unique<backend::EmbeddedAuth>(
             options, std::make_shared<PreferencesSessionStore>(*preferences));
         auth = client.get();
-        auto embedded = backend::embedded::openEmbeddedBackend(dir.path());
+        embedded = backend::embedded::openEmbeddedBackend(dir.path());
         embedded->setAuth(std::move(client));
         backend::setBackend(embedded);
     }
