@@ -18,21 +18,20 @@ const QString kDatabase = QStringLiteral("sorvik.db");
 // One folder per list of steps, made once and kept until the program ends.
 QString templateFolderFor(const QList<backend::SchemaStep> &steps)
 {
-    static QHash<const void *, QString> folders;
-    static QList<std::shared_ptr<QTemporaryDir>> kept;
-    QString &folder = folders[&steps];
-    if (folder.isEmpty()) {
-        auto dir = std::make_shared<QTemporaryDir>();
+    static QHash<const void *, std::shared_ptr<QTemporaryDir>> folders;
+    std::shared_ptr<QTemporaryDir> &dir = folders[&steps];
+    if (!dir) {
+        dir = std::make_shared<QTemporaryDir>();
         if (!dir->isValid())
             qFatal("no temporary folder for the fresh database");
         // Closing the backend checkpoints its log into the file.
-        std::make_shared<backend::embedded::EmbeddedBackend>(dir->path(), steps).reset();
+        {
+            backend::embedded::EmbeddedBackend made(dir->path(), steps);
+        }
         if (QFile::exists(QDir(dir->path()).filePath(kDatabase + QStringLiteral("-wal"))))
             qFatal("the fresh database kept its log after it closed");
-        kept << dir;
-        folder = dir->path();
     }
-    return folder;
+    return dir->path();
 }
 
 void waitForTheWholeFileCheck(const backend::embedded::EmbeddedBackend &backend)
