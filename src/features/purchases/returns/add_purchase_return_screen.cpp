@@ -59,7 +59,7 @@ AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId
     if (!build())
         return;
     showDate(m_draft.returnDate.date());
-    expectLoads(2); // the opening below and the suppliers' read
+    expectLoads(3); // the opening below, the suppliers' read and the catalogue's
     start();
 }
 
@@ -133,8 +133,10 @@ QCoro::Task<void> AddPurchaseReturnScreen::fetchSuppliers()
 
 QCoro::Task<void> AddPurchaseReturnScreen::prefetchItems()
 {
-    if (m_draft.companyId.isEmpty())
+    if (m_draft.companyId.isEmpty()) {
+        markLoadDone();
         co_return;
+    }
     QPointer<AddPurchaseReturnScreen> self(this);
     try {
         auto readTask = items::fetchCatalogue(m_draft.companyId);
@@ -144,6 +146,8 @@ QCoro::Task<void> AddPurchaseReturnScreen::prefetchItems()
     } catch (const std::exception &error) {
         logError(QStringLiteral("Items prefetch error: "), errorText(error));
     }
+    if (self)
+        markLoadDone();
 }
 
 void AddPurchaseReturnScreen::refreshSupplierChoices()
@@ -187,6 +191,7 @@ QCoro::Task<void> AddPurchaseReturnScreen::showItemSelectorModal()
 {
     const QList<records::Item> catalogue = m_catalogue;
     QPointer<AddPurchaseReturnScreen> self(this);
+    expectOneMoreLoad();
     prefetchItems(); // renews the catalogue for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)
