@@ -67,7 +67,7 @@ QCoro::Task<void> AddPurchaseReturnScreen::start()
 {
     QPointer<AddPurchaseReturnScreen> self(this);
     fetchSuppliers();
-    prefetchItems();
+    readCatalogue(m_draft.companyId);
     if (m_returnId) {
         setBusy(true);
         try {
@@ -131,25 +131,6 @@ QCoro::Task<void> AddPurchaseReturnScreen::fetchSuppliers()
     markLoadDone();
 }
 
-QCoro::Task<void> AddPurchaseReturnScreen::prefetchItems()
-{
-    if (m_draft.companyId.isEmpty()) {
-        markLoadDone();
-        co_return;
-    }
-    QPointer<AddPurchaseReturnScreen> self(this);
-    try {
-        auto readTask = items::fetchCatalogue(m_draft.companyId);
-        const QList<records::Item> rows = co_await readTask;
-        if (stillShown(self))
-            m_catalogue = rows;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Items prefetch error: "), errorText(error));
-    }
-    if (self)
-        markLoadDone();
-}
-
 void AddPurchaseReturnScreen::refreshSupplierChoices()
 {
     QStringList names;
@@ -189,14 +170,14 @@ void AddPurchaseReturnScreen::selectSupplier(int index)
 
 QCoro::Task<void> AddPurchaseReturnScreen::showItemSelectorModal()
 {
-    const QList<records::Item> catalogue = m_catalogue;
+    const QList<records::Item> shown = catalogue();
     QPointer<AddPurchaseReturnScreen> self(this);
     expectOneMoreLoad();
-    prefetchItems(); // renews the catalogue for the next opening, not this one
+    readCatalogue(m_draft.companyId); // renews the catalogue for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)
         co_return;
-    auto *sheet = new DebitNoteItemSheet(catalogue, [self](const DebitNoteLine &line) {
+    auto *sheet = new DebitNoteItemSheet(shown, [self](const DebitNoteLine &line) {
         if (stillShown(self))
             self->appendLine(line);
     });

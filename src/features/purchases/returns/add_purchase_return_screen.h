@@ -43,13 +43,11 @@ private:
 
     QCoro::Task<void> start();
     QCoro::Task<void> fetchSuppliers();
-    QCoro::Task<void> prefetchItems();
     void refreshSupplierChoices();
 
     std::optional<QString> m_returnId;
     QList<records::Party> m_suppliers;
     QList<QString> m_choiceIds; // the drop-down's entries' supplier ids
-    QList<records::Item> m_catalogue;
 };
 
 } // namespace sorvik::purchases

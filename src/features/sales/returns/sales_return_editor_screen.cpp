@@ -80,7 +80,7 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
     else
         proposeNumber();
     fetchCustomers();
-    prefetchItems();
+    readCatalogue(AppGlobals::currentCompanyId.value_or(QString()));
 }
 
 void AddSalesReturnScreen::partyChosen(int index)
@@ -151,27 +151,6 @@ QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
     markLoadDone();
 }
 
-QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
-{
-    QPointer<AddSalesReturnScreen> self(this);
-    if (!AppGlobals::currentCompanyId) {
-        markLoadDone();
-        co_return;
-    }
-    std::optional<QList<records::Item>> rows;
-    try {
-        auto task = items::fetchCatalogue(*AppGlobals::currentCompanyId);
-        rows = co_await task;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Items prefetch error: "), errorText(error));
-    }
-    if (!self)
-        co_return;
-    if (rows)
-        m_catalogue = *rows;
-    markLoadDone();
-}
-
 QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
 {
     QPointer<AddSalesReturnScreen> self(this);
@@ -201,12 +180,12 @@ QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
 QCoro::Task<void> AddSalesReturnScreen::showItemSelectorModal()
 {
     QPointer<AddSalesReturnScreen> self(this);
-    auto *sheet = new SalesReturnItemSheet(m_catalogue);
+    auto *sheet = new SalesReturnItemSheet(catalogue());
     clearFocus();
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     expectOneMoreLoad();
-    prefetchItems(); // fresh catalogue for the next opening
+    readCatalogue(AppGlobals::currentCompanyId.value_or(QString())); // for the next opening
     auto showBottomSheetTask = Navigator::instance().showBottomSheet(sheet);
     const QVariant result = co_await showBottomSheetTask;
     if (!stillShown(self) || !result.canConvert<SalesReturnLine>())

@@ -23,7 +23,6 @@ public:
 
     const std::optional<QString> &returnId() const { return m_draft.returnId; }
     const QList<records::Party> &customers() const { return m_customers; }
-    const QList<records::Item> &catalogue() const { return m_catalogue; }
 
     // The editor's actions, public for tests that drive the screen.
     void selectCustomer(const records::Party &customer);
@@ -43,11 +42,9 @@ private:
     void refreshCustomers();
     QCoro::Task<void> proposeNumber();
     QCoro::Task<void> fetchCustomers();
-    QCoro::Task<void> prefetchItems();
     QCoro::Task<void> loadReturnForEdit();
 
     QList<records::Party> m_customers;
-    QList<records::Item> m_catalogue;
 };
 
 } // namespace sorvik::sales

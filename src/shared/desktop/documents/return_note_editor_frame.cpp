@@ -1,9 +1,11 @@
 #include "shared/desktop/documents/return_note_editor_frame.h"
 
 #include "backend/schema/text_lengths.h"
+#include "core/debug_log.h"
 #include "core/documents/document_number_fields.h"
 #include "core/documents/stock_shortfalls.h"
 #include "core/error_text.h"
+#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
@@ -315,6 +317,23 @@ QString ReturnNoteEditorFrame::typedNotes() const
 QCoro::Task<QString> ReturnNoteEditorFrame::stockWarning()
 {
     co_return QString();
+}
+
+QCoro::Task<void> ReturnNoteEditorFrame::readCatalogue(QString companyId)
+{
+    QPointer<ReturnNoteEditorFrame> self(this);
+    if (!companyId.isEmpty()) {
+        try {
+            auto readTask = items::fetchCatalogue(companyId);
+            const QList<records::Item> rows = co_await readTask;
+            if (self)
+                m_catalogue = rows;
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Items prefetch error: "), errorText(error));
+        }
+    }
+    if (self)
+        markLoadDone();
 }
 
 QCoro::Task<void> ReturnNoteEditorFrame::runSave(bool andPrint)

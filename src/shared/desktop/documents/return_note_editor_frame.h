@@ -4,6 +4,7 @@
 #include "core/documents/document_totals.h"
 #include "core/money.h"
 #include "core/number_reader.h"
+#include "core/records/item.h"
 #include "shared/desktop/documents/document_editor_frame.h"
 #include "shared/desktop/documents/document_editor_lines.h"
 
@@ -124,6 +125,12 @@ protected:
 
     DocumentEditorLines &lineWork() { return m_lineWork; }
 
+    // The catalogue the kind's "Add Item" sheet opens with. Its read is one
+    // of the opening's loads; the sheet reads it again for its next opening,
+    // after expectOneMoreLoad(). No company (empty): nothing to read.
+    const QList<records::Item> &catalogue() const { return m_catalogue; }
+    QCoro::Task<void> readCatalogue(QString companyId);
+
 private:
     QCoro::Task<void> chooseDate();
     QWidget *buildBarActions(const QString &saveText);
@@ -137,6 +144,7 @@ private:
     bool m_busy = false;
     DocumentEditorLines m_lineWork;
     QDate m_shownDay;
+    QList<records::Item> m_catalogue;
 
     QLineEdit *m_number = nullptr;
     QPushButton *m_dateButton = nullptr;
