@@ -16,6 +16,7 @@
 #include "features/inventory/products_list_screen.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "support/await.h"
+#include "support/backend_drain.h"
 #include "support/losing_commits.h"
 
 #include <QApplication>
@@ -296,8 +297,10 @@ private Q_SLOTS:
         QVERIFY(!screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
         QCOMPARE(notes.first().first().toString(), QStringLiteral("Product deleted."));
 
-        QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
         sorvik::test::await(screen->undoDelete());
+        // The delete's reloads may still be on their way: only the newest
+        // load, the undo's or a later one, announces its rows.
+        QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
         QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() > 0, test::kWorkDeadlineMs);
         QCOMPARE(notes.last().first().toString(), QStringLiteral("Product restored!"));
         QVERIFY(!screen->canUndo());
@@ -314,6 +317,23 @@ private Q_SLOTS:
         QCOMPARE(batchesAfter, before);
         Q_UNUSED(b1);
         Q_UNUSED(b2);
+        QCOMPARE(screen->model().loaded().size(), 1);
+    }
+
+    void overlappingLoadsAnnounceOnlyTheNewest()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        auto screen = openList();
+        db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Rice" } });
+        // The insert's own reload, and two more asked before any answers:
+        // the reads run on two connections and may end in any order.
+        QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
+        screen->fetchProducts();
+        screen->fetchProducts();
+        test::finishBackendWork(*db.client());
+        QCOMPARE(reloaded.count(), 1);
+        QVERIFY(!screen->isLoading());
         QCOMPARE(screen->model().loaded().size(), 1);
     }
 

@@ -307,6 +307,7 @@ QCoro::Task<void> ProductsListScreen::fetchProducts()
         co_return;
     const QString companyId = *AppGlobals::currentCompanyId;
     QPointer<QWidget> self(this);
+    const int generation = ++m_fetchGeneration;
     m_loading = true;
     updateListState();
     try {
@@ -315,7 +316,9 @@ QCoro::Task<void> ProductsListScreen::fetchProducts()
         auto valueTask = stock::loadStockValue(companyId);
         backend::Records rows = co_await rowsTask;
         const Money value = co_await valueTask;
-        if (!stillShown(self))
+        // Overlapping loads (a change announced while the list reloads after
+        // it): the newest asked wins, an older answer arriving late is dropped.
+        if (!stillShown(self) || generation != m_fetchGeneration)
             co_return;
         m_rows.setBusinessCategory(AppGlobals::currentBusinessCategory);
         m_rows.setLoaded(std::move(rows));
@@ -323,7 +326,7 @@ QCoro::Task<void> ProductsListScreen::fetchProducts()
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching products: "), errorText(error));
     }
-    if (!stillShown(self))
+    if (!stillShown(self) || generation != m_fetchGeneration)
         co_return;
     m_loading = false;
     updateCards();

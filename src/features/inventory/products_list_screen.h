@@ -101,6 +101,7 @@ private:
 
     inventory::ProductRowsModel m_rows;
     bool m_loading = true;
+    int m_fetchGeneration = 0; // the newest fetchProducts() asked
     bool m_undoing = false;
     std::optional<items::RemovedItem> m_undoRow;
     QTimer m_undoTimer;

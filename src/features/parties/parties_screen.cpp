@@ -202,6 +202,7 @@ QCoro::Task<void> PartiesScreen::fetchParties()
     if (!companyId)
         co_return;
     QPointer<PartiesScreen> self(this);
+    const int generation = ++m_fetchGeneration;
     setLoading(true);
     try {
         const backend::Records rows = co_await backend::backend()
@@ -210,14 +211,15 @@ QCoro::Task<void> PartiesScreen::fetchParties()
                                           .eq(Parties::companyId, *companyId)
                                           .order(Parties::partyName, false, false)
                                           .execute();
-        if (!stillShown(self))
+        // Overlapping loads: the newest asked wins.
+        if (!stillShown(self) || generation != m_fetchGeneration)
             co_return;
         m_loaded = parties::sortedByName(rows);
         runSearch(m_searchText);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching parties: "), errorText(e));
     }
-    if (stillShown(self))
+    if (stillShown(self) && generation == m_fetchGeneration)
         setLoading(false);
 }
 

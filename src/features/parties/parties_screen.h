@@ -71,6 +71,7 @@ private:
     backend::Records m_loaded;
     backend::Records m_shown;
     bool m_loading = true;
+    int m_fetchGeneration = 0; // the newest fetchParties() asked
     QString m_searchText;
     parties::PartyUndoWindow m_undo;
     bool m_undoRunning = false;
