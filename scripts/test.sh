@@ -28,6 +28,8 @@ bash "$root/scripts/check-include-directions.sh"
 bash "$root/scripts/check-feature-writes.sh"
 # Features name tables and columns through the schema's constants.
 bash "$root/scripts/check-column-literals.sh"
+# No co_return moves out of what outlives the coroutine.
+bash "$root/scripts/check-coroutine-returns.sh"
 # Every C++ file keeps the layout .clang-format gives.
 bash "$root/scripts/check-format.sh"
 # Tests wait for their work, never for time.

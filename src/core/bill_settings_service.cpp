@@ -68,22 +68,22 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings(std::optional<QString
         // Truncated whole minutes; a clock set back keeps the copy.
         const qint64 minutes = cachedAt->msecsTo(current) / 60000;
         if (minutes < kCacheMinutes)
-            co_return *cachedSettings;
+            co_return QJsonObject(*cachedSettings); // a copy: the cache stays
     }
 
     try {
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        const std::optional<QJsonObject> row = co_await backend::backend()
-                                                   .from(backend::columns::BillSettings::table)
-                                                   .select(QStringLiteral("*"))
-                                                   .eq(backend::columns::BillSettings::companyId, *company)
-                                                   .maybeSingle();
+        std::optional<QJsonObject> row = co_await backend::backend()
+                                             .from(backend::columns::BillSettings::table)
+                                             .select(QStringLiteral("*"))
+                                             .eq(backend::columns::BillSettings::companyId, *company)
+                                             .maybeSingle();
         if (row) {
             cachedSettings = *row;
             cachedAt = now();
             cachedCompanyId = company;
-            co_return *row;
+            co_return std::move(*row);
         }
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error loading bill settings: "), errorText(e));

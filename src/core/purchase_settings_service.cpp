@@ -44,13 +44,13 @@ QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings(std::optional<QSt
     try {
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        const std::optional<QJsonObject> row = co_await backend::backend()
-                                                   .from(backend::columns::PurchaseSettings::table)
-                                                   .select(QStringLiteral("*"))
-                                                   .eq(kPurchaseCompany, *company)
-                                                   .maybeSingle();
+        std::optional<QJsonObject> row = co_await backend::backend()
+                                             .from(backend::columns::PurchaseSettings::table)
+                                             .select(QStringLiteral("*"))
+                                             .eq(kPurchaseCompany, *company)
+                                             .maybeSingle();
         if (row)
-            co_return *row;
+            co_return std::move(*row);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error loading purchase settings: "), e.toString());
     }

@@ -58,7 +58,7 @@ QCoro::Task<Records> writePaymentRow(Transaction &tx, Record row, std::optional<
     } catch (const ColumnFallbackExhausted &) {
         co_return Records {};
     }
-    co_return *written;
+    co_return std::move(*written);
 }
 
 QCoro::Task<FundsMirrorChange> keepFundEntry(

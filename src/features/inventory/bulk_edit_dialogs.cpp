@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QString>> askBulkValue(BulkSetterKind kind, int count)
     const QVariant result = co_await Navigator::instance().showDialog(dialog);
     if (!bulkDialogAccepted(result))
         co_return std::nullopt;
-    co_return *typed;
+    co_return QString(*typed);
 }
 
 QCoro::Task<bool> confirmBulkPreview(QString title, QString text, QStringList lines)

@@ -130,7 +130,7 @@ QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickExportDateRange()
     const QVariant result = co_await Navigator::instance().showDialog(dialog);
     if (result.typeId() != QMetaType::Bool || !result.toBool())
         co_return std::nullopt;
-    co_return *chosen;
+    co_return std::pair<QDate, QDate>(*chosen);
 }
 
 } // namespace sorvik::inventory

@@ -242,7 +242,7 @@ QCoro::Task<std::optional<QDate>> pickLedgerDay(QDate initial, DateBounds bounds
     co_await Navigator::instance().showDialog(dialog);
     if (!chosen->isValid())
         co_return std::nullopt;
-    co_return *chosen;
+    co_return QDate(*chosen);
 }
 
 } // namespace

@@ -6,7 +6,7 @@ QCoro::Task<std::optional<QString>> RecordingFileOpenDialog::pickFile(
     QWidget *, QString, QStringList extensions)
 {
     m_offered.append(extensions);
-    co_return m_answer;
+    co_return std::optional<QString>(m_answer); // a copy: every call gives the answer
 }
 
 } // namespace sorvik::platform

@@ -55,6 +55,7 @@ private slots:
     void automaticNumberingOff();
     void failedReadFallsBackOnTime();
     void copyKeptFiveMinutes();
+    void everyReadOfTheCopyGivesTheShopsValues();
     void copyPerCompany();
     void defaultsNeverCopied();
 };
@@ -154,6 +155,24 @@ void TestBillSettingsService::copyKeptFiveMinutes()
     QCOMPARE(f->spy->reads("bill_settings"), 3);
     load();
     QCOMPARE(f->spy->reads("bill_settings"), 3);
+}
+
+// The copy is handed out, never moved out: a read from it once emptied it,
+// so from the second read on the proposals left the shop's series.
+void TestBillSettingsService::everyReadOfTheCopyGivesTheShopsValues()
+{
+    const Record shop { { "bill_prefix", "SV" }, { "bill_start_no", 200 }, { "auto_generate_bill_no", true },
+        { "include_hsn_sac", false }, { "enable_discount", false }, { "enable_tax", false } };
+    setSettings(shop);
+    for (int read = 1; read <= 3; ++read) {
+        const QJsonObject settings = load();
+        for (auto it = shop.begin(); it != shop.end(); ++it)
+            QVERIFY2(settings.value(it.key()) == it.value(),
+                qPrintable(QString("read %1: %2").arg(read).arg(it.key())));
+    }
+    for (int proposal = 1; proposal <= 3; ++proposal)
+        QCOMPARE(generate(), QString("SV-200"));
+    QCOMPARE(f->spy->reads("bill_settings"), 1);
 }
 
 void TestBillSettingsService::copyPerCompany()
