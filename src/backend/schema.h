@@ -212,6 +212,15 @@ struct NumberCounterFill
     QString settings = {}; // "bill_settings", one row per company
     QString settingsColumn = {}; // "bill_prefix"
 };
+// Every counter of the table's series (`document_number_counters`) raised
+// to the highest number its prefix holds in the company's history, read as
+// a proposal reads a number: the digits right after "<prefix>-", whatever
+// follows them. A counter is never lowered; one not counted yet stays so.
+struct NumberCounterRaise
+{
+    QString table; // "sale_bills"
+    QString column; // "bill_number"
+};
 // A RunningTotals change's rows made from now on take ids that sort by the
 // time they were made, as the program's own rows do, and the rows already
 // there take such ids in the order they were made: a new key's row then
@@ -249,7 +258,7 @@ struct BatchedStockValue
 };
 using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
     UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill, UniqueOverEveryNumber,
-    NumberCounterFill, TimeOrderedTotalsIds, DropRunningTotals, BatchedStockValue>;
+    NumberCounterFill, NumberCounterRaise, TimeOrderedTotalsIds, DropRunningTotals, BatchedStockValue>;
 
 struct SchemaStep
 {

@@ -2,6 +2,8 @@
 
 #include "backend/schema/item_columns.h"
 #include "backend/schema/kept_totals.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
@@ -611,6 +613,23 @@ SchemaStep stockValueAndLineTotalsStep()
     return step;
 }
 
+// Step 27: every counted series raised to the highest number it holds, read
+// as a proposal reads it (the digits right after "<prefix>-"): the fill of
+// step 25 counted only numbers of digits alone, so a series that held
+// "SV-242A" or "SV-0243" could propose numbers below those the shop used.
+SchemaStep countersPastEveryNumberStep()
+{
+    SchemaStep step { 27, {} };
+    step.changes.append(NumberCounterRaise { columns::SaleBills::table, columns::SaleBills::billNumber });
+    step.changes.append(
+        NumberCounterRaise { columns::PurchaseBills::table, columns::PurchaseBills::billNumber });
+    step.changes.append(
+        NumberCounterRaise { columns::SalesReturns::table, columns::SalesReturns::returnNumber });
+    step.changes.append(
+        NumberCounterRaise { columns::PurchaseReturns::table, columns::PurchaseReturns::returnNumber });
+    return step;
+}
+
 QList<SchemaStep> everyStep()
 {
     QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
@@ -622,6 +641,7 @@ QList<SchemaStep> everyStep()
         numbersInTheUniqueIndexStep(), purchaseLinesByDateStep() };
     steps << countersLedgerAndTotalsIdsStep(steps);
     steps << stockValueAndLineTotalsStep();
+    steps << countersPastEveryNumberStep();
     return steps;
 }
 

@@ -1,12 +1,14 @@
 // Shops whose series were numbered before their counters were kept (or by
 // a program that kept none) get a counter for each series their history
-// holds when the step runs: the highest number among the company's fifty
-// newest with the series' prefix (the company's own prefix where its
-// settings keep one), as a first proposal would count it. A counter already
-// counted stays as it is; a series the history does not hold gets none.
+// holds when the steps run, and every counter ends at the highest number its
+// prefix holds (the company's own prefix where its settings keep one), read
+// as a proposal reads it: the digits right after "<prefix>-", whatever
+// follows them. A counter already counted is raised, never lowered; a series
+// the history does not hold gets none.
 #include "backend_fixture.h"
 
 #include "backend/schema.h"
+#include "core/documents/document_numbers.h"
 
 #include <QtTest>
 
@@ -75,17 +77,17 @@ private Q_SLOTS:
         const QString bills = QStringLiteral("sale_bills");
         const QString billNumber = QStringLiteral("bill_number");
         const QString returnNumber = QStringLiteral("return_number");
-        // Asha's own prefix; another prefix, a form with letters after the
-        // digits and another case are not its numbers.
-        for (const char *number : { "SB-5", "SB-12", "SB-7", "INV-900", "SB-3A", "sb-40" })
+        // Asha's own prefix, where a form with letters after the digits
+        // counts by its digits; another prefix and another case are not its
+        // numbers.
+        for (const char *number : { "SB-5", "SB-242A", "SB-12", "SB-7", "INV-900", "sb-400" })
             document(bills, asha, billNumber, QString::fromLatin1(number));
-        // Bina's default prefix: only the fifty newest count, so the oldest
-        // (and highest) does not.
+        // Bina's default prefix: the oldest number is the highest.
         document(bills, bina, billNumber, QStringLiteral("INV-99"));
         for (int n = 1; n <= 60; ++n)
             document(bills, bina, billNumber, QStringLiteral("INV-%1").arg(n));
         // Credit notes under a counter not yet counted; debit notes under one
-        // already counted, which stays.
+        // counted below the highest, which rises; invoices under one above.
         for (const char *number : { "CR-3", "CR-9" })
             document(QStringLiteral("sales_returns"), asha, returnNumber, QString::fromLatin1(number));
         document(QStringLiteral("purchase_returns"), asha, returnNumber, QStringLiteral("DR-55"));
@@ -96,6 +98,9 @@ private Q_SLOTS:
         insertNumbered(*older, counters,
             { { "company_id", asha }, { "series", "purchase_returns" }, { "prefix", "DR" },
                 { "last_number", 40 } });
+        insertNumbered(*older, counters,
+            { { "company_id", asha }, { "series", "sale_bills" }, { "prefix", "INV" },
+                { "last_number", 1000 } });
         // Purchase bills: each supplier's own numbers, one series.
         for (const char *supplier : { "Mehta Supplies", "Ravi Agencies" }) {
             const QString party = insertNumbered(*older, QStringLiteral("parties"),
@@ -118,8 +123,14 @@ private Q_SLOTS:
                                    : QString::number(row.value("last_number").toInteger()));
         counted.sort();
         QCOMPARE(counted,
-            (QStringList { "Asha purchase_bills PUR 9", "Asha purchase_returns DR 40",
-                "Asha sale_bills SB 12", "Asha sales_returns CR 9", "Bina sale_bills INV 60" }));
+            (QStringList { "Asha purchase_bills PUR 9", "Asha purchase_returns DR 55",
+                "Asha sale_bills INV 1000", "Asha sale_bills SB 242", "Asha sales_returns CR 9",
+                "Bina sale_bills INV 99" }));
+
+        sorvik::backend::setBackend(current);
+        const sorvik::documents::NumberSeries series { bills, billNumber, QStringLiteral("SB"), 1 };
+        QCOMPARE(await(sorvik::documents::proposeNumber(series, asha)), QStringLiteral("SB-243"));
+        sorvik::backend::setBackend(nullptr);
     }
 };
 

@@ -49,8 +49,9 @@ const SchemaDialect &sqliteDialect()
         d.timeOrderedTotalsIds = &timeOrderedTotalsIds;
         d.droppedTotals = &droppedTotals;
         d.batchedStockValue = &keepBatchedStockValue;
-        d.onlyDigits = [](const QString &text) {
-            return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(text);
+        // What ltrim() leaves after the digits tells how many there are.
+        d.leadingDigits = [](const QString &text) {
+            return QStringLiteral("substr(%1, 1, length(%1) - length(ltrim(%1, '0123456789')))").arg(text);
         };
         d.newId = timeOrderedId(QStringLiteral("0"), QStringLiteral("random()"));
         // The inner rounding drops the binary noise of the products, as

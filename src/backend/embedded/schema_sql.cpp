@@ -185,6 +185,21 @@ QList<SchemaStatement> uniqueOverEveryNumber(const UniqueOverEveryNumber &unique
             std::nullopt } };
 }
 
+// A fill's statements between the dialect's own around it.
+QList<SchemaStatement> aroundFill(const QString &table, const QStringList &fill, const SchemaDialect &dialect)
+{
+    QList<SchemaStatement> statements;
+    if (dialect.beforeFill)
+        for (const QString &sql : dialect.beforeFill(table))
+            statements << SchemaStatement { sql, std::nullopt };
+    for (const QString &sql : fill)
+        statements << SchemaStatement { sql, std::nullopt };
+    if (dialect.afterFill)
+        for (const QString &sql : dialect.afterFill(table))
+            statements << SchemaStatement { sql, std::nullopt };
+    return statements;
+}
+
 QList<SchemaStatement> documentCostFill(const DocumentCostFill &fill, const SchemaDialect &dialect)
 {
     const QString table = quoted(fill.table);
@@ -199,17 +214,8 @@ QList<SchemaStatement> documentCostFill(const DocumentCostFill &fill, const Sche
                                         "WHERE l.%5 = %6.\"id\"), 0)")
                              .arg(dialect.roundedCost(sum), quoted(fill.lines), quoted(fill.batches),
                                  quoted(fill.batchKey), quoted(fill.parentKey), table);
-    QList<SchemaStatement> statements;
-    if (dialect.beforeFill)
-        for (const QString &sql : dialect.beforeFill(fill.table))
-            statements << SchemaStatement { sql, std::nullopt };
-    statements << SchemaStatement {
-        QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, quoted(fill.column), cost), std::nullopt
-    };
-    if (dialect.afterFill)
-        for (const QString &sql : dialect.afterFill(fill.table))
-            statements << SchemaStatement { sql, std::nullopt };
-    return statements;
+    return aroundFill(fill.table,
+        { QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, quoted(fill.column), cost) }, dialect);
 }
 
 QString textLiteral(const QString &text)
@@ -219,10 +225,12 @@ QString textLiteral(const QString &text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
-// A proposal counts a series the first time from the company's fifty newest
-// numbers with the prefix; the fill reads the same ones, all companies at
-// once. Digits past fifteen are left to the proposal (a counter holds what a
-// JSON number carries exactly). A counter already counted stays as it is.
+// A proposal counts a series the first time from the company's newest
+// numbers with the prefix; the fill reads the fifty newest, all companies at
+// once, each number's place read as a proposal reads it (the digits right
+// after "<prefix>-"). Digits past fifteen are left to the proposal (a
+// counter holds what a JSON number carries exactly). A counter already
+// counted stays as it is.
 QList<SchemaStatement> numberCounterFill(const NumberCounterFill &fill, const SchemaDialect &dialect)
 {
     const QString counters = QStringLiteral("document_number_counters");
@@ -230,7 +238,8 @@ QList<SchemaStatement> numberCounterFill(const NumberCounterFill &fill, const Sc
         ? textLiteral(fill.prefix)
         : QStringLiteral("coalesce((SELECT s.%1 FROM %2 AS s WHERE s.\"company_id\" = c.\"id\" LIMIT 1), %3)")
               .arg(quoted(fill.settingsColumn), quoted(fill.settings), textLiteral(fill.prefix));
-    const QString digits = QStringLiteral("substr(\"number\", length(\"prefix\") + 2)");
+    const QString digits
+        = dialect.leadingDigits(QStringLiteral("substr(\"number\", length(\"prefix\") + 2)"));
     const QString newest = QStringLiteral(
         "SELECT d.\"company_id\", d.%1 AS \"number\", p.\"prefix\", row_number() OVER (PARTITION BY "
         "d.\"company_id\" ORDER BY d.\"created_at\" DESC NULLS FIRST, d.\"id\" DESC) AS \"newest\" FROM %2 "
@@ -239,24 +248,36 @@ QList<SchemaStatement> numberCounterFill(const NumberCounterFill &fill, const Sc
         "p.\"company_id\" "
         "= d.\"company_id\" WHERE substr(d.%1, 1, length(p.\"prefix\") + 1) = p.\"prefix\" || '-'")
                                .arg(quoted(fill.column), quoted(fill.table), ownPrefix);
-    const QString insert
-        = QStringLiteral(
-            "INSERT INTO %1 (\"id\", \"company_id\", \"series\", \"prefix\", \"last_number\") SELECT %2, "
-            "\"company_id\", %3, \"prefix\", max(CAST(%4 AS %5)) FROM (%6) AS own WHERE \"newest\" <= 50 AND "
-            "%7 AND length(%4) <= 15 GROUP BY \"company_id\", \"prefix\" ON CONFLICT (\"company_id\", "
-            "\"series\", \"prefix\") DO UPDATE SET \"last_number\" = excluded.\"last_number\" WHERE "
-            "%1.\"last_number\" IS NULL")
-              .arg(quoted(counters), dialect.newId, textLiteral(fill.table), digits,
-                  dialect.columnType(ColumnKind::Integer), newest, dialect.onlyDigits(digits));
-    QList<SchemaStatement> statements;
-    if (dialect.beforeFill)
-        for (const QString &sql : dialect.beforeFill(counters))
-            statements << SchemaStatement { sql, std::nullopt };
-    statements << SchemaStatement { insert, std::nullopt };
-    if (dialect.afterFill)
-        for (const QString &sql : dialect.afterFill(counters))
-            statements << SchemaStatement { sql, std::nullopt };
-    return statements;
+    const QString insert = QStringLiteral(
+        "INSERT INTO %1 (\"id\", \"company_id\", \"series\", \"prefix\", \"last_number\") SELECT %2, "
+        "\"company_id\", %3, \"prefix\", max(CAST(%4 AS %5)) FROM (%6) AS own WHERE \"newest\" <= 50 AND "
+        "%4 <> '' AND length(%4) <= 15 GROUP BY \"company_id\", \"prefix\" ON CONFLICT (\"company_id\", "
+        "\"series\", \"prefix\") DO UPDATE SET \"last_number\" = excluded.\"last_number\" WHERE "
+        "%1.\"last_number\" IS NULL")
+                               .arg(quoted(counters), dialect.newId, textLiteral(fill.table), digits,
+                                   dialect.columnType(ColumnKind::Integer), newest);
+    return aroundFill(counters, { insert }, dialect);
+}
+
+// Every counted series of the table whose counter is below the highest
+// number its prefix holds (read as a proposal reads it) is raised to it;
+// none is lowered, and one not yet counted (null) is left to the proposal.
+QList<SchemaStatement> numberCounterRaise(const NumberCounterRaise &raise, const SchemaDialect &dialect)
+{
+    const QString counters = QStringLiteral("document_number_counters");
+    const QString digits = dialect.leadingDigits(
+        QStringLiteral("substr(d.%1, length(k.\"prefix\") + 2)").arg(quoted(raise.column)));
+    const QString highest = QStringLiteral(
+        "SELECT k.\"id\" AS \"counter\", max(CAST(%1 AS %2)) AS \"highest\" FROM %3 AS k JOIN %4 AS d "
+        "ON d.\"company_id\" = k.\"company_id\" AND substr(d.%5, 1, length(k.\"prefix\") + 1) = "
+        "k.\"prefix\" || '-' WHERE k.\"series\" = %6 AND %1 <> '' AND length(%1) <= 15 GROUP BY k.\"id\"")
+                                .arg(digits, dialect.columnType(ColumnKind::Integer), quoted(counters),
+                                    quoted(raise.table), quoted(raise.column), textLiteral(raise.table));
+    const QString update
+        = QStringLiteral("UPDATE %1 AS c SET \"last_number\" = h.\"highest\" FROM (%2) AS h "
+                         "WHERE c.\"id\" = h.\"counter\" AND c.\"last_number\" < h.\"highest\"")
+              .arg(quoted(counters), highest);
+    return aroundFill(counters, { update }, dialect);
 }
 
 } // namespace
@@ -305,6 +326,8 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
             statements += uniqueOverEveryNumber(*whole);
         } else if (const auto *counter = std::get_if<NumberCounterFill>(&change)) {
             statements += numberCounterFill(*counter, dialect);
+        } else if (const auto *raised = std::get_if<NumberCounterRaise>(&change)) {
+            statements += numberCounterRaise(*raised, dialect);
         } else if (const auto *ordered = std::get_if<TimeOrderedTotalsIds>(&change)) {
             if (dialect.timeOrderedTotalsIds)
                 for (const QString &sql : dialect.timeOrderedTotalsIds(ordered->totals))

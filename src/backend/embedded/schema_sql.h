@@ -43,8 +43,9 @@ struct SchemaDialect
     std::function<QString(const QString &value)> exactNumber;
     // A sum of such products rounded to the paisa, half away from zero.
     std::function<QString(const QString &sum)> roundedCost;
-    // Whether a text is one run of ASCII digits, nothing else.
-    std::function<QString(const QString &text)> onlyDigits;
+    // The run of ASCII digits a text starts with ("206" of "0206A"), empty
+    // when it starts with none.
+    std::function<QString(const QString &text)> leadingDigits;
     // A new row id made by the database.
     QString newId;
     // The triggers of a running-totals table made again so that its new rows

@@ -82,7 +82,9 @@ const embedded::SchemaDialect &serverDialect()
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
         d.lastDigitRun = &keepLastDigitRun;
-        d.onlyDigits = [](const QString &text) { return QStringLiteral("(%1 ~ '^[0-9]+$')").arg(text); };
+        d.leadingDigits = [](const QString &text) {
+            return QStringLiteral("coalesce(substring(%1 from '^[0-9]+'), '')").arg(text);
+        };
         d.newId = QStringLiteral("gen_random_uuid()::text");
         // Exact in numeric, rounded half away from zero.
         d.exactNumber = [](const QString &value) { return value + QStringLiteral("::numeric"); };

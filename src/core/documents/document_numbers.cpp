@@ -18,6 +18,7 @@ using backend::BackendError;
 using backend::Query;
 using backend::Record;
 using backend::Records;
+using backend::Transaction;
 
 namespace {
 
@@ -30,8 +31,10 @@ const QString kSeries = NumberCounters::series;
 const QString kPrefix = NumberCounters::prefix;
 const QString kLast = NumberCounters::lastNumber;
 
-// How many of the company's newest numbers a series without a counter is
-// counted from, and how many numbers one look-up for a free one asks about.
+// A series without a counter is counted from all its numbers when it holds
+// at most kReadWhole, else from the company's kNewestRead newest with the
+// prefix; one look-up for a free number asks about kAskedAtOnce numbers.
+constexpr int kReadWhole = 1000;
 constexpr int kNewestRead = 50;
 constexpr int kAskedAtOnce = 32;
 constexpr int kLookups = 64;
@@ -72,13 +75,14 @@ std::optional<qint64> lastOf(const Record &counter)
     return value.toInteger();
 }
 
-// The n of "<prefix>-<n>" exactly, or none for any other form.
-std::optional<qint64> ownValue(const QString &prefix, const QString &number)
+// A number's place in its series: the digits right after "<prefix>-"
+// ("SV-0206" and "SV-206A" both 206), or none for a number of another form.
+// The proposal, every claim and the upgrade's counter fill read it so.
+std::optional<qint64> seriesValue(const QString &prefix, const QString &number)
 {
-    const std::optional<qint64> value = documentNumberValue(prefix, number);
-    if (value && number == numbered(prefix, *value))
-        return value;
-    return std::nullopt;
+    if (!number.startsWith(prefix + QLatin1Char('-')))
+        return std::nullopt;
+    return documentNumberValue(prefix, number);
 }
 
 // The numbers among `candidates` some document of the company holds. The
@@ -119,39 +123,35 @@ QCoro::Task<QString> firstFree(QueryOn from, NumberSeries series, QString compan
         QStringLiteral("No free number was found after %1.").arg(numbered(series.prefix, first)));
 }
 
-// The highest number of the series among the company's newest documents
-// (with the prefix; when none has it, the newest of any form unless the
-// numbers are another's), for a series counted for the first time.
-// Whether the prefix is held at all is one look-up in the number index;
-// the newest are then read by the company's date index, newest first,
-// as far back as the prefix's newest numbers go. (A like that the number
-// index could answer would have the database read every number with the
-// prefix and sort them all by date.)
+// The highest number of the series in the company's history, for a series
+// counted for the first time (with the prefix; when none has it, the newest
+// of any form unless the numbers are another's). A prefix with few numbers
+// is read whole through the number index; one with many is read from the
+// company's newest documents by the date index, newest first, as far back
+// as the prefix's newest numbers go. (A like that the number index answers
+// would have the database read every number of a long series and sort them
+// all by date.)
 QCoro::Task<std::optional<qint64>> highestInHistory(QueryOn from, NumberSeries series, QString companyId)
 {
     const QString pattern = startsWithPattern(series.prefix);
-    Records newest = co_await from()
-                         .select(series.numberColumn)
-                         .eq(kCompany, companyId)
-                         .like(series.numberColumn, pattern)
-                         .limit(1)
-                         .execute();
-    if (!newest.isEmpty()) {
-        newest = co_await from()
-                     .select(series.numberColumn)
-                     .eq(kCompany, companyId)
-                     .ilike(series.numberColumn, pattern)
-                     .order(kCreatedAt, false)
-                     .limit(kNewestRead)
-                     .execute();
+    Records numbers = co_await from()
+                          .select(series.numberColumn)
+                          .eq(kCompany, companyId)
+                          .like(series.numberColumn, pattern)
+                          .limit(kReadWhole + 1)
+                          .execute();
+    if (numbers.size() > kReadWhole) {
+        numbers = co_await from()
+                      .select(series.numberColumn)
+                      .eq(kCompany, companyId)
+                      .ilike(series.numberColumn, pattern)
+                      .order(kCreatedAt, false)
+                      .limit(kNewestRead)
+                      .execute();
     }
-    const QString ownStart = series.prefix + QLatin1Char('-');
     std::optional<qint64> highest;
-    for (const Record &row : newest) {
-        const QString number = textOf(row, series.numberColumn);
-        if (!number.startsWith(ownStart))
-            continue; // ilike matched it in another case
-        const std::optional<qint64> value = documentNumberValue(series.prefix, number);
+    for (const Record &row : std::as_const(numbers)) {
+        const std::optional<qint64> value = seriesValue(series.prefix, textOf(row, series.numberColumn));
         if (value && (!highest || *value > *highest))
             highest = value;
     }
@@ -198,11 +198,33 @@ QCoro::Task<void> recordCount(
     }
 }
 
+// Each series a number typed with numbering off may belong to ("SV" for
+// "SV-222A"; "A" and "A-B" for "A-B-7"), raised to its place in it. Sent
+// with the save's next flight: a series the company never counted has no
+// row to raise, and one already past the number is left as it is.
+QCoro::Task<void> raiseSeriesOfTyped(Transaction &tx, NumberSeries series, QString companyId, QString number)
+{
+    QList<Query> raises;
+    for (qsizetype dash = number.indexOf(QLatin1Char('-')); dash > 0;
+         dash = number.indexOf(QLatin1Char('-'), dash + 1)) {
+        const QString prefix = number.left(dash);
+        const std::optional<qint64> value = seriesValue(prefix, number);
+        if (!value || *value >= kLargestCounted)
+            continue;
+        const Record changes { { kLast, *value } };
+        Query raise = tx.from(kCounters).update(changes);
+        raise.eq(kCompany, companyId).eq(kSeries, series.table).eq(kPrefix, prefix).lt(kLast, *value);
+        raises << raise;
+    }
+    if (!raises.isEmpty())
+        co_await backend::executeDeferred(tx, raises);
+}
+
 } // namespace
 
-QString numberTakenMessage()
+QString numberTakenMessage(const QString &numberName)
 {
-    return QStringLiteral("This bill number already exists. Please use a unique bill number.");
+    return QStringLiteral("This %1 number already exists. Please use a unique %1 number.").arg(numberName);
 }
 
 bool movesOn(const NumberRequest &request)
@@ -253,9 +275,14 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
     if (number.isEmpty() || (request.storedNumber && request.storedNumber->trimmed() == number))
         co_return number;
     const QueryOn from = [&tx, table = series.table] { return tx.from(table); };
-    if (request.proposed)
+    // With numbering off nothing was proposed, and the kind's prefix is
+    // whatever the number says (a kind of one fixed prefix gives it here).
+    const bool typedFreely = !request.proposed && series.prefix.isEmpty();
+    std::optional<qint64> own;
+    if (request.proposed) {
         series.prefix = request.proposed->prefix;
-    const std::optional<qint64> own = request.proposed ? ownValue(series.prefix, number) : std::nullopt;
+        own = seriesValue(series.prefix, number);
+    }
     const bool proposal = movesOn(request) && own;
 
     if (!proposal) {
@@ -270,7 +297,11 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
             held.neq(kId, *request.documentId);
         const Records counted = co_await held.execute();
         if (!counted.isEmpty() && counted.first().value(QStringLiteral("holders")).toInteger() > 0)
-            throw BackendError(numberTakenMessage(), QStringLiteral("23505"));
+            throw BackendError(numberTakenMessage(series.numberName), QStringLiteral("23505"));
+        if (typedFreely && series.counted) {
+            auto raiseTask = raiseSeriesOfTyped(tx, series, request.companyId, number);
+            co_await raiseTask;
+        }
         if (!own || !series.counted)
             co_return number;
     }
@@ -290,10 +321,11 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
     qint64 value = *own;
     if (proposal) {
         taken = co_await firstFree(from, series, request.companyId, *own);
-        value = ownValue(series.prefix, taken).value_or(*own);
+        value = seriesValue(series.prefix, taken).value_or(*own);
     }
-    // The counter only rises; one not yet counted from the history (null)
-    // stays so, for the next proposal to count.
+    // The counter only rises, for a typed number as for a proposal, so the
+    // next proposal is one past it; one not yet counted from the history
+    // (null) stays so, for the next proposal to count.
     if (series.counted && value < kLargestCounted) {
         const Record changes { { kLast, value } };
         Query raise = tx.from(kCounters).update(changes);

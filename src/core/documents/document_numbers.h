@@ -38,6 +38,7 @@ struct NumberSeries
     // the prefix, never another form.
     QString scopeColumn = {};
     bool counted = true; // kept in document_number_counters
+    QString numberName = QStringLiteral("bill"); // as a refusal names it: "receipt"
 };
 
 // What an editor proposed, so the save knows a number left as it was.
@@ -58,8 +59,8 @@ struct NumberRequest
     QString scopeValue; // the series' scopeColumn value (the supplier)
 };
 
-// The refusal of a typed number another document holds.
-QString numberTakenMessage();
+// The refusal of a typed number another document holds ("bill", "receipt").
+QString numberTakenMessage(const QString &numberName = QStringLiteral("bill"));
 
 // True when the request's number is the proposal as it was made: it moves on
 // to the next free number instead of being refused.
@@ -79,7 +80,10 @@ QCoro::Task<QString> proposeNumber(NumberSeries series, QString companyId);
 // are); a proposal left as it was takes the next free number from it on
 // (under its series' counter row, locked); any other number held by another
 // document is refused with numberTakenMessage(). An empty number is stored
-// as it is. Reads of other documents lock none of them.
+// as it is. Reads of other documents lock none of them. Every number stored
+// in a counted series, typed or proposed, numbering on or off, raises the
+// series' counter to its place ("SV-0206", "SV-206A": 206), so the next
+// proposal is one past it.
 QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, NumberRequest request);
 
 } // namespace sorvik::documents

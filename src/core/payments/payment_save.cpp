@@ -257,9 +257,13 @@ QCoro::Task<SavedPayment> savePayment(
             const bool proposal = draft.receiptNumber.trimmed().isEmpty()
                 || (draft.proposedReceipt
                     && draft.proposedReceipt->trimmed() == draft.receiptNumber.trimmed());
-            if (!documents::isNumberTaken(error) || !proposal || tries >= backend::kSaveAttempts
-                || error.message() == documents::numberTakenMessage())
+            const QString takenMessage = documents::numberTakenMessage(receiptSeries().numberName);
+            if (!documents::isNumberTaken(error) || error.message() == takenMessage)
                 throw;
+            // A typed number another machine stored between the look-up and
+            // the commit meets the unique index: the look-up's refusal.
+            if (!proposal || tries >= backend::kSaveAttempts)
+                throw BackendError(takenMessage, error.code());
         }
     }
 }

@@ -38,8 +38,10 @@ documents::NumberSeries receiptSeries()
     // The proposal is already one indexed max() of the kept digits; the
     // series' counter row is still taken at the claim, so that counters
     // saving at once take their numbers one after the other.
-    return documents::NumberSeries { backend::columns::PartyPayments::table,
+    documents::NumberSeries series { backend::columns::PartyPayments::table,
         backend::columns::PartyPayments::receiptNumber, kReceiptPrefix, 1 };
+    series.numberName = QStringLiteral("receipt");
+    return series;
 }
 
 std::optional<qint64> lastDigitRun(const QString &text)

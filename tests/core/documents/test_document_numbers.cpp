@@ -1088,6 +1088,65 @@ private slots:
         QCOMPARE(counter().value("last_number").toInteger(), 42);
     }
 
+    // A number typed in another form than "<prefix>-<n>", or typed while
+    // numbering is off, moves its series as a proposal reads it (the digits
+    // right after the prefix), so the next proposal never walks back over it.
+    void everyNumberStoredMovesItsSeries_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("numberingOn");
+        QTest::addColumn<qint64>("next");
+        const std::pair<CounterDocument::Kind, const char *> kinds[]
+            = { { CounterDocument::Invoice, "invoice" }, { CounterDocument::Credit, "credit note" },
+                  { CounterDocument::Purchase, "purchase bill" }, { CounterDocument::Debit, "debit note" } };
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s, leading zero", name) << int(kind) << "-011" << true << qint64(12);
+            QTest::addRow("%s, letters after", name) << int(kind) << "-203A" << true << qint64(204);
+            QTest::addRow("%s, zero and letters", name) << int(kind) << "-0206x" << true << qint64(207);
+            QTest::addRow("%s, numbering off", name) << int(kind) << "-222" << false << qint64(223);
+        }
+    }
+    void everyNumberStoredMovesItsSeries()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(bool, numberingOn);
+        QFETCH(qint64, next);
+        NumbersEnv env;
+        env.addPurchaseRoles();
+        const auto documentKind = CounterDocument::Kind(kind);
+        const DocumentKind &of = counterKind(documentKind);
+        const QString prefix = counterPrefix(documentKind);
+        NumberSeries series { of.headerTable, of.numberColumn, prefix, 1 };
+        series.scopeColumn = of.numberScopeColumn;
+        const auto draftOf = [&](const QString &number, std::optional<QString> proposed) {
+            DocumentDraft draft = env.draft(number);
+            if (proposed)
+                draft.proposedNumber = ProposedNumber { *proposed, prefix };
+            if (documentKind == CounterDocument::Purchase || documentKind == CounterDocument::Debit)
+                draft.partyId = env.supplier;
+            if (documentKind == CounterDocument::Debit)
+                draft.lines.first().batchId = env.batch;
+            if (documentKind == CounterDocument::Purchase) {
+                ReceivedBatch received;
+                received.itemName = QStringLiteral("Soap");
+                received.batchNo = QStringLiteral("B-") + number;
+                draft.received = { received };
+            }
+            return draft;
+        };
+        const auto proposal = [&] { return awaitOrFail(proposeNumber(series, env.company), "propose"); };
+
+        const QString first = proposal();
+        QCOMPARE(env.save(draftOf(first, first), of).number, prefix + QStringLiteral("-1"));
+        const QString shown = proposal();
+        const QString number = prefix + typed;
+        QCOMPARE(
+            env.save(draftOf(number, numberingOn ? std::optional(shown) : std::nullopt), of).number, number);
+        QCOMPARE(proposal(), prefix + QLatin1Char('-') + QString::number(next));
+    }
+
     // A purchase bill carries the supplier's number: two suppliers may both
     // use "101", one supplier only once; proposals count only our prefix.
     void purchaseBillNumbersAreTheSuppliers()

@@ -361,7 +361,8 @@ private Q_SLOTS:
         typed.receiptNumber = QStringLiteral("RCP-2");
         const std::optional<backend::BackendError> error = test::failureOf(savePayment(Session(), typed, {}));
         QVERIFY(error);
-        QCOMPARE(error->message(), documents::numberTakenMessage());
+        QCOMPARE(error->message(),
+            QStringLiteral("This receipt number already exists. Please use a unique receipt number."));
         QCOMPARE(rowsOf(f, "party_payments").size(), 2);
         QCOMPARE(f.number("parties", party, "balance"), -30.0);
 
