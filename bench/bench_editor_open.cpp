@@ -6,11 +6,14 @@
 // on a warm file, the check reading beside it (2). And the first editor of
 // a shop whose series has no counter yet (kept by a program before the
 // counters, or a series the upgrade did not count): warm (3), and right
-// after a start with nothing of the file cached (4). Beside each figure the
+// after a start with nothing of the file cached (4); the same for a new
+// prefix that only twenty of the oldest invoices carry, typed by hand while
+// numbering was off: warm (5) and cold (6). Beside each figure the
 // longest time the event loop went without turning (`gap_ms`), and the
 // window thread's own processor time in it and in the whole opening.
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
+#include "core/bill_settings_service.h"
 #include "features/purchases/add_purchase_screen.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "support/event_loop_gaps.h"
@@ -28,7 +31,15 @@ using namespace sorvik;
 
 namespace {
 
-enum class OpenCase { Warm = 0, Cold = 1, DuringCheck = 2, Uncounted = 3, UncountedCold = 4 };
+enum class OpenCase {
+    Warm = 0,
+    Cold = 1,
+    DuringCheck = 2,
+    Uncounted = 3,
+    UncountedCold = 4,
+    FewNumbers = 5,
+    FewNumbersCold = 6
+};
 
 // Takes the company's number counters away, as a shop before them had none.
 void forgetCounters()
@@ -38,6 +49,40 @@ void forgetCounters()
                        .remove()
                        .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
                        .execute());
+}
+
+// Gives the company the prefix "SV", which twenty of its oldest invoices
+// carry and no counter counts yet.
+void fewNumbersSeries()
+{
+    backend::BackendClient &client = backend::backend();
+    const QString company = *AppGlobals::currentCompanyId;
+    const backend::Records oldest = QCoro::waitFor(client.from(QStringLiteral("sale_bills"))
+                                                       .select(QStringLiteral("id"))
+                                                       .eq(QStringLiteral("company_id"), company)
+                                                       .order(QStringLiteral("created_at"), true)
+                                                       .limit(20)
+                                                       .execute());
+    int n = 0;
+    for (const backend::Record &bill : oldest) {
+        const backend::Record number { { QStringLiteral("bill_number"), QStringLiteral("SV-%1").arg(++n) } };
+        QCoro::waitFor(client.from(QStringLiteral("sale_bills"))
+                           .update(number)
+                           .eq(QStringLiteral("id"), bill.value(QStringLiteral("id")).toString())
+                           .execute());
+    }
+    const backend::Record prefix { { QStringLiteral("bill_prefix"), QStringLiteral("SV") } };
+    const backend::Records changed = QCoro::waitFor(client.from(QStringLiteral("bill_settings"))
+                                                        .update(prefix)
+                                                        .eq(QStringLiteral("company_id"), company)
+                                                        .select(QStringLiteral("id"))
+                                                        .execute());
+    if (changed.isEmpty()) {
+        backend::Record row = prefix;
+        row.insert(QStringLiteral("company_id"), company);
+        QCoro::waitFor(client.from(QStringLiteral("bill_settings")).insert(row).execute());
+    }
+    BillSettingsService::clearCache();
 }
 
 struct EditorOpening
@@ -70,6 +115,9 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     const auto openCase = OpenCase(state.range(1));
     std::shared_ptr<backend::embedded::EmbeddedBackend> client;
     bench::openCopy(copy, client, false);
+    const bool fewNumbers = openCase == OpenCase::FewNumbers || openCase == OpenCase::FewNumbersCold;
+    if (fewNumbers)
+        fewNumbersSeries();
     // The first open of a copy pays once what a shop paid long ago (its
     // number counter, the connections' caches).
     openEditor<Editor>();
@@ -78,8 +126,11 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     while (client->workInFlight())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QApplication::processEvents(); // their answers
-    const bool uncounted = openCase == OpenCase::Uncounted || openCase == OpenCase::UncountedCold;
-    if (openCase == OpenCase::Warm || openCase == OpenCase::Uncounted)
+    const bool uncounted
+        = openCase == OpenCase::Uncounted || openCase == OpenCase::UncountedCold || fewNumbers;
+    const bool warm
+        = openCase == OpenCase::Warm || openCase == OpenCase::Uncounted || openCase == OpenCase::FewNumbers;
+    if (warm)
         client->wholeFileCheck().waitForFinished();
     bench::EventLoopGaps gaps;
     double longestGap = 0;
@@ -88,7 +139,7 @@ template <typename Editor> void editorOpen(benchmark::State &state)
     QList<double> busy;
     bool checking = true;
     for (auto _ : state) {
-        if (openCase != OpenCase::Warm && openCase != OpenCase::Uncounted) {
+        if (!warm) {
             state.PauseTiming();
             if (uncounted)
                 forgetCounters();
@@ -108,7 +159,7 @@ template <typename Editor> void editorOpen(benchmark::State &state)
         builds.append(opening.buildMs);
         state.SetIterationTime(opening.ms / 1000.0);
         if (openCase == OpenCase::Cold || openCase == OpenCase::DuringCheck
-            || openCase == OpenCase::UncountedCold)
+            || openCase == OpenCase::UncountedCold || openCase == OpenCase::FewNumbersCold)
             checking = checking && !client->wholeFileCheck().isFinished();
         // What the editor reads after its first frame (the picker's
         // catalogue) ends before the next round.
@@ -156,6 +207,9 @@ BENCHMARK(invoiceEditorOpen)
     ->Args({ 100000, 4 })
     ->Args({ 1000000, 3 })
     ->Args({ 1000000, 4 })
+    ->Args({ 100000, 5 })
+    ->Args({ 1000000, 5 })
+    ->Args({ 1000000, 6 })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
