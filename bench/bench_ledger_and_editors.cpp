@@ -214,7 +214,7 @@ void debitNoteListFirstRows(benchmark::State &state)
     const bench::OpenHistory history(int(state.range(0)));
     openToFirstLoad<purchases::PurchaseReturnsListScreen>(
         state, [] { return new purchases::PurchaseReturnsListScreen; },
-        &purchases::PurchaseReturnsListScreen::notesFetched);
+        &purchases::PurchaseReturnsListScreen::fetched);
     state.counters["goal_ms"] = 150;
 }
 

@@ -1,7 +1,7 @@
-#!/ usr / bin / env bash
-#Fails on a string literal that spells the name of a table or a column of
-#the schema : code names them through the constants beside the schema
-#(src / backend / schema /*_columns.h, the one home of every name) or through
+#!/usr/bin/env bash
+# Fails on a string literal that spells the name of a table or a column of
+# the schema: code names them through the constants beside the schema
+# (src/backend/schema/*_columns.h, the one home of every name) or through
 # typed records, so a renamed column fails to build, not on one screen.
 # A literal is a fault when its whole text is such a name, or when it is a
 # select list that holds one ("id, party_name", "parties(party_name)",
@@ -32,8 +32,8 @@ ALLOWED = (
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')
 comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 
-#The names the schema declares : every quoted name in its folder's headers
-#and declarations, and the tables and columns its steps add.
+# The names the schema declares: every quoted name in its folder's headers
+# and declarations, and the tables and columns its steps add.
 names = set()
 sources = [os.path.join(schema, f) for f in os.listdir(schema) if f.endswith((".h", ".cpp"))]
 sources.append(os.path.join(root, "src", "backend", "schema_steps.cpp"))
@@ -43,13 +43,13 @@ for path in sources:
         text = comment.sub("", f.read())
     for match in declared.finditer(text):
         names.add(match.group(1) or match.group(2))
-#Names too plain to be only a column : they are read as words elsewhere.
+# Names too plain to be only a column: they are read as words elsewhere.
 names -= {"id"}
 
-#One item of a select list : a column or "*"(or a % 1 placeholder), maybe
-#with an alias("total:"), a day cast("::date") and an aggregate
-#(".sum()"); or "count()"; or a related table's row ("parties(...)",
-#"parties!inner(...)"), whose inside is a select list again.
+# One item of a select list: a column or "*" (or a %1 placeholder), maybe
+# with an alias ("total:"), a day cast ("::date") and an aggregate
+# (".sum()"); or "count()"; or a related table's row ("parties(...)",
+# "parties!inner(...)"), whose inside is a select list again.
 name = r'(?:[a-z_][a-z0-9_]*|\*|%\d)'
 item = re.compile(r'(?:[a-z_][a-z0-9_]*:)?(?:(' + name + r')(?:::date)?(?:\.[a-z]+\(\))?|count\(\))')
 embed = re.compile(r'([a-z_][a-z0-9_]*|%\d)(?:![a-z_]+)?\((.*)\)', re.S)

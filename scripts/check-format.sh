@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Every C++ file keeps the layout .clang-format gives, so a diff shows only
 # what changed. Fix a finding with: clang-format-14 -i <file>
+# Shell scripts are never C++: the folders that hold them carry a
+# .clang-format that turns formatting off, so the formatter run on them
+# changes nothing (tests/scripts/test_check_scripts.sh holds every script to it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

@@ -20,7 +20,7 @@ cmake --build "$build" --parallel "$(nproc)"
 # Every file the latest change touches compiles on its own, without its unity
 # neighbours or the precompiled headers (with this build's flags: it holds
 # every test program's).
-bash "$root/scripts/check-compile-alone.sh" --build "$build"
+"$root/scripts/check-compile-alone.sh" --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

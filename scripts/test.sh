@@ -19,21 +19,21 @@ report_cost() {
 trap report_cost EXIT
 bash "$root/scripts/build.sh" sorvik_programs
 # The Windows-only host files, cross-compiled (not run here).
-bash "$root/scripts/check-windows-sources.sh"
+"$root/scripts/check-windows-sources.sh"
 # Colours and styles only in the theme.
-bash "$root/scripts/check-theme.sh"
+"$root/scripts/check-theme.sh"
 # No #include runs up a layer or across features.
-bash "$root/scripts/check-include-directions.sh"
+"$root/scripts/check-include-directions.sh"
 # No feature writes a backend table itself: core owns every write.
-bash "$root/scripts/check-feature-writes.sh"
+"$root/scripts/check-feature-writes.sh"
 # Features name tables and columns through the schema's constants.
-bash "$root/scripts/check-column-literals.sh"
+"$root/scripts/check-column-literals.sh"
 # No co_return moves out of what outlives the coroutine.
-bash "$root/scripts/check-coroutine-returns.sh"
+"$root/scripts/check-coroutine-returns.sh"
 # Every C++ file keeps the layout .clang-format gives.
-bash "$root/scripts/check-format.sh"
+"$root/scripts/check-format.sh"
 # Tests wait for their work, never for time.
-bash "$root/scripts/check-test-waits.sh"
+"$root/scripts/check-test-waits.sh"
 # The real program on a virtual display (label x11-display), in the build
 # users run: under the sanitizers the system keymap reader trips the strict
 # string check inside Qt's X11 start-up, not in our code.

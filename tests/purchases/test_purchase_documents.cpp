@@ -716,7 +716,7 @@ void TestPurchaseDocuments::debitNoteOptionsOfferWhatTheStaffMay()
     navigator->pushAndRemoveAll(new QWidget);
     window.show();
     auto *list = new PurchaseReturnsListScreen;
-    QSignalSpy fetched(list, &PurchaseReturnsListScreen::notesFetched);
+    QSignalSpy fetched(list, &PurchaseReturnsListScreen::fetched);
     navigator->push(list);
     QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     auto *view = list->findChild<QListView *>("debitNoteList");
@@ -772,14 +772,14 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         Record { { "company_id", f->company }, { "return_number", "DR-3" }, { "total_amount", 5 } });
     {
         PurchaseReturnsListScreen notes;
-        QSignalSpy fetched(&notes, &PurchaseReturnsListScreen::notesFetched);
+        QSignalSpy fetched(&notes, &PurchaseReturnsListScreen::fetched);
         QVERIFY(fetched.wait(test::kWorkDeadlineMs));
-        QCOMPARE(notes.shownCount(), qint64(2));
+        QCOMPARE(notes.filteredCount(), qint64(2));
         notes.chooseMonth(3);
         QVERIFY(fetched.wait(test::kWorkDeadlineMs));
-        QCOMPARE(notes.shownCount(), qint64(1));
+        QCOMPARE(notes.filteredCount(), qint64(1));
         QCOMPARE(notes.findChild<QLabel *>("debitCountLabel")->text(), QStringLiteral("1 debit note(s)"));
-        QCOMPARE(notes.shownTotal(), Money::fromRupees(40));
+        QCOMPARE(notes.filteredTotal(), Money::fromRupees(40));
     }
     {
         AddPurchaseReturnScreen editor;

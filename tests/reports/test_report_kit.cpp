@@ -6,11 +6,14 @@
 #include "features/reports/party_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_range.h"
+#include "features/reports/report_rows_model.h"
+#include "shared/desktop/app_theme.h"
 
 #include "core/documents/document_totals.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
+#include <QBrush>
 #include <QSet>
 #include <QTest>
 
@@ -59,6 +62,8 @@ class TestReportKit : public QObject
 private slots:
     void cellsFollowTheirFormat_data();
     void cellsFollowTheirFormat();
+    void cellColourFollowsTheData_data();
+    void cellColourFollowsTheData();
     void windowsReadOnPastTheFirst();
     void mergedSourcesRunNewestFirst();
     void openingRangeCoversTheWholeMonth_data();
@@ -77,6 +82,9 @@ private slots:
     void discountsOfBothSidesNewestFirst();
     void gstBillSplitsTaxFromTotal();
     void gstSidesFollowTheName();
+    void gstSidesFollowTheKindNotTheTitle_data();
+    void gstSidesFollowTheKindNotTheTitle();
+    void cashflowDeductionsShowAsMoneyOut();
     void hsnSummaryGroupsLinesByCodeAndRate();
     void hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax_data();
     void hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax();
@@ -114,6 +122,46 @@ void TestReportKit::cellsFollowTheirFormat()
         QString("₹250.00"));
     QVERIFY(isNegative(ReportValue(Money::fromPaise(-1))));
     QVERIFY(!isNegative(ReportValue(Money())));
+}
+
+// A cell's colour comes from its column's flow and its typed value, never
+// from a title or a shown text: a renamed column keeps its colour, a text
+// that reads like a deduction stays text, and a negative amount is no
+// money out.
+void TestReportKit::cellColourFollowsTheData_data()
+{
+    QTest::addColumn<ReportColumn>("column");
+    QTest::addColumn<ReportValue>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    const ReportColumn received { QStringLiteral("Received"), ValueFormat::Money, MoneyFlow::In };
+    const ReportColumn paid { QStringLiteral("Paid"), ValueFormat::Money, MoneyFlow::Out };
+    const ReportColumn amount { QStringLiteral("Cash In (+)"), ValueFormat::Money };
+    const ReportColumn words { QStringLiteral("Particulars"), ValueFormat::Text };
+    const ReportValue fifty(Money::fromRupees(50));
+    QTest::newRow("money in, renamed") << received << fifty << "₹50.00" << theme::success;
+    QTest::newRow("money out, renamed") << paid << fifty << "₹50.00" << theme::danger;
+    QTest::newRow("no money moved") << paid << ReportValue() << "-" << theme::text;
+    QTest::newRow("titled like money in") << amount << fifty << "₹50.00" << theme::text;
+    QTest::newRow("a negative amount")
+        << amount << ReportValue(Money::fromPaise(-1250)) << "₹-12.50" << theme::text;
+    QTest::newRow("a deduction") << amount << ReportValue(Deduction { Money::fromRupees(30) }) << "-₹30.00"
+                                 << theme::danger;
+    QTest::newRow("nothing deducted") << amount << ReportValue(Deduction {}) << "-₹0.00" << theme::danger;
+    QTest::newRow("a text like a deduction")
+        << words << ReportValue(QStringLiteral("Refund -₹30.00")) << "Refund -₹30.00" << theme::text;
+}
+
+void TestReportKit::cellColourFollowsTheData()
+{
+    QFETCH(ReportColumn, column);
+    QFETCH(ReportValue, value);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    ReportRowsModel model;
+    model.show({ column }, { ReportRow { { value } } });
+    QCOMPARE(model.index(0, 0).data().toString(), text);
+    QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), colour);
 }
 
 // Beyond the first window every row comes once, in order, and the reader
@@ -419,7 +467,7 @@ void TestReportKit::gstBillSplitsTaxFromTotal()
     const QString asha = env.party(QStringLiteral("Asha"));
     env.sale(QStringLiteral("INV-9"), QStringLiteral("2026-03-10T11:00:00.000"), 590, 90, 0, asha);
     env.sale(QStringLiteral("INV-10"), QStringLiteral("2026-03-11T11:00:00.000"), 120); // no tax
-    const auto shown = shownReport(gstBillReport(QStringLiteral("GSTR-1")), env.period(kMarch1, kMarch31));
+    const auto shown = shownReport(*findReport(QStringLiteral("GSTR-1")), env.period(kMarch1, kMarch31));
     QCOMPARE(shown.rows,
         (QList<QStringList> { { "2026-03-11", "Sale", "INV-10", "Unknown", "₹120.00", "₹0.00", "₹120.00" },
             { "2026-03-10", "Sale", "INV-9", "Asha", "₹500.00", "₹90.00", "₹590.00" } }));
@@ -435,13 +483,13 @@ void TestReportKit::gstSidesFollowTheName()
     env.purchase(QStringLiteral("P2"), QStringLiteral("2026-03-12"), 10, 0);
 
     const ReportPeriod period = env.period(kMarch1, kMarch31);
-    const auto purchasesOnly = shownReport(gstBillReport(QStringLiteral("GSTR-2")), period);
+    const auto purchasesOnly = shownReport(*findReport(QStringLiteral("GSTR-2")), period);
     QCOMPARE(purchasesOnly.rows.size(), 2);
-    const ReportResult gstr2 = await(runReport(gstBillReport(QStringLiteral("GSTR-2")), period));
+    const ReportResult gstr2 = await(runReport(*findReport(QStringLiteral("GSTR-2")), period));
     QCOMPARE(std::get<Money>(gstr2.total), Money::fromPaise(-601));
     QVERIFY(isNegative(gstr2.total));
 
-    const auto both = shownReport(gstBillReport(QStringLiteral("GSTR-3B")), period);
+    const auto both = shownReport(*findReport(QStringLiteral("GSTR-3B")), period);
     QCOMPARE(both.total, QString("₹11.04"));
     QStringList order;
     for (const QStringList &row : both.rows)
@@ -451,11 +499,60 @@ void TestReportKit::gstSidesFollowTheName()
     QCOMPARE(order.at(1), QString("S1"));
     QCOMPARE(order.size(), 4);
     for (const char *title : { "GST Transaction report", "GSTR-9", "SAC Report" }) {
-        const auto same = shownReport(gstBillReport(QString::fromLatin1(title)), period);
+        const auto same = shownReport(*findReport(QString::fromLatin1(title)), period);
         QCOMPARE(same.total, both.total);
         QCOMPARE(QSet<QStringList>(same.rows.begin(), same.rows.end()),
             QSet<QStringList>(both.rows.begin(), both.rows.end()));
     }
+}
+
+// The sides come from the report's kind: a renamed report keeps them, and a
+// title naming one side decides nothing.
+void TestReportKit::gstSidesFollowTheKindNotTheTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<GstSides>("sides");
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("sales, renamed") << "Outward supplies" << GstSides::Sales << QStringList { "S1" }
+                                    << "₹12.00";
+    QTest::newRow("purchases, renamed")
+        << "Inward supplies" << GstSides::Purchases << QStringList { "P1" } << "₹-6.00";
+    QTest::newRow("both, titled as sales")
+        << "GSTR-1" << GstSides::Both << QStringList { "S1", "P1" } << "₹6.00";
+}
+
+void TestReportKit::gstSidesFollowTheKindNotTheTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(GstSides, sides);
+    QFETCH(QStringList, bills);
+    QFETCH(QString, total);
+    ReportsFixture env;
+    env.sale(QStringLiteral("S1"), QStringLiteral("2026-03-10T11:00:00.000"), 112, 12);
+    env.purchase(QStringLiteral("P1"), QStringLiteral("2026-03-09"), 56, 6);
+    const auto shown = shownReport(gstBillReport(title, sides), env.period(kMarch1, kMarch31));
+    QStringList numbers;
+    for (const QStringList &row : shown.rows)
+        numbers.append(row.at(2));
+    QCOMPARE(numbers, bills);
+    QCOMPARE(shown.total, total);
+}
+
+// The cashflow's payments out and expenses are deductions: shown "-₹" and
+// in the colour of money out, the money received beside them plain.
+void TestReportKit::cashflowDeductionsShowAsMoneyOut()
+{
+    ReportsFixture env;
+    const ReportDefinition cashflow = *findReport(QStringLiteral("Cashflow"));
+    ReportRowsModel model;
+    model.show(cashflow.columns, await(runReport(cashflow, env.period(kMarch1, kMarch31))).rows);
+    const auto colour
+        = [&model](int row) { return model.index(row, 1).data(Qt::ForegroundRole).value<QBrush>().color(); };
+    QCOMPARE(colour(0), theme::text);
+    QCOMPARE(colour(1), theme::danger);
+    QCOMPARE(colour(2), theme::danger);
+    QCOMPARE(model.cellText(2, 1), QString("-₹0.00"));
 }
 
 void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
@@ -479,7 +576,7 @@ void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
         (QList<QStringList> { { "3004", "12%", "₹175.00", "₹21.00", "₹196.00" },
             { "6109", "5%", "₹135.00", "₹6.75", "₹141.75" } }));
     const ReportResult groups = await(runReport(hsn, period));
-    const ReportResult gstr1 = await(runReport(gstBillReport(QStringLiteral("GSTR-1")), period));
+    const ReportResult gstr1 = await(runReport(*findReport(QStringLiteral("GSTR-1")), period));
     // The groups' tax is GSTR-1's net tax; their totals its bills' totals.
     QCOMPARE(std::get<Money>(groups.total), std::get<Money>(gstr1.total));
     Money groupTotals;
@@ -564,7 +661,7 @@ void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax()
     QCOMPARE(tax, totals.totalCalculatedTax + Money::fromRupees(9));
     QCOMPARE(total, totals.grandTotal + Money::fromRupees(84));
     QCOMPARE(std::get<Money>(hsn.total), tax);
-    const ReportResult gstr1 = await(runReport(gstBillReport(QStringLiteral("GSTR-1")), period));
+    const ReportResult gstr1 = await(runReport(*findReport(QStringLiteral("GSTR-1")), period));
     QCOMPARE(std::get<Money>(gstr1.total), tax);
 }
 

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # that takes the repository.
 start_planting() {
   planted_arg="$1"
-  bash "$check" "$root${planted_arg:+/$planted_arg}" >"$work/real.out" 2>&1 \
+  "$check" "$root${planted_arg:+/$planted_arg}" >"$work/real.out" 2>&1 \
     || fail "the real tree: $(cat "$work/real.out")"
   mkdir -p "$work/tree"
   cp -r "$root/src" "$work/tree/src"
@@ -33,7 +33,7 @@ plant() {
   local first=$(($(wc -l <"$target") + 1))
   printf '%b\n' "$text" >>"$target"
   set +e
-  bash "$check" "$work/tree${planted_arg:+/$planted_arg}" >"$work/out" 2>&1
+  "$check" "$work/tree${planted_arg:+/$planted_arg}" >"$work/out" 2>&1
   local status=$?
   set -e
   cp "$work/saved" "$target"

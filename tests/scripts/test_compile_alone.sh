@@ -30,7 +30,7 @@ for entry in "${cases[@]}"; do
     fail "$name: the edit changed nothing in $file"
   fi
   set +e
-  bash "$check" --build "$build" --tree "$work/tree" "$file" >"$work/out" 2>&1
+  "$check" --build "$build" --tree "$work/tree" "$file" >"$work/out" 2>&1
   status=$?
   set -e
   cp "$work/saved" "$target"

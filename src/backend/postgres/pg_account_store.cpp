@@ -121,6 +121,9 @@ QCoro::Task<void> PgAccountStore::createFunctions()
             const QString rollback = QStringLiteral("ROLLBACK");
             co_await m_connection.exec(rollback);
         } catch (const BackendError &) {
+            // ROLLBACK fails only when the link does, which closes it: the
+            // server rolls back a transaction whose session went, and the
+            // first failure is the one reported.
         }
         std::rethrow_exception(failure);
     }

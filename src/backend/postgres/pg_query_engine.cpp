@@ -548,6 +548,9 @@ QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &re
             try {
                 co_await connection.exec(rollback);
             } catch (const BackendError &) {
+                // ROLLBACK fails only when the link does, which closes it: the
+                // server rolls back a transaction whose session went, and the
+                // write's own failure is the one reported.
             }
         }
         std::rethrow_exception(failure);

@@ -651,6 +651,9 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 try {
                     co_await connection.exec(rollback);
                 } catch (const BackendError &) {
+                    // ROLLBACK fails only when the link does, which closes it:
+                    // the server rolls back a transaction whose session went,
+                    // and the first failure is the one reported.
                 }
             }
         }

@@ -421,6 +421,8 @@ private:
             try {
                 co_await core->connection.exec(rollback);
             } catch (const BackendError &) {
+                // ROLLBACK fails only when the link does, which closes it: the
+                // server rolls back a transaction whose session went.
             }
         }
         letGo(*core, *state);

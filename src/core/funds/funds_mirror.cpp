@@ -347,11 +347,6 @@ void FundsMirror::writeEntries(const QList<FundEntry> &entries)
     rewrite(snapshot);
 }
 
-void FundsMirror::writeAll(const FundsSnapshot &snapshot)
-{
-    rewrite(snapshot);
-}
-
 void FundsMirror::clear()
 {
     QFile::remove(m_filePath);

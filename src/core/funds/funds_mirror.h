@@ -49,9 +49,6 @@ public:
         const QString &sourceId, const QString &sourceType, const std::optional<FundEntry> &replacement);
     // Replaces the whole copy's entries in one rewrite (rare: after a send-up).
     void writeEntries(const QList<FundEntry> &entries);
-    // Replaces the whole copy, openings and entries (newest first), in one
-    // rewrite that lands whole or not at all.
-    void writeAll(const FundsSnapshot &snapshot);
 
     // Removes everything kept for the company.
     void clear();

@@ -10,7 +10,6 @@
 #include "backend/select_list.h"
 #include "core/funds/funds_service.h"
 #include "core/kept_totals/kept_groups.h"
-#include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/payments/payments_window.h"
 #include "core/records/record_fields.h"
@@ -51,12 +50,6 @@ RowReader cashRowsOf(const QString &table, const ReportPeriod &period, const QSt
     const QString &dateColumn, RowMaker toRow)
 {
     return newestFirstRows(periodQuery(table, period, columns, dateColumn), dateColumn, toRow);
-}
-
-// A deduction as the reports write it: "-₹30.00", "-₹0.00".
-QString deduction(Money amount)
-{
-    return QStringLiteral("-₹") + fmt::fixed2(amount);
 }
 
 // A row of the day book: what the document or entry amounts to, in a column
@@ -288,8 +281,8 @@ QCoro::Task<SourceWindow> cashflowWindow(ReportPeriod period, int offset)
     auto figuresTask = cashFigures(period);
     const CashFigures figures = co_await figuresTask;
     window.rows = { { { QStringLiteral("Total Cash Received (Payments In)"), figures.payments.in } },
-        { { QStringLiteral("Less: Supplier Payments (Payments Out)"), deduction(figures.payments.out) } },
-        { { QStringLiteral("Less: Business Expenses"), deduction(figures.expenses) } } };
+        { { QStringLiteral("Less: Supplier Payments (Payments Out)"), Deduction { figures.payments.out } } },
+        { { QStringLiteral("Less: Business Expenses"), Deduction { figures.expenses } } } };
     co_return window;
 }
 
@@ -447,8 +440,8 @@ ReportDefinition dayBookReport(const QString &title)
     report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
         { QStringLiteral("Type"), ValueFormat::Text }, { QStringLiteral("Ref / Name"), ValueFormat::Text },
         { QStringLiteral("Amount"), ValueFormat::Money },
-        { QStringLiteral("Cash In (+)"), ValueFormat::Money },
-        { QStringLiteral("Cash Out (-)"), ValueFormat::Money } };
+        { QStringLiteral("Cash In (+)"), ValueFormat::Money, MoneyFlow::In },
+        { QStringLiteral("Cash Out (-)"), ValueFormat::Money, MoneyFlow::Out } };
     report.totalLabel = QStringLiteral("NET CASHFLOW");
     report.total = dayBookNet;
     report.rows = [](ReportPeriod period) {

@@ -46,9 +46,9 @@ struct Sides
     bool purchases = true;
 };
 
-Sides sidesOf(const QString &title)
+Sides sidesOf(GstSides sides)
 {
-    return { title != QStringLiteral("GSTR-2"), title != QStringLiteral("GSTR-1") };
+    return { sides != GstSides::Purchases, sides != GstSides::Sales };
 }
 
 ReportRow gstRow(const backend::Record &bill, const QString &type)
@@ -479,9 +479,9 @@ QCoro::Task<Money> chargedSalesTotal(ReportPeriod period)
     co_return total;
 }
 
-ReportDefinition gstBillReport(const QString &title)
+ReportDefinition gstBillReport(const QString &title, GstSides covered)
 {
-    const Sides sides = sidesOf(title);
+    const Sides sides = sidesOf(covered);
     ReportDefinition report;
     report.title = title;
     report.columns = { { QStringLiteral("Date"), ValueFormat::Date },

@@ -6,9 +6,14 @@
 // the net GST (tax on sales less tax on purchases).
 namespace sorvik::reports {
 
-// "GSTR-1" (sales), "GSTR-2" (purchases), "GSTR-3B", "GST Transaction
-// report", "GSTR-9" and "SAC Report" (both sides): whole bills, newest first.
-ReportDefinition gstBillReport(const QString &title);
+// Which bills a GST report lists and nets: the sales side (invoices less
+// credit notes), the purchase side (bills less debit notes), or both, the
+// purchase side's tax taken off the sales side's.
+enum class GstSides { Sales, Purchases, Both };
+
+// The period's bills of those sides, whole, newest first ("GSTR-1" is the
+// sales side, "GSTR-2" the purchase side, "GSTR-3B" and the rest both).
+ReportDefinition gstBillReport(const QString &title, GstSides sides);
 // "Sale Summary by HSN": the period's sale lines grouped by HSN and rate.
 ReportDefinition saleSummaryByHsn();
 

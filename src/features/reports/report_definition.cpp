@@ -15,6 +15,11 @@ template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 
+ReportValue cellAt(const ReportRow &row, qsizetype column)
+{
+    return column < row.cells.size() ? row.cells.at(column) : ReportValue();
+}
+
 QString valueText(const ReportValue &value, ValueFormat format)
 {
     const auto dash = QStringLiteral("-");
@@ -29,6 +34,7 @@ QString valueText(const ReportValue &value, ValueFormat format)
                           [](Money amount) { return fmt::rupees2(amount); },
                           [](Decimal quantity) { return quantity.toText(); },
                           [](qint64 count) { return QString::number(count); },
+                          [](Deduction taken) { return QStringLiteral("-₹") + fmt::fixed2(taken.amount); },
                       },
         value);
 }
@@ -37,7 +43,7 @@ QStringList rowTexts(const ReportRow &row, const QList<ReportColumn> &columns)
 {
     QStringList texts;
     for (qsizetype i = 0; i < columns.size(); ++i)
-        texts.append(valueText(i < row.cells.size() ? row.cells.at(i) : ReportValue(), columns.at(i).format));
+        texts.append(valueText(cellAt(row, i), columns.at(i).format));
     return texts;
 }
 
@@ -54,6 +60,7 @@ bool isNegative(const ReportValue &value)
                           [](Money amount) { return amount.isNegative(); },
                           [](Decimal quantity) { return quantity.isNegative(); },
                           [](qint64 count) { return count < 0; },
+                          [](Deduction taken) { return (-taken.amount).isNegative(); },
                       },
         value);
 }
@@ -67,8 +74,18 @@ ReportValue absoluteValue(const ReportValue &value)
             [](Money amount) { return ReportValue(amount.abs()); },
             [](Decimal quantity) { return ReportValue(quantity.isNegative() ? -quantity : quantity); },
             [](qint64 count) { return ReportValue(count < 0 ? -count : count); },
+            [](Deduction taken) { return ReportValue(taken.amount.abs()); },
         },
         value);
+}
+
+MoneyFlow cellFlow(const ReportColumn &column, const ReportValue &value)
+{
+    if (std::holds_alternative<Deduction>(value))
+        return MoneyFlow::Out;
+    const auto *text = std::get_if<QString>(&value);
+    const bool blank = std::holds_alternative<std::monostate>(value) || (text && text->isEmpty());
+    return blank ? MoneyFlow::None : column.flow;
 }
 
 } // namespace sorvik::reports

@@ -28,13 +28,25 @@ enum class ValueFormat {
     Count, // a whole number
 };
 
+// An amount taken off the figures above it (the cashflow's payments out and
+// expenses): shown "-₹30.00", in the colour of money going out.
+struct Deduction
+{
+    Money amount;
+    bool operator==(const Deduction &) const = default;
+};
+
 // One cell or figure. An empty value shows as "-".
-using ReportValue = std::variant<std::monostate, QString, Money, Decimal, qint64>;
+using ReportValue = std::variant<std::monostate, QString, Money, Decimal, qint64, Deduction>;
+
+// Which way the money of a column moved, so its filled cells show it by colour.
+enum class MoneyFlow { None, In, Out };
 
 struct ReportColumn
 {
     QString title;
     ValueFormat format = ValueFormat::Text;
+    MoneyFlow flow = MoneyFlow::None;
 };
 
 struct ReportRow
@@ -63,6 +75,8 @@ struct ReportDefinition
     std::function<RowReader(ReportPeriod)> rows;
 };
 
+// The row's cell of that column; none when the row has fewer cells.
+ReportValue cellAt(const ReportRow &row, qsizetype column);
 // The text a value shows in a cell of this format.
 QString valueText(const ReportValue &value, ValueFormat format);
 // A row's cells as shown and exported, in column order ("-" for none).
@@ -73,5 +87,8 @@ bool isFigure(ValueFormat format);
 bool isNegative(const ReportValue &value);
 // The absolute value, as the total bar shows it (the sign is its colour).
 ReportValue absoluteValue(const ReportValue &value);
+// Which way a cell's money moved: a deduction went out; a filled cell of a
+// column of money in or out went that way; anything else says nothing.
+MoneyFlow cellFlow(const ReportColumn &column, const ReportValue &value);
 
 } // namespace sorvik::reports

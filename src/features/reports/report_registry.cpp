@@ -63,10 +63,16 @@ QList<ReportEntry> buildRegistry()
         return partyAggregates(QStringLiteral("Sale/Purchase by Party"), QStringLiteral("TOTAL VOLUME"));
     });
 
-    for (const char *name : { "GSTR-1", "GSTR-2", "GSTR-3B", "GST Transaction report", "GSTR-9" })
-        byName(gst, QString::fromLatin1(name), gstBillReport);
+    // The sides a GST report covers are its kind, named here beside it.
+    const auto gstBills = [&tabular, &gst](const QString &name, GstSides sides) {
+        tabular(gst, name, [name, sides] { return gstBillReport(name, sides); });
+    };
+    gstBills(QStringLiteral("GSTR-1"), GstSides::Sales);
+    gstBills(QStringLiteral("GSTR-2"), GstSides::Purchases);
+    for (const char *name : { "GSTR-3B", "GST Transaction report", "GSTR-9" })
+        gstBills(QString::fromLatin1(name), GstSides::Both);
     tabular(gst, QStringLiteral("Sale Summary by HSN"), saleSummaryByHsn);
-    byName(gst, QStringLiteral("SAC Report"), gstBillReport);
+    gstBills(QStringLiteral("SAC Report"), GstSides::Both);
 
     byName(stock, QStringLiteral("Stock Summary Report"), stockSummaryReport);
     tabular(stock, QStringLiteral("Item Report by Party"), itemReportByParty);

@@ -11,14 +11,6 @@
 
 namespace sorvik::reports {
 
-namespace {
-
-// Columns whose figures tell the direction of money by colour.
-const QString kCashIn = QStringLiteral("Cash In (+)");
-const QString kCashOut = QStringLiteral("Cash Out (-)");
-
-} // namespace
-
 void ReportRowsModel::reset(QList<ReportColumn> columns)
 {
     ++m_generation;
@@ -102,8 +94,7 @@ void ReportRowsModel::appendTexts(const ReportRows &rows)
         QStringList texts;
         texts.reserve(m_columns.size());
         for (qsizetype column = 0; column < m_columns.size(); ++column)
-            texts << valueText(column < row.cells.size() ? row.cells.at(column) : ReportValue(),
-                m_columns.at(column).format);
+            texts << valueText(cellAt(row, column), m_columns.at(column).format);
         m_texts.append(std::move(texts));
     }
 }
@@ -148,12 +139,14 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         return font;
     }
     case Qt::ForegroundRole: {
-        const QString text = cellText(index.row(), index.column());
-        const bool shown = text != QStringLiteral("-");
-        if (column.title == kCashIn && shown)
+        switch (cellFlow(column, cellAt(m_rows.at(index.row()), index.column()))) {
+        case MoneyFlow::In:
             return QBrush(theme::success);
-        if ((column.title == kCashOut && shown) || text.contains(QStringLiteral("-₹")))
+        case MoneyFlow::Out:
             return QBrush(theme::danger);
+        case MoneyFlow::None:
+            break;
+        }
         return QBrush(theme::text);
     }
     default:

@@ -61,7 +61,7 @@ AddSalesReturnScreen *openEditor(ScreenTestEnv &env, std::optional<QString> id =
 SalesReturnsListScreen *openReturnsList(ScreenTestEnv &env)
 {
     auto *list = new SalesReturnsListScreen;
-    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::fetched);
     env.navigator->push(list);
     if (!fetched.wait(test::kWorkDeadlineMs))
         qFatal("the credit notes list did not load");
@@ -641,11 +641,11 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
         note(env, QStringLiteral("OT-%1").arg(i), year + QStringLiteral("-04-01T00:00:00.000"), 1, anil);
     }
     SalesReturnsListScreen *list = openReturnsList(env);
-    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::fetched);
     list->findChild<QPushButton *>("monthChip_Mar")->click();
     QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QCOMPARE(list->shownNotes().size(), documents::kListFirstPage);
-    QCOMPARE(list->shownCount(), qint64(marchNotes));
+    QCOMPARE(list->filteredCount(), qint64(marchNotes));
     QCOMPARE(returnLabelText(list, "returnsCountLabel"),
         QString::number(marchNotes) + QStringLiteral(" credit note(s)"));
     QCOMPARE(returnLabelText(list, "returnsTotalLabel"), fmt::rupees2(expected));
@@ -696,7 +696,7 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
         { { "return_id", id }, { "item_id", item }, { "batch_id", batch }, { "quantity", 2.0 },
             { "sale_price", 50.0 }, { "total_amount", 100.0 } });
     SalesReturnsListScreen *list = openReturnsList(env);
-    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::fetched);
     clickRowAction(list, 0, CreditNoteRowDelegate::Action::Delete);
     QTRY_VERIFY_WITH_TIMEOUT(env.topOverlay(), test::kWorkDeadlineMs);
     QCOMPARE(returnLabelText(env.topOverlay(), "confirmText"),
@@ -705,7 +705,7 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     QVERIFY(fetched.wait(test::kWorkDeadlineMs));
     QVERIFY(env.snacks().contains("Credit note deleted"));
     QVERIFY(list->shownNotes().isEmpty());
-    QCOMPARE(list->shownCount(), qint64(0));
+    QCOMPARE(list->filteredCount(), qint64(0));
     // The note's 2 units leave again, whole: the batch held only 1.
     QCOMPARE(env.number("batches", batch, "batch_stock"), -1.0);
     QCOMPARE(env.number("items", item, "current_stock"), -1.0);
@@ -716,7 +716,7 @@ void TestSalesReturnScreens::closingTheEditorReloadsTheList()
 {
     ScreenTestEnv env;
     SalesReturnsListScreen *list = openReturnsList(env);
-    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::fetched);
     list->findChild<QPushButton *>("newCreditNoteButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(env.navigator->topScreen()->objectName(),
         QStringLiteral("AddSalesReturnScreen"), test::kWorkDeadlineMs);

@@ -1,6 +1,7 @@
 #include "features/purchases/list/purchase_list_screen.h"
 
 #include "backend/schema/purchase_columns.h"
+#include "core/documents/purchase_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/purchases/common/purchase_bill_delete.h"
@@ -11,7 +12,6 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/screen_routes.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +47,7 @@ ui::DocumentListKind purchaseListKind()
     ui::DocumentListKind kind;
     kind.screenName = QStringLiteral("PurchaseListScreen");
     kind.title = QStringLiteral("Purchase Bills");
-    kind.permissionArea = QStringLiteral("purchases");
+    kind.documentKind = documents::purchaseBillKind;
     kind.searchName = QStringLiteral("purchaseSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by bill no or supplier...");
     kind.listName = QStringLiteral("purchaseList");
@@ -62,11 +62,13 @@ ui::DocumentListKind purchaseListKind()
     kind.optionsPartyName = QStringLiteral("optionsSupplier");
     kind.optionsCard = purchaseOptionsCard;
     kind.viewText = QStringLiteral("View Details");
-    kind.detailScreen = [](const backend::Record &bill) {
+    kind.floatingText = QStringLiteral("+ New Bill");
+    kind.floatingName = QStringLiteral("newBillButton");
+    kind.newScreen = [] { return Navigator::instance().routes().build(routes::kNewPurchase); };
+    kind.rowScreen = [](const backend::Record &bill) {
         return Navigator::instance().routes().build(routes::kPurchaseDetail, bill);
     };
-    kind.reloadAfterDetailOnlyWhenChanged = true;
-    kind.newScreen = [] { return Navigator::instance().routes().build(routes::kNewPurchase); };
+    kind.rowScreenClosesWithChange = true;
     kind.deleteTitle = QStringLiteral("Delete Bill?");
     kind.deleteQuestion = [](const backend::Record &bill) {
         return QStringLiteral("Delete purchase bill ")
@@ -112,6 +114,7 @@ PurchaseListScreen::PurchaseListScreen(QWidget *parent)
     m_total->setObjectName(QStringLiteral("purchaseTotalLabel"));
     summaryLayout->addWidget(m_total);
     headerLayout->addWidget(m_summaryRow);
+    searchField()->setClearButtonEnabled(true);
     headerLayout->addWidget(searchField());
     auto *periodRow = new QHBoxLayout;
     periodRow->addWidget(new QLabel(QStringLiteral("Period")));
@@ -137,7 +140,7 @@ PurchaseListScreen::PurchaseListScreen(QWidget *parent)
     }
     emptyLayout->addStretch(2);
 
-    start(empty, QStringLiteral("+ New Bill"), QStringLiteral("newBillButton"));
+    start(empty);
 }
 
 void PurchaseListScreen::showSummary()

@@ -3,6 +3,9 @@
 #include "backend/schema/purchase_return_columns.h"
 #include "core/documents/list_row_texts.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/error_text.h"
+#include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "features/purchases/common/purchase_texts.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
 #include "features/purchases/returns/debit_note_pdf.h"
@@ -14,6 +17,7 @@
 #include "shared/desktop/sheet_choice.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -27,19 +31,19 @@ using DebitNoteListColumns = backend::columns::PurchaseReturns;
 
 struct DebitNoteChoice
 {
-    ui::ReturnAction action;
+    ui::RowAction action;
     const char *text;
     const char *name; // the button's object name
 };
 
 constexpr DebitNoteChoice kDebitNoteChoices[] = {
-    { ui::ReturnAction::Edit, "Edit", "editNoteButton" },
-    { ui::ReturnAction::Print, "Print", "printNoteButton" },
-    { ui::ReturnAction::Delete, "Delete", "deleteNoteButton" },
+    { ui::RowAction::Edit, "Edit", "editNoteButton" },
+    { ui::RowAction::Print, "Print", "printNoteButton" },
+    { ui::RowAction::Delete, "Delete", "deleteNoteButton" },
 };
 
 // The options of one note; closes with the action chosen.
-QWidget *makeDebitNoteOptionsSheet(const backend::Record &note, const QList<ui::ReturnAction> &offered)
+QWidget *makeDebitNoteOptionsSheet(const backend::Record &note, const QList<ui::RowAction> &offered)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("debitNoteOptionsSheet"));
@@ -53,42 +57,49 @@ QWidget *makeDebitNoteOptionsSheet(const backend::Record &note, const QList<ui::
             continue;
         layout->addWidget(
             ui::makeSheetChoice(sheet, QString::fromLatin1(choice.text), QVariant::fromValue(choice.action),
-                QString::fromLatin1(choice.name), nullptr, choice.action == ui::ReturnAction::Delete));
+                QString::fromLatin1(choice.name), nullptr, choice.action == ui::RowAction::Delete));
     }
     return sheet;
 }
 
-ui::ReturnsListKind debitNotesKind()
+ui::DocumentListKind debitNotesKind()
 {
-    ui::ReturnsListKind kind;
+    ui::DocumentListKind kind;
     kind.screenName = QStringLiteral("PurchaseReturnsListScreen");
     kind.title = QStringLiteral("Purchase Returns");
     kind.subtitle = QStringLiteral("Debit Notes");
-    kind.noteKind = documents::debitNoteKind;
+    kind.documentKind = documents::debitNoteKind;
     kind.searchName = QStringLiteral("debitNoteSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
+    kind.periods = ui::ListPeriods::Months;
     kind.chipNamePrefix = QStringLiteral("monthChip");
-    kind.totalHeading = QStringLiteral("TOTAL DEBITS");
-    kind.totalName = QStringLiteral("debitTotalLabel");
-    kind.countName = QStringLiteral("debitCountLabel");
-    kind.countText = debitNoteCountText;
-    kind.emptyText = QStringLiteral("No debit notes found.");
-    kind.listName = QStringLiteral("debitNoteList");
-    kind.amountText = [](const backend::Record &note) {
-        return purchaseAmountText(note.value(DebitNoteListColumns::totalAmount));
+    kind.totalCard = ui::ListTotalCard {
+        .heading = QStringLiteral("TOTAL DEBITS"),
+        .totalName = QStringLiteral("debitTotalLabel"),
+        .totalText = [](Money total) { return fmt::rupees2(total); },
+        .countName = QStringLiteral("debitCountLabel"),
+        .countText = debitNoteCountText,
     };
-    kind.failureLog = QStringLiteral("Error fetching purchase returns: ");
+    kind.listName = QStringLiteral("debitNoteList");
     kind.source = debitNotesSource();
+    kind.rowTexts = ui::noteRowTexts(kind.source, [](const backend::Record &note) {
+        return purchaseAmountText(note.value(DebitNoteListColumns::totalAmount));
+    });
+    kind.failureLog = QStringLiteral("Error fetching purchase returns: ");
     kind.idColumn = DebitNoteListColumns::id;
     kind.quietReloads = true;
     kind.floatingText = QStringLiteral("+ New Debit Note");
     kind.floatingName = QStringLiteral("newDebitNoteButton");
-    kind.floatingColour = theme::accent;
-    kind.editor
-        = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
+    kind.newScreen = [] { return new AddPurchaseReturnScreen(std::nullopt); };
+    kind.rowScreen = [](const backend::Record &note) {
+        return new AddPurchaseReturnScreen(records::textOf(note.value(DebitNoteListColumns::id)));
+    };
     kind.reprint = debitNoteReprintPdf;
     kind.deleteTitle = QStringLiteral("Delete Debit Note?");
+    kind.deleteQuestion = ui::noteDeleteQuestion(kind.source.numberColumn);
     kind.remove = DebitNoteSaver::deleteNote;
+    kind.deleteFailureText = errorText;
+    kind.deleteFailedPrefix = QStringLiteral("Error: ");
     kind.deletedText = QStringLiteral("Debit note deleted");
     return kind;
 }
@@ -96,22 +107,26 @@ ui::ReturnsListKind debitNotesKind()
 } // namespace
 
 PurchaseReturnsListScreen::PurchaseReturnsListScreen(QWidget *parent)
-    : ui::ReturnsListScreen(debitNotesKind(), parent)
+    : ui::DocumentListScreen(debitNotesKind(), parent)
 {
+    content()->addWidget(searchField());
+    content()->addWidget(periodField());
+    content()->addWidget(totalCard());
     connect(listView(), &QListView::clicked, this, [this](const QModelIndex &index) {
         if (const std::optional<backend::Record> note = rowAt(index))
-            showOptions(*note);
+            showNoteOptions(*note);
     });
+    start(ui::makeEmptyListText(QStringLiteral("No debit notes found.")));
 }
 
-QCoro::Task<void> PurchaseReturnsListScreen::showOptions(backend::Record note)
+QCoro::Task<void> PurchaseReturnsListScreen::showNoteOptions(backend::Record note)
 {
     QPointer<PurchaseReturnsListScreen> self(this);
     auto sheetTask = Navigator::instance().showBottomSheet(makeDebitNoteOptionsSheet(note, offeredActions()));
     const QVariant choice = co_await sheetTask;
-    if (!stillShown(self) || choice.metaType() != QMetaType::fromType<ui::ReturnAction>())
+    if (!stillShown(self) || choice.metaType() != QMetaType::fromType<ui::RowAction>())
         co_return;
-    auto actTask = act(choice.value<ui::ReturnAction>(), std::move(note));
+    auto actTask = act(choice.value<ui::RowAction>(), std::move(note));
     co_await actTask;
 }
 

@@ -1,6 +1,7 @@
 #include "features/sales/list/sales_list_screen.h"
 
 #include "backend/schema/sales_columns.h"
+#include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_deleter.h"
@@ -9,7 +10,6 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -46,9 +46,20 @@ ui::DocumentListKind salesListKind()
     ui::DocumentListKind kind;
     kind.screenName = QStringLiteral("SalesListScreen");
     kind.title = QStringLiteral("Sales History");
-    kind.permissionArea = QStringLiteral("sales");
+    kind.documentKind = documents::invoiceKind;
     kind.searchName = QStringLiteral("salesSearchField");
     kind.searchPlaceholder = QStringLiteral("Search invoice or party...");
+    // Grouped as the rows below it are, so one figure reads one way here.
+    kind.totalCard = ui::ListTotalCard {
+        .heading = QStringLiteral("TOTAL SALES"),
+        .totalName = QStringLiteral("salesTotalLabel"),
+        .totalRole = "salesListScreenTotal",
+        .totalText = [](Money total) { return QStringLiteral("₹") + fmt::grouped(total); },
+        .countName = QStringLiteral("salesCountLabel"),
+        .countRole = "muted",
+        .countText = [](qint64 count) { return QString::number(count) + QStringLiteral(" invoices"); },
+        .badgeRole = "salesListScreenBadge",
+    };
     kind.listName = QStringLiteral("salesList");
     kind.listRole = "salesListScreenList";
     kind.amountColour = theme::success;
@@ -64,8 +75,10 @@ ui::DocumentListKind salesListKind()
     kind.optionsCard = saleOptionsCard;
     kind.viewText = QStringLiteral("View Details & Print");
     kind.deleteRole = "salesListScreenRemove";
-    kind.detailScreen = makeSaleDetailScreen;
+    kind.floatingText = QStringLiteral("+ New Invoice");
+    kind.floatingName = QStringLiteral("floatingNewInvoiceButton");
     kind.newScreen = [] { return makeSaleEditorScreen(std::nullopt); };
+    kind.rowScreen = makeSaleDetailScreen;
     kind.deleteTitle = QStringLiteral("Delete Invoice?");
     kind.deleteQuestion = [](const backend::Record &) {
         return QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone.");
@@ -100,31 +113,14 @@ SalesListScreen::SalesListScreen(QWidget *parent)
 {
     theme::setRole(this, "salesListScreen");
 
+    searchField()->setClearButtonEnabled(true);
     content()->addWidget(searchField());
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(ui::makeSectionLabel(QStringLiteral("FILTER BY DATE")));
     filterRow->addStretch(1);
     filterRow->addWidget(periodField());
     content()->addLayout(filterRow);
-
-    QWidget *summary = ui::makeRoundedCard();
-    auto *summaryLayout = new QHBoxLayout(summary);
-    auto *summaryTexts = new QVBoxLayout;
-    summaryTexts->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL SALES")));
-    m_total = new QLabel;
-    m_total->setObjectName(QStringLiteral("salesTotalLabel"));
-    theme::setRole(m_total, "salesListScreenTotal");
-    summaryTexts->addWidget(m_total);
-    m_count = new QLabel;
-    m_count->setObjectName(QStringLiteral("salesCountLabel"));
-    theme::setRole(m_count, "muted");
-    summaryTexts->addWidget(m_count);
-    summaryLayout->addLayout(summaryTexts, 1);
-    m_badge = new QLabel;
-    m_badge->setObjectName(QStringLiteral("periodBadge"));
-    theme::setRole(m_badge, "salesListScreenBadge");
-    summaryLayout->addWidget(m_badge, 0, Qt::AlignTop);
-    content()->addWidget(summary);
+    content()->addWidget(totalCard());
 
     auto *invoicesRow = new QHBoxLayout;
     invoicesRow->addWidget(ui::makeSectionLabel(QStringLiteral("INVOICES")));
@@ -137,16 +133,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     }
     content()->addLayout(invoicesRow);
 
-    start(makeSalesEmptyPage(), QStringLiteral("+ New Invoice"), QStringLiteral("floatingNewInvoiceButton"));
-}
-
-void SalesListScreen::showSummary()
-{
-    // Grouped as the rows below it are, so one figure reads one way here.
-    m_total->setText(QStringLiteral("₹") + fmt::grouped(filteredTotal()));
-    m_count->setText(QString::number(filteredCount()) + QStringLiteral(" invoices"));
-    m_badge->setText(period());
-    m_badge->setVisible(period() != QLatin1String("All Time"));
+    start(makeSalesEmptyPage());
 }
 
 } // namespace sorvik::sales

@@ -8,8 +8,6 @@
 
 #include <QCoro/QCoroTask>
 
-class QLabel;
-
 namespace sorvik::sales {
 
 // The current company's sales invoices of a chosen period, newest first,
@@ -22,14 +20,6 @@ class SalesListScreen : public ui::DocumentListScreen
     Q_OBJECT
 public:
     explicit SalesListScreen(QWidget *parent = nullptr);
-
-protected:
-    void showSummary() override;
-
-private:
-    QLabel *m_total = nullptr;
-    QLabel *m_count = nullptr;
-    QLabel *m_badge = nullptr;
 };
 
 } // namespace sorvik::sales

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/desktop/documents/returns_list_kind.h"
+#include "shared/desktop/documents/document_list_kind.h"
 
 #include <QIcon>
 #include <QList>
@@ -17,7 +17,7 @@ class CreditNoteRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using Action = ui::ReturnAction;
+    using Action = ui::RowAction;
     static constexpr int kRowHeight = 64;
 
     explicit CreditNoteRowDelegate(QObject *parent = nullptr);
@@ -37,7 +37,7 @@ public:
         const QModelIndex &index) override;
 
 Q_SIGNALS:
-    void actionClicked(sorvik::ui::ReturnAction action, const QModelIndex &index);
+    void actionClicked(sorvik::ui::RowAction action, const QModelIndex &index);
 
 private:
     std::optional<Action> actionAt(const QRect &row, const QPoint &point) const;

@@ -2,7 +2,7 @@
 
 #include "backend/query.h"
 #include "features/sales/returns/sales_returns_list_logic.h"
-#include "shared/desktop/documents/returns_list_screen.h"
+#include "shared/desktop/documents/document_list_screen.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,16 +12,13 @@ namespace sorvik::sales {
 // chips and their total. Starts, edits, reprints and deletes notes from the
 // icons on each row. Keeps no realtime channel: it reads again when asked
 // and after the editor closes.
-class SalesReturnsListScreen : public ui::ReturnsListScreen
+class SalesReturnsListScreen : public ui::DocumentListScreen
 {
     Q_OBJECT
 public:
     explicit SalesReturnsListScreen(QWidget *parent = nullptr);
 
     const backend::Records &shownNotes() const { return shownRows(); }
-
-    // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> deleteNote(backend::Record note) { return deleteReturn(std::move(note)); }
 };
 
 } // namespace sorvik::sales

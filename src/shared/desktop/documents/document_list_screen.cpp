@@ -3,9 +3,10 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/documents/document_delete.h"
+#include "core/documents/return_notes.h"
 #include "core/error_text.h"
 #include "core/period_presets.h"
+#include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/delete_loader.h"
@@ -17,13 +18,18 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/pdf/pdf_generator.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -31,14 +37,14 @@
 
 namespace sorvik::ui {
 
-DocumentListRead documentListRead(documents::ListSource source, documents::ListFilter filter)
+QLabel *makeEmptyListText(const QString &text, const char *role)
 {
-    return {
-        [source, filter](paging::LastRow last, int count) {
-            return documents::fetchListPage(source, filter, std::move(last), count);
-        },
-        [source, filter] { return documents::fetchListSummary(source, filter); },
-    };
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("emptyText"));
+    label->setAlignment(Qt::AlignCenter);
+    if (role)
+        theme::setRole(label, role);
+    return label;
 }
 
 namespace {
@@ -58,7 +64,7 @@ DocumentListScreen::DocumentListScreen(DocumentListKind kind, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    m_titleBar = makeTitleBar(m_kind.title, {}, &back);
+    m_titleBar = makeTitleBar(m_kind.title, m_kind.subtitle, &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     connect(addRefreshAction(m_titleBar), &QToolButton::clicked, this, [this] { fetch(); });
     layout->addWidget(m_titleBar);
@@ -71,7 +77,6 @@ DocumentListScreen::DocumentListScreen(DocumentListKind kind, QWidget *parent)
     m_search = new QLineEdit;
     m_search->setObjectName(m_kind.searchName);
     m_search->setPlaceholderText(m_kind.searchPlaceholder);
-    m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     // A search reads the backend: it waits for a pause in the typing.
     m_searchPause = new QTimer(this);
@@ -83,10 +88,29 @@ DocumentListScreen::DocumentListScreen(DocumentListKind kind, QWidget *parent)
         m_searchPause->start();
     });
 
-    m_periods = new QComboBox;
-    m_periods->setObjectName(QStringLiteral("periodDropdown"));
-    m_periods->addItems(periodPresetNames());
-    connect(m_periods, &QComboBox::textActivated, this, &DocumentListScreen::choosePeriod);
+    m_periodField = m_kind.periods == ListPeriods::Months ? makeMonthChips() : makePresets();
+    if (m_kind.totalCard)
+        m_totalCard = makeTotalCard(*m_kind.totalCard);
+
+    m_body = new QStackedWidget;
+    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
+    m_list = new QListView;
+    m_list->setObjectName(m_kind.listName);
+    setUpRecordList(m_list);
+    if (m_kind.listRole)
+        theme::setRole(m_list, m_kind.listRole);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setItemDelegate(new DocumentRowDelegate(m_kind.amountColour, m_list));
+    m_rows = new PagedRecordsModel(
+        m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
+    m_list->setModel(m_rows);
+    m_body->addWidget(m_list);
+    if (m_kind.optionsCard)
+        connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+            if (const std::optional<backend::Record> row = rowAt(index))
+                showOptions(*row);
+        });
 }
 
 DocumentListScreen::~DocumentListScreen()
@@ -95,35 +119,86 @@ DocumentListScreen::~DocumentListScreen()
         backend::backend().removeChannel(m_channel);
 }
 
-bool DocumentListScreen::mayCreate() const
+QWidget *DocumentListScreen::makePresets()
 {
-    return StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("create"));
+    m_periods = new QComboBox;
+    m_periods->setObjectName(QStringLiteral("periodDropdown"));
+    m_periods->addItems(periodPresetNames());
+    connect(m_periods, &QComboBox::textActivated, this, &DocumentListScreen::choosePeriod);
+    return m_periods;
 }
 
-void DocumentListScreen::start(QWidget *emptyPage, const QString &floatingText, const QString &floatingName)
+QWidget *DocumentListScreen::makeMonthChips()
 {
-    m_body = new QStackedWidget;
-    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
-    m_body->addWidget(emptyPage);
-    m_list = new QListView;
-    m_list->setObjectName(m_kind.listName);
-    setUpRecordList(m_list);
-    if (m_kind.listRole)
-        theme::setRole(m_list, m_kind.listRole);
-    m_list->setItemDelegate(new DocumentRowDelegate(m_kind.amountColour, m_list));
-    m_rows = new PagedRecordsModel(
-        m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
-    m_list->setModel(m_rows);
-    m_body->addWidget(m_list);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(48);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *row = new QWidget;
+    auto *chips = new QHBoxLayout(row);
+    chips->setContentsMargins(0, 0, 0, 0);
+    m_chips = new QButtonGroup(this);
+    const QStringList months = monthChoiceNames();
+    for (int month = 0; month < months.size(); ++month) {
+        auto *chip = new QPushButton(months.at(month));
+        chip->setObjectName(m_kind.chipNamePrefix + months.at(month));
+        chip->setCheckable(true);
+        chip->setChecked(month == 0);
+        chip->setCursor(Qt::PointingHandCursor);
+        if (m_kind.chipRole)
+            theme::setRole(chip, m_kind.chipRole);
+        m_chips->addButton(chip, month);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    scroll->setWidget(row);
+    connect(m_chips, &QButtonGroup::idClicked, this,
+        [this](int id) { chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
+    return scroll;
+}
+
+QWidget *DocumentListScreen::makeTotalCard(const ListTotalCard &card)
+{
+    QWidget *summary = makeRoundedCard();
+    auto *summaryLayout = new QHBoxLayout(summary);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(makeSectionLabel(card.heading));
+    if (card.totalRole) {
+        m_total = new QLabel;
+        theme::setRole(m_total, card.totalRole);
+    } else {
+        m_total = coloured(QString(), theme::text, true);
+    }
+    m_total->setObjectName(card.totalName);
+    texts->addWidget(m_total);
+    m_count = new QLabel;
+    m_count->setObjectName(card.countName);
+    if (card.countRole)
+        theme::setRole(m_count, card.countRole);
+    texts->addWidget(m_count);
+    summaryLayout->addLayout(texts, 1);
+    if (card.badgeRole) {
+        m_badge = new QLabel;
+        m_badge->setObjectName(QStringLiteral("periodBadge"));
+        theme::setRole(m_badge, card.badgeRole);
+        summaryLayout->addWidget(m_badge, 0, Qt::AlignTop);
+    }
+    return summary;
+}
+
+bool DocumentListScreen::mayCreate() const
+{
+    return StaffPermissions::hasAccess(m_kind.documentKind().permissionArea, QStringLiteral("create"));
+}
+
+void DocumentListScreen::start(QWidget *emptyPage)
+{
+    m_body->insertWidget(DocumentEmptyPage, emptyPage);
     m_content->addWidget(m_body, 1);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const int row = index.data(DocumentRowDelegate::RecordIndexRole).toInt();
-        if (row >= 0 && row < shownRows().size())
-            showOptions(shownRows().at(row));
-    });
 
     if (mayCreate()) {
-        m_floatingNew = makeFilledButton(floatingText, theme::accent, floatingName);
+        m_floatingNew = makeFilledButton(m_kind.floatingText, m_kind.floatingColour, m_kind.floatingName);
         m_floatingNew->setParent(this);
         m_floatingNew->setMinimumHeight(48);
         m_floatingNew->raise();
@@ -139,8 +214,10 @@ void DocumentListScreen::start(QWidget *emptyPage, const QString &floatingText, 
 void DocumentListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_floatingNew)
+    if (m_floatingNew) {
         placeFloatingButton(m_floatingNew);
+        m_floatingNew->raise();
+    }
 }
 
 const backend::Records &DocumentListScreen::shownRows() const
@@ -148,8 +225,24 @@ const backend::Records &DocumentListScreen::shownRows() const
     return m_rows->rows();
 }
 
+std::optional<backend::Record> DocumentListScreen::rowAt(const QModelIndex &index) const
+{
+    const int row = index.data(DocumentRowDelegate::RecordIndexRole).toInt();
+    if (!index.isValid() || row < 0 || row >= shownRows().size())
+        return std::nullopt;
+    return shownRows().at(row);
+}
+
 void DocumentListScreen::showRows()
 {
+    if (const std::optional<ListTotalCard> &card = m_kind.totalCard) {
+        m_total->setText(card->totalText(m_summary.total));
+        m_count->setText(card->countText(m_summary.count));
+        if (m_badge) {
+            m_badge->setText(m_period);
+            m_badge->setVisible(m_period != QLatin1String("All Time"));
+        }
+    }
     showSummary();
     if (m_loading)
         m_body->setCurrentIndex(DocumentLoadingPage);
@@ -159,22 +252,32 @@ void DocumentListScreen::showRows()
 
 void DocumentListScreen::runSearch(const QString &text)
 {
-    m_searchPause->stop();
     m_searchText = text;
     reload(false);
 }
 
 void DocumentListScreen::choosePeriod(const QString &period)
 {
+    if (!m_periods)
+        return;
     m_period = period;
     m_periods->setCurrentText(period);
     {
         const QSignalBlocker quiet(m_search);
         m_search->clear();
     }
-    m_searchPause->stop();
     m_searchText.clear();
     fetch();
+}
+
+void DocumentListScreen::chooseMonth(std::optional<int> month)
+{
+    if (!m_chips)
+        return;
+    m_month = month;
+    if (QAbstractButton *chip = m_chips->button(month.value_or(0)))
+        chip->setChecked(true);
+    reload(false);
 }
 
 QCoro::Task<void> DocumentListScreen::fetch()
@@ -194,6 +297,9 @@ QCoro::Task<void> DocumentListScreen::reload(bool showSpinner)
         co_return;
     QPointer<DocumentListScreen> self(this);
     const int generation = ++m_generation;
+    // This read takes the search as typed so far: a pause still running
+    // would only read it again.
+    m_searchPause->stop();
     if (showSpinner) {
         m_loading = true;
         showRows();
@@ -202,7 +308,9 @@ QCoro::Task<void> DocumentListScreen::reload(bool showSpinner)
     std::optional<documents::ListSummary> summary;
     try {
         // The search stays applied across reloads (a realtime event, a return).
-        auto filterTask = documents::periodFilter(companyId, m_period, QDate::currentDate(), m_searchText);
+        auto filterTask = m_kind.periods == ListPeriods::Months
+            ? documents::monthFilter(companyId, m_searchText, m_month)
+            : documents::periodFilter(companyId, m_period, QDate::currentDate(), m_searchText);
         const documents::ListFilter filter = co_await filterTask;
         const DocumentListRead read = documentListRead(m_kind.source, filter);
         if (!stillShown(self) || generation != m_generation)
@@ -230,7 +338,7 @@ QCoro::Task<void> DocumentListScreen::reload(bool showSpinner)
 
 void DocumentListScreen::subscribeRealtime()
 {
-    if (!AppGlobals::currentCompanyId)
+    if (!AppGlobals::currentCompanyId || m_kind.channelPrefix.isEmpty())
         return;
     const QString companyId = *AppGlobals::currentCompanyId;
     m_channel = backend::backend().channel(m_kind.channelPrefix + companyId);
@@ -256,33 +364,66 @@ QCoro::Task<void> DocumentListScreen::showOptions(backend::Record row)
     if (!stillShown(self))
         co_return;
     if (choice.toString() == QLatin1String("view")) {
-        auto openTask = openDetail(row);
+        auto openTask = openRow(row);
         co_await openTask;
     } else if (choice.toString() == QLatin1String("delete")) {
-        auto confirmTask = confirmDelete(m_kind.deleteTitle, m_kind.deleteQuestion(row));
-        const bool confirmed = co_await confirmTask;
-        if (confirmed && stillShown(self)) {
-            auto deleteTask = deleteRow(row);
-            co_await deleteTask;
-        }
+        auto deleteTask = askToDelete(row);
+        co_await deleteTask;
     }
 }
 
-QCoro::Task<void> DocumentListScreen::openDetail(backend::Record row)
+QList<RowAction> DocumentListScreen::offeredActions() const
 {
-    QWidget *detail = m_kind.detailScreen(row);
-    if (!detail)
+    const QString area = m_kind.documentKind().permissionArea;
+    QList<RowAction> actions;
+    if (StaffPermissions::hasAccess(area, QStringLiteral("edit")))
+        actions << RowAction::Edit;
+    if (m_kind.reprint)
+        actions << RowAction::Print;
+    if (StaffPermissions::hasAccess(area, QStringLiteral("delete")))
+        actions << RowAction::Delete;
+    return actions;
+}
+
+QCoro::Task<void> DocumentListScreen::act(RowAction action, backend::Record row)
+{
+    switch (action) {
+    case RowAction::Edit:
+        return openRow(std::move(row));
+    case RowAction::Print:
+        return printRow(std::move(row));
+    case RowAction::Delete:
+        break;
+    }
+    return askToDelete(std::move(row));
+}
+
+QCoro::Task<void> DocumentListScreen::askToDelete(backend::Record row)
+{
+    QPointer<DocumentListScreen> self(this);
+    auto confirmTask = confirmDelete(m_kind.deleteTitle, m_kind.deleteQuestion(row));
+    const bool confirmed = co_await confirmTask;
+    if (confirmed && stillShown(self)) {
+        auto deleteTask = deleteRow(std::move(row));
+        co_await deleteTask;
+    }
+}
+
+QCoro::Task<void> DocumentListScreen::openRow(backend::Record row)
+{
+    QWidget *screen = m_kind.rowScreen ? m_kind.rowScreen(row) : nullptr;
+    if (!screen)
         co_return;
     QPointer<DocumentListScreen> self(this);
-    auto pushTask = Navigator::instance().push(detail);
+    auto pushTask = Navigator::instance().push(screen);
     const QVariant result = co_await pushTask;
-    if (stillShown(self) && (!m_kind.reloadAfterDetailOnlyWhenChanged || result.toBool()))
+    if (stillShown(self) && (!m_kind.rowScreenClosesWithChange || result.toBool()))
         readAgain();
 }
 
 QCoro::Task<void> DocumentListScreen::openNew(bool reloadOnlyAfterSave)
 {
-    QWidget *editor = m_kind.newScreen();
+    QWidget *editor = m_kind.newScreen ? m_kind.newScreen() : nullptr;
     if (!editor)
         co_return;
     QPointer<DocumentListScreen> self(this);
@@ -292,18 +433,44 @@ QCoro::Task<void> DocumentListScreen::openNew(bool reloadOnlyAfterSave)
         readAgain();
 }
 
+QCoro::Task<void> DocumentListScreen::printRow(backend::Record row)
+{
+    QPointer<DocumentListScreen> self(this);
+    std::optional<pdf::InvoicePdfRequest> request;
+    QString failure;
+    try {
+        // A stored figure that is no number is refused here, not mid-print.
+        auto linesTask = documents::fetchReturnedLines(
+            m_kind.documentKind(), records::textOf(row.value(m_kind.idColumn)));
+        const backend::Records lines = co_await linesTask;
+        request = m_kind.reprint(row, lines);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (!request) {
+        showSnackBar(this, QStringLiteral("PDF error: ") + failure, SnackKind::Error);
+        co_return;
+    }
+    auto pdfTask = pdf::PdfGenerator::generateAndShareInvoicePdf(this, *request);
+    co_await pdfTask;
+}
+
 QCoro::Task<void> DocumentListScreen::deleteRow(backend::Record row)
 {
     if (!AppGlobals::currentCompanyId)
         co_return;
     QPointer<DocumentListScreen> self(this);
-    const QPointer<QDialog> loader = showLoaderDialog(new DeleteLoader(m_kind.deletingText));
+    QPointer<QDialog> loader;
+    if (!m_kind.deletingText.isEmpty())
+        loader = showLoaderDialog(new DeleteLoader(m_kind.deletingText));
     std::optional<QString> failure;
     try {
         auto deleteTask = m_kind.remove(row);
         co_await deleteTask;
     } catch (const std::exception &error) {
-        failure = documents::deleteFailureText(error);
+        failure = m_kind.deleteFailureText(error);
     }
     // The wait dialog never outlives the delete, even when the list closed.
     closeLoaderDialog(loader);

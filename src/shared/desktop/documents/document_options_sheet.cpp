@@ -34,7 +34,7 @@ QWidget *makeDocumentOptionsSheet(const DocumentListKind &kind, const backend::R
 
     layout->addWidget(makeSheetChoice(
         sheet, shownAsWritten(kind.viewText), QStringLiteral("view"), QStringLiteral("viewDetailsButton")));
-    if (StaffPermissions::hasAccess(kind.permissionArea, QStringLiteral("delete")))
+    if (StaffPermissions::hasAccess(kind.documentKind().permissionArea, QStringLiteral("delete")))
         layout->addWidget(makeSheetChoice(sheet, QStringLiteral("Delete Bill"), QStringLiteral("delete"),
             QStringLiteral("deleteBillButton"), kind.deleteRole, true));
     return sheet;

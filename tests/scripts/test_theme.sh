@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$1"
 check="$root/scripts/check-theme.sh"
-bash "$check" "$root"
+"$check" "$root"
 
 copy="$(mktemp -d)"
 trap 'rm -rf "$copy"' EXIT
@@ -14,7 +14,7 @@ target="$copy/src/core/planted_colour.cpp"
 expect_failure() {
   local what="$1" line="$2"
   printf '// planted\n%s\n' "$line" > "$target"
-  if output="$(bash "$check" "$copy" 2>&1)"; then
+  if output="$("$check" "$copy" 2>&1)"; then
     echo "FAIL: a planted $what passed the check" >&2
     exit 1
   fi
@@ -31,5 +31,5 @@ expect_failure "style sheet" 'label->setStyleSheet(QString());'
 
 # Preprocessor words are not colours.
 printf '#define PLANTED 1\n#ifdef PLANTED\n#endif\n' > "$target"
-bash "$check" "$copy" >/dev/null
+"$check" "$copy" >/dev/null
 echo "check-theme self-test passed"
