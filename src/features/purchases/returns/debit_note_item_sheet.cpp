@@ -12,7 +12,6 @@
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/sheet_header.h"
-#include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -191,10 +190,8 @@ bool DebitNoteItemSheet::confirm()
         const records::Batch *batch = at >= 0 && at < m_batches.size() ? &m_batches.at(at) : nullptr;
         line = DebitNoteLine::make(m_item->id, m_item->name, batch ? std::optional(batch->id) : std::nullopt,
             batch ? batch->batchNo : QString(), read.figures->paid, read.figures->price, chosenRate(m_rate));
-        // Sent back exactly as typed: the batch may go below zero.
-        if (batch && read.figures->paid > batch->batchStock)
-            showSnackBar(
-                this, QStringLiteral("Warning: Returning more than available stock."), SnackKind::Warning);
+        // Sent back exactly as typed: the batch may go below zero, which the
+        // editor says with the figure before it saves.
     }
     m_done(line);
     closeEditorScreen(this, true);
