@@ -180,56 +180,58 @@ void TestScreenPictures::longValuesKeepButtonsInside()
 
 void TestScreenPictures::longProductNameFitsTheWindow_data()
 {
+    QTest::addColumn<bool>("productDetails"); // else the debit note's item entry
     QTest::addColumn<QSize>("size");
-    QTest::newRow("1366x768") << QSize(1366, 768);
-    QTest::newRow("1024x700") << QSize(1024, 700);
+    for (const QSize size : { QSize(1366, 768), QSize(1024, 700) }) {
+        const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable(QStringLiteral("product details") + at)) << true << size;
+        QTest::newRow(qPrintable(QStringLiteral("debit note item entry") + at)) << false << size;
+    }
 }
 
 // A product named with 120 letters: Product Details and the debit note's
 // item entry cut the name to the room they have, so nothing else is cut and
-// no scroll bar appears; the entry keeps its close button and its fields.
+// no scroll bar appears; the entry keeps its close button and its fields,
+// and the line it adds fits the note.
 void TestScreenPictures::longProductNameFitsTheWindow()
 {
+    QFETCH(bool, productDetails);
     QFETCH(QSize, size);
     PictureWindow window(size);
     QVERIFY(QTest::qWaitForWindowExposed(&window.main, test::kWorkDeadlineMs));
     QWidget &main = window.main;
     const QString &item = window.seeded.longNamed;
-
-    window.navigator->pushAndRemoveAll(new EditItemScreen(window.company.row(QStringLiteral("items"), item)));
-    test::waitForStillDrawing(&main);
     QStringList faults;
-    for (const QString &wide : widerThanTheWindow(&main))
-        faults << QStringLiteral("product details: ") + wide;
-    for (const char *name : { "stockPill", "manualAddButton", "batchTable" })
-        if (!shownWhole(&main, QString::fromLatin1(name)))
-            faults << QStringLiteral("product details: %1 cut").arg(QLatin1String(name));
+    const auto look = [&](const QString &part, std::initializer_list<const char *> whole) {
+        test::waitForStillDrawing(&main);
+        for (const QString &wide : widerThanTheWindow(&main))
+            faults << part + QStringLiteral(": ") + wide;
+        for (const char *name : whole)
+            if (!shownWhole(&main, QString::fromLatin1(name)))
+                faults << part + QStringLiteral(": %1 cut").arg(QLatin1String(name));
+    };
 
-    auto *editor = qobject_cast<purchases::AddPurchaseReturnScreen *>(
-        window.navigator->routes().build(routes::kNewPurchaseReturn, {}));
-    QVERIFY(editor);
-    window.navigator->pushAndRemoveAll(editor);
-    test::await(editor->whenLoaded());
-    editor->findChild<QAbstractButton *>(QStringLiteral("addReturnItemButton"))->click();
-    auto *entry = main.findChild<purchases::DebitNoteItemSheet *>();
-    QVERIFY(entry);
-    test::await(
-        entry->chooseItem(records::Item::fromRecord(window.company.row(QStringLiteral("items"), item))));
-    test::waitForStillDrawing(&main);
-    for (const QString &wide : widerThanTheWindow(&main))
-        faults << QStringLiteral("debit note item: ") + wide;
-    for (const char *name : { "closeSheetButton", "batchDropdown", "returnQtyField", "purchasePriceField",
-             "confirmReturnItemButton" })
-        if (!shownWhole(&main, QString::fromLatin1(name)))
-            faults << QStringLiteral("debit note item: %1 cut").arg(QLatin1String(name));
-    // The line it adds to the note fits as well.
-    QVERIFY(entry->confirm());
-    test::waitForStillDrawing(&main);
-    for (const QString &wide : widerThanTheWindow(&main))
-        faults << QStringLiteral("debit note line: ") + wide;
-    for (const char *name : { "lineAmount", "removeLineButton" })
-        if (!shownWhole(&main, QString::fromLatin1(name)))
-            faults << QStringLiteral("debit note line: %1 cut").arg(QLatin1String(name));
+    if (productDetails) {
+        window.navigator->pushAndRemoveAll(
+            new EditItemScreen(window.company.row(QStringLiteral("items"), item)));
+        look(QStringLiteral("product details"), { "stockPill", "manualAddButton", "batchTable" });
+    } else {
+        auto *editor = qobject_cast<purchases::AddPurchaseReturnScreen *>(
+            window.navigator->routes().build(routes::kNewPurchaseReturn, {}));
+        QVERIFY(editor);
+        window.navigator->pushAndRemoveAll(editor);
+        test::await(editor->whenLoaded());
+        editor->findChild<QAbstractButton *>(QStringLiteral("addReturnItemButton"))->click();
+        auto *entry = main.findChild<purchases::DebitNoteItemSheet *>();
+        QVERIFY(entry);
+        test::await(
+            entry->chooseItem(records::Item::fromRecord(window.company.row(QStringLiteral("items"), item))));
+        look(QStringLiteral("item entry"),
+            { "closeSheetButton", "batchDropdown", "returnQtyField", "purchasePriceField",
+                "confirmReturnItemButton" });
+        QVERIFY(entry->confirm());
+        look(QStringLiteral("note's line"), { "lineAmount", "removeLineButton" });
+    }
     window.navigator->pushAndRemoveAll(new QWidget);
     test::finishBackendWork(*window.company.client());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

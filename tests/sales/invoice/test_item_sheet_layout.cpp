@@ -131,9 +131,17 @@ private slots:
 
     // A refused unit price is said above the field, which stays in sight
     // and in reach: the message takes none of its clicks.
+    void unitPriceWarningLeavesTheFieldInSight_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("default window") << QSize(1280, 720);
+    }
     void unitPriceWarningLeavesTheFieldInSight()
     {
-        ItemSelectorSheet *sheet = openSheet(QSize(1366, 768));
+        QFETCH(QSize, windowSize);
+        ItemSelectorSheet *sheet = openSheet(windowSize);
         search(sheet, "Para");
         QVERIFY(!failureOf(sheet->chooseOption(0)));
         sheet->chooseBatch(0);
