@@ -6,6 +6,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "screen_test_env.h"
 #include "shared/xlsx/import_cells.h"
+#include "sold_line.h"
 #include "support/deadlines.h"
 #include "support/full_disk.h"
 
@@ -53,14 +54,7 @@ QString fullDiskRefusal()
     env.navigator->push(screen);
     failureOf(screen->whenLoaded());
     screen->selectCustomer(screen->state().parties.first());
-    sales::SaleItemRow line;
-    line.itemId = soap;
-    line.batchId = batch;
-    line.itemName = "Soap";
-    line.quantity = Decimal::fromInt(2);
-    line.salePrice = Decimal::fromInt(50);
-    line.totalPrice = Money::fromRupees(100);
-    screen->appendLine(line);
+    screen->appendLine(soldLine(soap, batch, "Soap", 2, 50));
     disk.setFull(true);
     await(screen->saveSaleBill(false));
     disk.setFull(false);

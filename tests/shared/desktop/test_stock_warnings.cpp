@@ -13,6 +13,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "screen_test_env.h"
+#include "sold_line.h"
 #include "support/backend_drain.h"
 #include "support/deadlines.h"
 
@@ -108,14 +109,7 @@ template <class Screen> Screen *opened(Shop &shop, Screen *screen)
 QWidget *saleBeyondItsBatch(Shop &shop)
 {
     auto *screen = opened(shop, new sales::AddSaleScreen);
-    sales::SaleItemRow line;
-    line.itemId = shop.soap;
-    line.batchId = shop.b1;
-    line.itemName = "Soap";
-    line.quantity = Decimal::fromInt(10);
-    line.salePrice = Decimal::fromInt(50);
-    line.totalPrice = Money::fromRupees(500);
-    screen->appendLine(line);
+    screen->appendLine(soldLine(shop.soap, shop.b1, "Soap", 10, 50));
     return screen;
 }
 

@@ -21,14 +21,13 @@ public:
     // Takes `reading` as the newest; `changed` follows when it answers first
     // among the newer ones and says something new.
     QCoro::Task<void> recheck(QCoro::Task<QString> reading);
-    const QString &text() const { return m_text; }
 
 Q_SIGNALS:
     void changed(const QString &text);
 
 private:
     quint64 m_latest = 0;
-    QString m_text;
+    QString m_text; // as last shown
 };
 
 } // namespace sorvik::documents
