@@ -18,6 +18,10 @@ QString cutShort(const QString &text)
 
 QString errorText(const std::exception &error)
 {
+    // A disk that refused the write is the owner's to mend: said in plain
+    // words, without the database's code.
+    if (const std::optional<QString> disk = backend::diskProblemOf(error))
+        return *disk;
     if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
         return cutShort(backendError->toString());
     return cutShort(QString::fromUtf8(error.what()));
@@ -25,6 +29,8 @@ QString errorText(const std::exception &error)
 
 QString errorMessage(const std::exception &error)
 {
+    if (const std::optional<QString> disk = backend::diskProblemOf(error))
+        return *disk;
     if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
         return cutShort(backendError->message());
     return cutShort(QString::fromUtf8(error.what()));

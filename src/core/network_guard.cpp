@@ -41,6 +41,7 @@ std::shared_ptr<NetworkGuardOutcome> guardReply(
         [reply, outcome, allowed = std::move(allowed)](const QUrl &target) {
             const QUrl absolute = reply->url().resolved(target);
             if (allowed && allowed(absolute)) {
+                ++outcome->redirectsFollowed;
                 Q_EMIT reply->redirectAllowed();
                 return;
             }

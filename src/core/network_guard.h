@@ -18,6 +18,7 @@ struct NetworkGuardOutcome
     bool deadlinePassed = false;
     bool redirectRefused = false;
     QUrl refusedAddress; // where the refused redirect pointed
+    int redirectsFollowed = 0;
 };
 
 // Prepares a request for guardReply(): redirects wait for its check.

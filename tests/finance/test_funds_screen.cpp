@@ -20,7 +20,11 @@
 #include "support/deadlines.h"
 #include "support/test_support.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,6 +225,72 @@ private Q_SLOTS:
         QVERIFY(!test::await(screen->addEntry(manual(true, false, typed))));
         QVERIFY(w.snacks().contains(message));
         QVERIFY(fundRows(f).isEmpty());
+    }
+
+    // A dialog refusing what was typed stays open with it and says why;
+    // corrected, it saves.
+    void dialogsKeepWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("saved"); // the screen's label, then its text
+        QTest::newRow("opening balances") << "setOpeningsButton"
+                                          << "openingCashField"
+                                          << "12,00x"
+                                          << "Opening Cash must be a number"
+                                          << "1,200"
+                                          << "openingCashLine=Opening Cash: ₹1200.00";
+        QTest::newRow("fund entry") << "addEntryButton"
+                                    << "entryAmountField"
+                                    << "-5"
+                                    << "Amount cannot be below 0.01"
+                                    << "300"
+                                    << "cashBalance=₹300.00";
+    }
+    void dialogsKeepWhatWasTyped()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, problem);
+        QFETCH(QString, corrected);
+        QFETCH(QString, saved);
+        SalesFixture f;
+        Window w;
+        CashInHandScreen *screen = openFunds(w);
+        screen->findChild<QAbstractButton *>(button)->click();
+        QList<QWidget *> overlays = w.navigator->openOverlays();
+        QCOMPARE(overlays.size(), 1);
+        QPointer<QWidget> dialog = overlays.first();
+        auto *input = dialog->findChild<QLineEdit *>(field);
+        input->clear();
+        QTest::keyClicks(input, typed);
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        QPushButton *save = nullptr;
+        for (QPushButton *b : buttons)
+            if (b->objectName().startsWith("save"))
+                save = b;
+        save->click();
+        QCoreApplication::processEvents();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(input->text(), typed);
+        QStringList shown;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(dialog))
+                shown << label->text();
+        QVERIFY2(shown.contains(problem), qPrintable(shown.join(" | ")));
+        QVERIFY(fundRows(f).isEmpty());
+
+        input->clear();
+        QTest::keyClicks(input, corrected);
+        save->click();
+        const QString label = saved.section('=', 0, 0);
+        const QString text = saved.section('=', 1);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, qPrintable(label)), text, test::kWorkDeadlineMs);
+        QVERIFY(w.navigator->openOverlays().isEmpty());
     }
 
     void deletingAnAutomaticEntryTakesItsRecord()

@@ -779,6 +779,8 @@ private Q_SLOTS:
         addItem(db, 6, {}, "Six");
         const QString fractional = addItem(db, 5.5, {}, "Fractional").id;
         db.update("items", five, { { "category", "Leaf" } });
+        // The company as the program stores it: its name in one column.
+        db.update("companies", db.companyId(), { { "name", QJsonValue::Null } });
         db.update("items", fractional,
             { { "created_at",
                 QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 500))
@@ -797,12 +799,16 @@ private Q_SLOTS:
             QVERIFY2(text.contains(header), qPrintable(header));
         for (const char *name : { "Five", "Zero", "Six", "Fractional" })
             QVERIFY2(text.contains(name), name);
+        // The company above, the Stock column's sum below.
+        QVERIFY2(text.contains("Test Traders"), qPrintable(text));
+        QVERIFY2(text.contains("TOTAL STOCK (4 PRODUCTS): 16.5"), qPrintable(text));
 
         test::await(screen->exportLowStock());
         text = lastPdf();
         QVERIFY(text.contains("Low Stock Report"));
         QVERIFY(text.contains("Five") && text.contains("Zero"));
         QVERIFY(!text.contains("Six") && !text.contains("Fractional"));
+        QVERIFY2(text.contains("TOTAL STOCK (2 PRODUCTS): 5"), qPrintable(text));
 
         whenOpen(window, "exportCategoryDialog", [](QWidget *dialog) {
             auto *list = dialog->findChild<QListView *>("exportCategoryList");

@@ -303,11 +303,14 @@ private slots:
     void aiClientFailures();
     void aiClientRedirectsKeepTheKey_data();
     void aiClientRedirectsKeepTheKey();
+    void aiClientRedirectsItCannotFollow_data();
+    void aiClientRedirectsItCannotFollow();
     void aiClientFloodIsCutOffAtTheCap_data();
     void aiClientFloodIsCutOffAtTheCap();
     void aiSettings();
     void screenSheetToEditor();
     void screenListsRefusedRows();
+    void screenOpensNoBillWithoutARow();
     void screenSheetFailures();
     void screenAiToEditor();
     void screenAiCountWithItsUnitSavesOntoTheKnownProduct();
@@ -512,13 +515,14 @@ void TestPurchaseImport::aiReplyShapes()
     QCOMPARE(row.hsn, QStringLiteral("30049099"));
     QCOMPARE(row.expiryDate.value_or("none"), QStringLiteral("2027-10-01T00:00:00.000"));
 
-    // Prose and an empty answer fail with the parse message and the raw text.
-    const PurchaseImportReading prose = readAiReply("  Sorry, I cannot read this bill.\n", 1000);
-    QCOMPARE(prose.error,
-        QStringLiteral("Failed to parse AI response. Raw output: Sorry, I cannot read this bill."));
-    QCOMPARE(readAiReply("", 1000).error, kAiParseFailurePrefix);
-    QCOMPARE(
-        readAiReply(R"({"item_name": "x"})", 1000).error, kAiParseFailurePrefix + R"({"item_name": "x"})");
+    // Prose, an empty answer and a lone object fail in the owner's words,
+    // without what the service wrote.
+    for (const QString &unreadable : { QStringLiteral("  Sorry, I cannot read this bill.\n"), QString(),
+             QStringLiteral(R"({"item_name": "x"})") })
+        QCOMPARE(readAiReply(unreadable, 1000).error,
+            QStringLiteral(
+                "The AI's answer could not be read as a list of items. Try again, or enter the bill "
+                "by hand."));
 
     // No object in the array: no line and no failure.
     for (const QString &empty : { QStringLiteral("[]"), QStringLiteral("[1, \"a\"]") }) {
@@ -828,6 +832,34 @@ void TestPurchaseImport::aiClientRedirectsKeepTheKey()
     QVERIFY(!reply.failure.contains(kTestKey));
 }
 
+void TestPurchaseImport::aiClientRedirectsItCannotFollow_data()
+{
+    QTest::addColumn<int>("redirects"); // in a row, each to the same server
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("to a file address")
+        << 1 << "file:///etc/passwd"
+        << "The AI service redirected to file:///etc/passwd, which is not followed.";
+    QTest::newRow("in a loop") << 100 << "/v1beta/again"
+                               << "The AI service kept redirecting and gave no answer; check its address.";
+}
+
+// Redirects the client cannot follow are said as such, never as the status
+// the last answer happened to carry.
+void TestPurchaseImport::aiClientRedirectsItCannotFollow()
+{
+    QFETCH(int, redirects);
+    QFETCH(QString, target);
+    QFETCH(QString, failure);
+    AiTestServer server;
+    server.answer(200, serviceAnswer("[]"));
+    for (int i = 0; i < redirects; ++i)
+        server.redirectOnce(302, target.toUtf8());
+    const platform::AiContentReply reply
+        = await(clientFor(server.address())->generateContent({ kAiBillModel, "p", "bytes", "image/png" }));
+    QCOMPARE(reply.failure, failure);
+}
+
 void TestPurchaseImport::aiClientFloodIsCutOffAtTheCap_data()
 {
     QTest::addColumn<int>("framing");
@@ -954,6 +986,32 @@ void TestPurchaseImport::screenListsRefusedRows()
     QVERIFY(s.editor());
     QCOMPARE(s.editor()->state().lines.size(), 1);
     QCOMPARE(s.editor()->state().lines.first().itemName, QStringLiteral("Good"));
+}
+
+// A sheet with no readable row opens no bill: the dialog lists the rows and
+// says so, with nothing to continue with.
+void TestPurchaseImport::screenOpensNoBillWithoutARow()
+{
+    QTemporaryDir dir;
+    m_files->answerWith(writeFile(dir, "bad.xlsx",
+        xlsxWorkbook(
+            { { QString("Name") }, { QString("Bad price"), QVariant(), 1.0, QVariant(), QString("12abc") },
+                { QString("Bad qty"), QVariant(), QString("two"), QVariant(), 5.0 } })));
+    ScreenSetup s;
+    auto task = s.screen->importFromExcel();
+    QTRY_VERIFY_WITH_TIMEOUT(openDialog(s.nav), test::kWorkDeadlineMs);
+    QDialog *dialog = openDialog(s.nav);
+    QCOMPARE(dialog->findChild<QLabel *>("leftOutSummary")->text(),
+        QStringLiteral(
+            "2 rows cannot be read and no other row holds an item, so no bill is opened. Correct the "
+            "file and import it again."));
+    QVERIFY(!dialog->findChild<QPushButton *>("leftOutContinueButton"));
+    QCOMPARE(listedProblems(dialog).size(), 2);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("leftOutCancelButton"), Qt::LeftButton);
+    await(std::move(task));
+    QVERIFY(!s.editor());
+    QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
+    QVERIFY(!s.screen->isBusy());
 }
 
 void TestPurchaseImport::screenSheetFailures()
@@ -1083,8 +1141,8 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         { serviceAnswer("[]"), "No items detected in the document." },
         { serviceAnswer("[1, \"a\"]"), "No items detected in the document." },
         { serviceAnswer(prose),
-            "AI Extraction failed: Exception: Failed to parse AI response. Raw output: "
-                + prose.trimmed().left(300) + "…" },
+            "AI Extraction failed: The AI's answer could not be read as a list of items. Try again, or enter "
+            "the bill by hand." },
     };
     for (const auto &[answer, message] : cases) {
         server.answer(200, answer);

@@ -9,7 +9,9 @@
 #include "features/reports/party_statement_screen.h"
 #include "features/reports/pl_report_screen.h"
 #include "features/reports/report_catalogue.h"
+#include "features/reports/report_range.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/report_registry.h"
 #include "features/reports/report_rows_model.h"
 #include "features/reports/reports_screen.h"
 #include "features/reports/statement_figures.h"
@@ -77,6 +79,7 @@ private slots:
     void exportHoldsEveryRow();
     void exportCarriesPeriodAndTotal_data();
     void exportCarriesPeriodAndTotal();
+    void everyPrintedReportCarriesTheCompanyAndItsTotal();
 
     void profitAndLossFromSums();
     void profitAndLossFailureHidesOlderFigures();
@@ -354,6 +357,62 @@ void TestReportScreens::exportCarriesPeriodAndTotal()
         QVERIFY2(text.contains(line), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("CN-1")));
     QVERIFY(!text.contains(QStringLiteral("INV-APRIL")));
+}
+
+// Every report of the kit, printed over a month of every kind of document,
+// names the company (as the program stores it: its name in one column),
+// its period where it has one, and its total line.
+void TestReportScreens::everyPrintedReportCarriesTheCompanyAndItsTotal()
+{
+    m_env->update(QStringLiteral("companies"), m_env->companyId(), { { "name", QJsonValue::Null } });
+    const QString customer = m_env->party(QStringLiteral("Ravi"), QStringLiteral("Customer"), {}, 250);
+    const QString supplier = m_env->party(QStringLiteral("Medico"), QStringLiteral("Supplier"), {}, -400);
+    const QString soap = m_env->stockedItem(QStringLiteral("Soap"), QStringLiteral("Toiletries"), 3, 20);
+    m_env->update(QStringLiteral("items"), soap, { { "hsn_code", "3401" }, { "sale_price", 30.0 } });
+    const QString b1
+        = m_env->batch(soap, QStringLiteral("B1"), 3, 20, QStringLiteral("2027-01-01T00:00:00.000"));
+    const QString sale = m_env->sale(
+        QStringLiteral("INV-1"), QStringLiteral("2026-03-05T10:00:00.000"), 108, 18, 10, customer);
+    m_env->batchLine(sale, soap, b1, 2, 0, 100);
+    const QString note = m_env->creditNote(
+        QStringLiteral("CN-1"), QStringLiteral("2026-03-10T10:00:00.000"), 59, 9, 0, customer);
+    m_env->creditLine(note, soap, b1, 1, 50, 18, 9);
+    m_env->purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-03"), 236, 36, 0, supplier);
+    m_env->debitNote(QStringLiteral("DN-1"), QStringLiteral("2026-03-12T10:00:00.000"), 59, 9, 0, supplier);
+    m_env->expense(
+        QStringLiteral("2026-03-08T10:00:00.000"), QStringLiteral("Rent"), 500, QStringLiteral("March"));
+    m_env->payment(customer, QStringLiteral("2026-03-09T10:00:00.000"), QStringLiteral("Payment In"), 100);
+    m_env->fundEntry(
+        QStringLiteral("2026-03-11T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("in"), 1000);
+
+    QStringList faults;
+    for (const reports::ReportEntry &entry : reports::reportRegistry()) {
+        if (!entry.definition)
+            continue;
+        GenericReportViewer *viewer = openViewer(entry.name);
+        await(viewer->pickStart(kScreensMarch1));
+        await(viewer->pickEnd(kScreensMarch31));
+        if (viewer->model()->rowCount() == 0) {
+            faults << entry.name + QStringLiteral(": no rows to print");
+            continue;
+        }
+        const qsizetype printed = m_share->documents().size();
+        await(viewer->exportToPdf());
+        if (m_share->documents().size() != printed + 1) {
+            faults << entry.name + QStringLiteral(": nothing printed");
+            continue;
+        }
+        const QString text = pdfreader::text(m_share->documents().last().bytes);
+        const QStringList wanted { QStringLiteral("Test Traders"),
+            labelText(viewer, "reportTotalLabel") + QStringLiteral(": ") };
+        for (const QString &line : wanted)
+            if (!text.contains(line))
+                faults << entry.name + QStringLiteral(": no \"") + line + QLatin1Char('"');
+        if (reports::showsDateFilter(entry.name)
+            && !text.contains(QStringLiteral("Period: 1/3/2026 - 31/3/2026")))
+            faults << entry.name + QStringLiteral(": no period");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 template <class Screen> Screen *TestReportScreens::openScreen(const QString &route)

@@ -7,6 +7,7 @@
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
 #include "backend/embedded/event_loop_turn.h"
+#include "backend/embedded/postgres_errors.h"
 #include "backend/embedded/query_engine.h"
 #include "backend/embedded/realtime_hub.h"
 #include "backend/embedded/schema_migrator.h"
@@ -284,7 +285,7 @@ void rollBackOnWriter(Connection &connection)
     try {
         connection.db.exec(QStringLiteral("ROLLBACK"));
     } catch (const SqliteFailure &failure) {
-        throw BackendError(failure.message(), QStringLiteral("XX000"));
+        throw storageFailure(failure);
     }
 }
 
@@ -317,7 +318,7 @@ void finishOnWriter(Connection &connection, bool commit, const DeferredOutcome *
         connection.db.exec(QStringLiteral("COMMIT"));
     } catch (const SqliteFailure &failure) {
         rollBackAfter(connection, [&failure] { return failure.message(); });
-        throw BackendError(failure.message(), QStringLiteral("XX000"));
+        throw storageFailure(failure);
     }
 }
 
@@ -561,7 +562,7 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> 
             try {
                 connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
             } catch (const SqliteFailure &failure) {
-                throw BackendError(failure.message(), QStringLiteral("XX000"));
+                throw storageFailure(failure);
             }
         },
         [deferred = state->deferred](std::exception_ptr failure) { deferred->fail(std::move(failure)); });

@@ -1,5 +1,9 @@
 #include "backend/embedded/postgres_errors.h"
 
+#include "backend/embedded/sqlite_database.h"
+
+#include <sqlite3.h>
+
 namespace sorvik::backend::embedded {
 
 BackendError unknownTable(const QString &table)
@@ -99,6 +103,19 @@ BackendError notSingleRow(qsizetype rows)
 {
     return BackendError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
         QStringLiteral("PGRST116"), QStringLiteral("The result contains %1 rows").arg(rows));
+}
+
+BackendError storageFailure(const SqliteFailure &failure)
+{
+    switch (failure.extendedCode() & 0xff) { // an extended code keeps its primary in the low byte
+    case SQLITE_FULL:
+        return BackendError(failure.message(), QStringLiteral("53100"));
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+        return BackendError(failure.message(), QStringLiteral("sqlite_%1").arg(failure.extendedCode()));
+    default:
+        return BackendError(failure.message(), QStringLiteral("XX000"));
+    }
 }
 
 } // namespace sorvik::backend::embedded

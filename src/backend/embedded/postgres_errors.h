@@ -7,6 +7,8 @@
 
 namespace sorvik::backend::embedded {
 
+class SqliteFailure;
+
 // The hosted service's error shapes, made in one place.
 BackendError unknownTable(const QString &table);
 BackendError unknownWriteColumn(const QString &table, const QString &column);
@@ -24,5 +26,10 @@ BackendError referenceMissing(
 BackendError stillReferenced(const QString &table, const QString &keyColumn, const QString &key,
     const QString &child, const QString &childColumn);
 BackendError notSingleRow(qsizetype rows);
+// A failure of the file itself, or of SQLite: a full disk under the
+// server's own code for one, a read-only or unwritable file under SQLite's
+// code (backend::diskProblemOf names both in plain words), anything else
+// as the server's internal error.
+BackendError storageFailure(const SqliteFailure &failure);
 
 } // namespace sorvik::backend::embedded

@@ -147,7 +147,7 @@ struct QueryEngine::Call
                     .arg(table.def.name),
                 QStringLiteral("23503"), failure.message());
         }
-        return BackendError(failure.message(), QStringLiteral("XX000"));
+        return storageFailure(failure);
     }
 
     // firstPer(): one look-up per key, each stopping at its first row.
@@ -542,7 +542,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
     } catch (const SqliteFailure &failure) {
         m_writeFailedInTransaction = nested && write;
         undoCall(nested);
-        throw BackendError(failure.message(), QStringLiteral("XX000"));
+        throw storageFailure(failure);
     } catch (...) {
         m_writeFailedInTransaction = nested && write;
         undoCall(nested);

@@ -136,7 +136,8 @@ public:
     }
 
     // What the draft would take below zero, with the figures, to show before
-    // it is saved; "" when nothing. Throws BackendError; validate() first.
+    // it is saved; "" when nothing. Reads only the draft's lines, so an
+    // editor asks it while the draft is not yet complete. Throws BackendError.
     static QCoro::Task<QString> stockWarning(Draft draft)
     {
         const DraftSaving<Draft, Outcome> &saving = describe();

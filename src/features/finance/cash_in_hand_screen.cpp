@@ -249,14 +249,14 @@ QCoro::Task<bool> CashInHandScreen::setOpenings(QString cashText, QString bankTe
 {
     if (m_companyId.isEmpty())
         co_return false;
-    const MoneyReading cash = readMoney(cashText, finance::openingField(u"Opening Cash"_s));
-    const MoneyReading bank = readMoney(bankText, finance::openingField(u"Opening Bank"_s));
-    if (!cash.ok() || !bank.ok()) {
-        showSnackBar(this, cash.ok() ? bank.error : cash.error, SnackKind::Warning);
+    const finance::OpeningsReading openings = finance::readOpenings(cashText, bankText);
+    if (!openings.error.isEmpty()) {
+        showSnackBar(this, openings.error, SnackKind::Warning);
         co_return false;
     }
     QPointer<CashInHandScreen> self(this);
-    auto saving = FundsService::saveOpenings(AppGlobals::session(), m_companyId, *bank.value, *cash.value);
+    auto saving
+        = FundsService::saveOpenings(AppGlobals::session(), m_companyId, openings.bank, openings.cash);
     auto step = doneIfShown(
         this, std::move(saving), StepFailure { .logContext = u"Error saving opening balances: "_s });
     const bool done = co_await step;

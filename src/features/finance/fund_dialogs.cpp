@@ -4,6 +4,7 @@
 #include "shared/desktop/app_theme.h"
 
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,27 @@ QLineEdit *rupeeField(const QString &name, const QString &text = {})
     field->setObjectName(name);
     field->setPlaceholderText(u"₹ "_s);
     return field;
+}
+
+// Where a dialog says why it did not close, hidden until then.
+QLabel *problemLine(const QString &name)
+{
+    auto *problem = new QLabel;
+    problem->setObjectName(name);
+    theme::setRole(problem, "dangerText");
+    problem->setWordWrap(true);
+    problem->hide();
+    return problem;
+}
+
+// Closes `dialog` when `problem` is empty; otherwise keeps it open, with
+// what was typed, and shows `problem` on `line`.
+void acceptUnless(QDialog *dialog, QLabel *line, const QString &problem)
+{
+    line->setText(problem);
+    line->setVisible(!problem.isEmpty());
+    if (problem.isEmpty())
+        dialog->accept();
 }
 
 } // namespace
@@ -81,11 +103,15 @@ FundEntryDialog::FundEntryDialog(QWidget *parent)
     m_note->setObjectName(u"entryNoteField"_s);
     m_note->setFixedHeight(QFontMetrics(m_note->font()).lineSpacing() * 2 + 16);
     layout->addWidget(m_note);
+    m_problem = problemLine(u"entryProblem"_s);
+    layout->addWidget(m_problem);
 
     auto *save = new QPushButton(u"Save Entry"_s);
     save->setObjectName(u"saveEntryButton"_s);
     theme::setRole(save, "financePrimaryButton");
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    connect(save, &QPushButton::clicked, this, [this] {
+        acceptUnless(this, m_problem, readManualEntry(input(), QDateTime::currentDateTime()).error);
+    });
     layout->addWidget(save);
 }
 
@@ -115,6 +141,8 @@ OpeningsDialog::OpeningsDialog(Money openingCash, Money openingBank, QWidget *pa
     form->addRow(u"Opening Cash"_s, m_cash);
     form->addRow(u"Opening Bank"_s, m_bank);
     layout->addLayout(form);
+    m_problem = problemLine(u"openingsProblem"_s);
+    layout->addWidget(m_problem);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(u"Cancel"_s);
@@ -122,7 +150,8 @@ OpeningsDialog::OpeningsDialog(Money openingCash, Money openingBank, QWidget *pa
     auto *save = new QPushButton(u"Save"_s);
     save->setObjectName(u"saveOpeningsButton"_s);
     theme::setRole(save, "financePrimaryButton");
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    connect(save, &QPushButton::clicked, this,
+        [this] { acceptUnless(this, m_problem, readOpenings(cashText(), bankText()).error); });
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     layout->addLayout(buttons);

@@ -5,13 +5,16 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace sorvik::finance {
 
 // "Add Fund Entry": money in or out, cash or bank, the amount, the source
-// and a note. "Save Entry" accepts; the screen reads the values.
+// and a note. "Save Entry" accepts an amount that reads; otherwise the
+// dialog stays open with what was typed and says what is wrong. The screen
+// reads the values.
 class FundEntryDialog : public QDialog
 {
     Q_OBJECT
@@ -25,9 +28,12 @@ private:
     QLineEdit *m_amount = nullptr;
     QLineEdit *m_source = nullptr;
     QPlainTextEdit *m_note = nullptr;
+    QLabel *m_problem = nullptr;
 };
 
 // "Set Opening Balances": the two openings, filled with the current ones.
+// "Save" accepts openings that read; otherwise the dialog stays open with
+// what was typed and says what is wrong.
 class OpeningsDialog : public QDialog
 {
     Q_OBJECT
@@ -39,6 +45,7 @@ public:
 private:
     QLineEdit *m_cash = nullptr;
     QLineEdit *m_bank = nullptr;
+    QLabel *m_problem = nullptr;
 };
 
 } // namespace sorvik::finance

@@ -30,6 +30,14 @@ ManualEntryReading readManualEntry(const ManualEntryInput &input, const QDateTim
     return ManualEntryReading { entry, QString() };
 }
 
+OpeningsReading readOpenings(const QString &cashText, const QString &bankText)
+{
+    const MoneyReading cash = readMoney(cashText, openingField(QStringLiteral("Opening Cash")));
+    const MoneyReading bank = readMoney(bankText, openingField(QStringLiteral("Opening Bank")));
+    return { cash.value.value_or(Money()), bank.value.value_or(Money()),
+        cash.ok() ? bank.error : cash.error };
+}
+
 bool isAutomatic(const FundEntry &entry)
 {
     return entry.sourceType && !entry.sourceType->isEmpty();

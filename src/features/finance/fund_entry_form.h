@@ -34,6 +34,16 @@ struct ManualEntryReading
 // and note, and `now` as local time without a zone.
 ManualEntryReading readManualEntry(const ManualEntryInput &input, const QDateTime &now);
 
+struct OpeningsReading
+{
+    Money cash;
+    Money bank;
+    QString error; // the first refused opening's message; "" when both read
+};
+
+// The two openings as typed, cash first.
+OpeningsReading readOpenings(const QString &cashText, const QString &bankText);
+
 // Set by the funds service for payments and expenses; every other entry is manual.
 bool isAutomatic(const FundEntry &entry);
 

@@ -19,6 +19,7 @@
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/editor_header.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -109,7 +110,9 @@ void EditItemScreen::buildForm()
 
     // Header: the name as typed and the stock the list showed.
     auto *header = new QHBoxLayout;
-    m_headerName = new QLabel(body);
+    // A long name is cut to the room the stock pill leaves (all of it in
+    // the tooltip and the name field), so the page never outgrows the window.
+    m_headerName = new ElidedLabel(QString(), body);
     m_headerName->setObjectName(QStringLiteral("headerName"));
     theme::setRole(m_headerName, "sectionTitle");
     m_stockPill = new QLabel(stockPillText(m_item), body);
@@ -192,8 +195,8 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     m_name = inventory::inputField(QStringLiteral("nameField"), card);
     m_name->setMaxLength(int(backend::schema::kNameLength));
     m_name->setText(masterStartText(m_item, Items::name, QString()));
-    m_headerName->setText(m_name->text());
-    connect(m_name, &QLineEdit::textChanged, m_headerName, &QLabel::setText);
+    m_headerName->setFullText(m_name->text());
+    connect(m_name, &QLineEdit::textChanged, m_headerName, &ElidedLabel::setFullText);
     layout->addWidget(inventory::captioned(QStringLiteral("PRODUCT NAME"), m_name, card));
 
     m_salePrice = inventory::inputField(QStringLiteral("salePriceField"), card, true);

@@ -16,6 +16,8 @@ class QTableView;
 
 namespace sorvik {
 
+class ElidedLabel;
+
 namespace inventory {
 class BatchTableModel;
 }
@@ -64,7 +66,7 @@ private:
     bool m_loading = true;
     bool m_saving = false;
 
-    QLabel *m_headerName = nullptr;
+    ElidedLabel *m_headerName = nullptr;
     QLabel *m_stockPill = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_salePrice = nullptr;

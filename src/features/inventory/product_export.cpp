@@ -4,6 +4,7 @@
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
+#include "core/records/record_fields.h"
 #include "core/stock_levels.h"
 #include "features/inventory/items_contract.h"
 
@@ -64,6 +65,18 @@ QList<QStringList> exportRows(const backend::Records &items, const QString &busi
             exportCell(item, Items::gstRate, QStringLiteral("0")) + QLatin1Char('%') });
     }
     return rows;
+}
+
+pdf::TableSummary exportSummary(const backend::Records &items)
+{
+    Decimal stock;
+    for (const backend::Record &item : items)
+        stock = stock + records::decimalField(item, Items::currentStock);
+    pdf::TableSummary summary;
+    summary.totalLabel = items.size() == 1 ? QStringLiteral("TOTAL STOCK (1 PRODUCT)")
+                                           : QStringLiteral("TOTAL STOCK (%1 PRODUCTS)").arg(items.size());
+    summary.totalText = stock.toText();
+    return summary;
 }
 
 backend::Records lowStockItems(const backend::Records &items)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "shared/pdf/pdf_document_model.h"
 
 #include <QDate>
 #include <QList>
@@ -14,6 +15,10 @@ namespace sorvik::inventory {
 QStringList exportHeaders(const QString &businessCategory);
 // One row of nine cells per item, values as stored.
 QList<QStringList> exportRows(const backend::Records &items, const QString &businessCategory);
+
+// What the PDF prints under the rows: the Stock column's sum, over how many
+// products, e.g. "TOTAL STOCK (3 PRODUCTS): 42.5".
+pdf::TableSummary exportSummary(const backend::Records &items);
 
 // Items whose stored stock (missing: 0) is 5 or less; 5.5 is not.
 backend::Records lowStockItems(const backend::Records &items);

@@ -205,8 +205,8 @@ QCoro::Task<void> ProductsListScreen::showExportOptions()
 QCoro::Task<void> ProductsListScreen::exportItems(backend::Records items, QString title)
 {
     const QString category = AppGlobals::currentBusinessCategory;
-    auto building = pdf::PdfGenerator::generateAndSharePdf(
-        this, inventory::exportRows(items, category), inventory::exportHeaders(category), title);
+    auto building = pdf::PdfGenerator::generateAndSharePdf(this, inventory::exportRows(items, category),
+        inventory::exportHeaders(category), title, inventory::exportSummary(items));
     co_await building;
 }
 

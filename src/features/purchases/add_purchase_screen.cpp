@@ -283,6 +283,11 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
         finishSave();
 }
 
+QCoro::Task<QString> AddPurchaseScreen::stockWarning()
+{
+    return PurchaseBillSaver::stockWarning(draft());
+}
+
 void AddPurchaseScreen::addRequested()
 {
     openNewLineSheet<PurchaseItemSheet>(&PurchaseItemSheet::rowReady);

@@ -60,6 +60,7 @@ private:
     void addRequested() override;
     void editRequested(int index) override;
     void saveRequested(bool) override { savePurchaseBill(); }
+    QCoro::Task<QString> stockWarning() override;
     void partiesRead() override;
 
     QCoro::Task<void> loadPurchaseSettings();

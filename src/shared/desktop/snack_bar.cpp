@@ -4,13 +4,18 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 
+#include <QAbstractSpinBox>
 #include <QColor>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -58,7 +63,42 @@ QWidget *hostWindow(const QWidget *anyWidget)
     return navigator ? navigator->window() : nullptr;
 }
 
-// Column of snack bars kept at the bottom centre of its window.
+// A field the user types into or chooses in: what a message may speak of.
+bool isInputField(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w);
+}
+
+// Where the fields in sight sit in `window`: those of the topmost sheet over
+// it, else those of the window itself (a dialog is a window of its own).
+QList<QRect> fieldsInSight(QWidget *window)
+{
+    QWidget *layer = window;
+    if (Navigator *navigator = Navigator::current(); navigator && navigator->window() == window) {
+        const QList<QWidget *> overlays = navigator->openOverlays();
+        if (!overlays.isEmpty() && overlays.last() && overlays.last()->window() == window)
+            layer = overlays.last();
+    }
+    QList<QRect> fields;
+    for (QWidget *field : layer->findChildren<QWidget *>()) {
+        if (field->window() != window || !field->isVisible() || !isInputField(field))
+            continue;
+        const QRect seen = field->visibleRegion().boundingRect();
+        if (!seen.isEmpty())
+            fields << QRect(field->mapTo(window, seen.topLeft()), seen.size());
+    }
+    return fields;
+}
+
+// Column of snack bars kept at the bottom centre of its window, lifted
+// above the action bars and the fields in sight: a message never hides the
+// field it speaks of, and clicks pass through it to what lies under it.
 class SnackBarHost : public QWidget
 {
 public:
@@ -66,6 +106,7 @@ public:
         : QWidget(window)
     {
         setObjectName(kHostName);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(8);
@@ -86,7 +127,6 @@ public:
         bar->setProperty("kind", static_cast<int>(kind));
         bar->setProperty("tone", theme::cssColour(colour));
         theme::setRole(bar, "snackBar");
-        bar->setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(16, 12, 16, 12);
         auto *label = new QLabel(text, bar);
@@ -94,7 +134,6 @@ public:
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         row->addWidget(label);
-        bar->installEventFilter(this);
         m_owners.insert(bar, owner);
         m_layout->addWidget(bar);
         bar->show();
@@ -125,8 +164,6 @@ protected:
     {
         if (watched == parentWidget() && event->type() == QEvent::Resize)
             place();
-        else if (event->type() == QEvent::MouseButtonRelease && watched != parentWidget())
-            remove(qobject_cast<QWidget *>(watched));
         return false;
     }
 
@@ -174,14 +211,22 @@ private:
                 + std::max(row->totalHeightForWidth(width), row->totalMinimumSize().height());
         }
         const int left = (area.width() - width) / 2;
-        int bottom = area.height() - kMargin;
-        // Lift the column above every marked action bar it would cover.
+        QList<QRect> clear = fieldsInSight(parentWidget());
         for (const QWidget *bar : parentWidget()->findChildren<QWidget *>()) {
-            if (!bar->property(kKeepClear).toBool() || !bar->isVisible())
-                continue;
-            const QRect at(bar->mapTo(parentWidget(), QPoint(0, 0)), bar->size());
-            if (at.intersects(QRect(left, bottom - height, width, height)))
-                bottom = at.top() - kMargin;
+            if (bar->property(kKeepClear).toBool() && bar->isVisible())
+                clear << QRect(bar->mapTo(parentWidget(), QPoint(0, 0)), bar->size());
+        }
+        // Lifted above whatever it would cover, until it covers nothing.
+        int bottom = area.height() - kMargin;
+        for (bool lifted = true; lifted;) {
+            lifted = false;
+            for (const QRect &at : std::as_const(clear)) {
+                if (at.intersects(QRect(left, bottom - height, width, height))
+                    && at.top() - kMargin < bottom) {
+                    bottom = at.top() - kMargin;
+                    lifted = true;
+                }
+            }
         }
         setGeometry(left, std::max(bottom - height, 0), width, height);
         raise();

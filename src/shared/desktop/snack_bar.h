@@ -15,9 +15,9 @@ enum class SnackKind { Info, Success, Warning, Error };
 inline constexpr int kSnackBarDefaultMs = 4000;
 
 // Shows a message at the bottom of the application window holding
-// `anyWidget` (the main window when a navigator exists). Up to three stay
-// stacked, newest at the bottom; each leaves after `ms` milliseconds or when
-// clicked.
+// `anyWidget` (the main window when a navigator exists), above the fields
+// in sight and the action bars. Up to three stay stacked, newest at the
+// bottom; each leaves after `ms` milliseconds. It takes no clicks.
 void showSnackBar(
     QWidget *anyWidget, const QString &text, SnackKind kind = SnackKind::Info, int ms = kSnackBarDefaultMs);
 

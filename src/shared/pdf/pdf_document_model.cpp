@@ -52,7 +52,11 @@ CompanyDetails CompanyDetails::fromRecord(const std::optional<QJsonObject> &row)
         return company;
     const QJsonObject &r = *row;
     company.present = true;
-    company.name = textOf(r, "name");
+    // The name the company was made and renamed with; older rows hold only
+    // the second column.
+    company.name = textOf(r, "company_name");
+    if (!company.name || company.name->trimmed().isEmpty())
+        company.name = textOf(r, "name");
     company.billingAddress = textOf(r, "billing_address");
     company.address = textOf(r, "address");
     company.city = textOf(r, "city");

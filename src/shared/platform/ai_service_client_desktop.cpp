@@ -51,6 +51,21 @@ AiContentReply aiFailureReply(const QString &failure)
     return AiContentReply { QString(), failure };
 }
 
+AiContentReply aiKeptRedirecting()
+{
+    return aiFailureReply(
+        QStringLiteral("The AI service kept redirecting and gave no answer; check its address."));
+}
+
+// A redirect the client did not follow: refused by the guard, or to an
+// address Qt follows nowhere (a file, another scheme).
+AiContentReply aiRedirectNotFollowed(const QUrl &target)
+{
+    return aiFailureReply(
+        QStringLiteral("The AI service redirected to %1, which is not followed.")
+            .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+}
+
 AiContentReply aiCancelledReply()
 {
     return AiContentReply { QString(), QStringLiteral("The request was cancelled."), true };
@@ -162,16 +177,27 @@ QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentReq
             QStringLiteral("The AI service did not answer within %1 seconds.")
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_deadline).count()));
     if (guard->redirectRefused)
-        co_return aiFailureReply(QStringLiteral("The AI service redirected to %1, which is not followed.")
-                                     .arg(guard->refusedAddress.toString(
-                                         QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+        co_return aiRedirectNotFollowed(guard->refusedAddress);
+    if (raw->error() == QNetworkReply::TooManyRedirectsError)
+        co_return aiKeptRedirecting();
     if (body->oversized)
         co_return aiFailureReply(QStringLiteral("The AI service's answer is too large."));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return aiFailureReply(
             QStringLiteral("The AI service cannot be reached (%1).").arg(aiNetworkErrorName(raw->error())));
-    co_return readAiServiceAnswer(status.toInt(), body->bytes);
+    // No final answer: a redirect Qt follows nowhere (to a file), or the end
+    // of redirect after redirect. The status the reply was left with says
+    // nothing to the owner.
+    const int code = status.toInt();
+    if (code < 200 || (code >= 300 && code < 400)) {
+        const QByteArray location = raw->rawHeader("Location");
+        if (!location.isEmpty())
+            co_return aiRedirectNotFollowed(raw->url().resolved(QUrl::fromEncoded(location)));
+        if (guard->redirectsFollowed > 0)
+            co_return aiKeptRedirecting();
+    }
+    co_return readAiServiceAnswer(code, body->bytes);
 }
 
 } // namespace sorvik::platform

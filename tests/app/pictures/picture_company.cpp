@@ -25,6 +25,8 @@ PictureCompany seedPictureCompany(SalesFixture &company)
     company.addBatch(made.item,
         QStringLiteral("LOT-").append(QString(int(backend::schema::kNumberLength) - 4, QLatin1Char('9'))), 12,
         24);
+    made.longNamed = company.addItem(kLongProductName, 0);
+    company.addBatch(made.longNamed, QStringLiteral("LP-01"), 32, 45);
 
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QList<std::tuple<QString, QString, double, QString, QString, QString>> payments {

@@ -1,5 +1,6 @@
 // Not a test: takes the pictures in docs/screens from a real window at
-// 1366x768, each the whole display as ImageMagick's import sees it:
+// 1366x768 (a scene may make it smaller, at the display's top left), each
+// the display as ImageMagick's import sees it, cut to the window:
 //   screen_shots <folder> [scene ...]
 // Run it on a virtual display of that size (scripts/screen-pictures.sh);
 // without scenes it takes them all.
@@ -9,6 +10,7 @@
 #include "features/inventory/edit_item_screen.h"
 #include "features/parties/party_form_sheet.h"
 #include "features/payments/payments_list_screen.h"
+#include "features/purchases/returns/debit_note_item_sheet.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/staff/pin_login_screen.h"
@@ -16,6 +18,7 @@
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "support/await.h"
 #include "support/deadlines.h"
 #include "support/still_drawing.h"
 #include "support/test_support.h"
@@ -99,6 +102,38 @@ void typeInto(QWidget *root, const QString &name, const QString &text)
 
 using Scene = std::function<void(Stage &)>;
 
+// The scene in a window of `size` at the display's top left; the picture
+// is cut to it.
+Scene sized(QSize size, Scene scene)
+{
+    return [size, scene](Stage &stage) {
+        stage.window->resize(size);
+        settle();
+        scene(stage);
+    };
+}
+
+// Product Details of an item named with 120 letters.
+void longNamedProduct(Stage &s)
+{
+    show(s, new EditItemScreen(s.company->row(QStringLiteral("items"), s.seeded.longNamed)));
+}
+
+// The debit note's item entry with that item chosen.
+void longNamedReturnItem(Stage &s)
+{
+    QWidget *editor = showRoute(s, routes::kNewPurchaseReturn);
+    click(editor, "addReturnItemButton");
+    auto *entry = s.window->findChild<purchases::DebitNoteItemSheet *>();
+    if (!entry) {
+        std::cerr << "no item entry\n";
+        return;
+    }
+    test::await(entry->chooseItem(
+        records::Item::fromRecord(s.company->row(QStringLiteral("items"), s.seeded.longNamed))));
+    settle();
+}
+
 const QList<std::pair<QString, Scene>> &scenes()
 {
     static const QList<std::pair<QString, Scene>> all {
@@ -134,6 +169,10 @@ const QList<std::pair<QString, Scene>> &scenes()
             [](Stage &s) {
                 show(s, new EditItemScreen(s.company->row(QStringLiteral("items"), s.seeded.item)));
             } },
+        { "product-details-long-name", longNamedProduct },
+        { "product-details-long-name-1024x700", sized(QSize(1024, 700), longNamedProduct) },
+        { "debit-note-item-long-name", longNamedReturnItem },
+        { "debit-note-item-long-name-1024x700", sized(QSize(1024, 700), longNamedReturnItem) },
         { "report-party-wise-profit-loss",
             [](Stage &s) {
                 showRoute(s, routes::kReportViewer, QStringLiteral("Party Wise Profit & Loss"));
@@ -153,13 +192,15 @@ const QList<std::pair<QString, Scene>> &scenes()
     return all;
 }
 
-bool keepPicture(const QString &path)
+// The display cut to the window (`size` from the top left).
+bool keepPicture(const QString &path, QSize size)
 {
     if (QProcess::execute(QStringLiteral("/usr/bin/import"), { "-window", "root", path }) != 0)
         return false;
     // A palette of 256 colours keeps text sharp at a fraction of the size.
     return QProcess::execute(QStringLiteral("/usr/bin/convert"),
-               { path, "-strip", "+dither", "-colors", "256", QStringLiteral("PNG8:") + path })
+               { path, "-crop", QStringLiteral("%1x%2+0+0").arg(size.width()).arg(size.height()), "+repage",
+                   "-strip", "+dither", "-colors", "256", QStringLiteral("PNG8:") + path })
         == 0;
 }
 
@@ -202,13 +243,14 @@ int main(int argc, char **argv)
         scene(stage);
         settle();
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (keepPicture(path)) {
+        if (keepPicture(path, window.size())) {
             std::cout << qPrintable(path) << '\n';
         } else {
             std::cerr << "could not keep " << qPrintable(path) << '\n';
             ++failed;
         }
         navigator->pushAndRemoveAll(new QWidget);
+        window.resize(1366, 768);
         settle();
     }
     return failed == 0 ? 0 : 1;

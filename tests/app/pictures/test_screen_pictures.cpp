@@ -8,11 +8,14 @@
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/edit_item_screen.h"
 #include "features/parties/party_form_sheet.h"
+#include "features/purchases/returns/add_purchase_return_screen.h"
+#include "features/purchases/returns/debit_note_item_sheet.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/staff/add_edit_staff_screen.h"
 #include "picture_company.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "support/await.h"
 #include "support/backend_drain.h"
 #include "support/deadlines.h"
 #include "support/still_drawing.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -48,7 +52,37 @@ QStringList buttonsOutside(QWidget *window)
     return outside;
 }
 
-// A 1366x768 window with the program's routes, over the pictures' company.
+// Every shown widget that reaches past the window's sides, and every
+// horizontal scroll bar shown: a layout wider than its window.
+QStringList widerThanTheWindow(QWidget *window)
+{
+    QStringList wide;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+        const auto *bar = qobject_cast<QScrollBar *>(w);
+        if (placed.left() < 0 || placed.right() >= window->width()
+            || (bar && bar->orientation() == Qt::Horizontal && bar->maximum() > 0))
+            wide << QStringLiteral("%1 \"%2\" %3..%4")
+                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                        .arg(placed.left())
+                        .arg(placed.right());
+    }
+    return wide;
+}
+
+// Whether `name` is shown whole inside the window.
+bool shownWhole(QWidget *window, const QString &name)
+{
+    auto *w = window->findChild<QWidget *>(name);
+    if (!w || !w->isVisibleTo(window))
+        return false;
+    const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+    return window->rect().contains(placed) && w->visibleRegion().boundingRect() == w->rect();
+}
+
+// A window with the program's routes, over the pictures' company.
 struct PictureWindow
 {
     test::SalesFixture company;
@@ -56,9 +90,9 @@ struct PictureWindow
     QWidget main;
     Navigator *navigator = nullptr;
 
-    PictureWindow()
+    explicit PictureWindow(QSize size = QSize(1366, 768))
     {
-        main.resize(1366, 768);
+        main.resize(size);
         navigator = new Navigator(&main);
         routes::registerScreenRoutes(navigator->routes());
         navigator->pushAndRemoveAll(new QWidget);
@@ -81,6 +115,8 @@ private slots:
         applyAppTheme(*qApp);
     }
     void longValuesKeepButtonsInside();
+    void longProductNameFitsTheWindow_data();
+    void longProductNameFitsTheWindow();
     void everyEditorStandsUnderTheOneHeader();
 };
 
@@ -139,6 +175,65 @@ void TestScreenPictures::longValuesKeepButtonsInside()
         qPrintable(QStringLiteral("the list ends at %1").arg(options->geometry().right())));
     navigator->pushAndRemoveAll(new QWidget);
     test::finishBackendWork(*company.client());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestScreenPictures::longProductNameFitsTheWindow_data()
+{
+    QTest::addColumn<bool>("productDetails"); // else the debit note's item entry
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : { QSize(1366, 768), QSize(1024, 700) }) {
+        const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable(QStringLiteral("product details") + at)) << true << size;
+        QTest::newRow(qPrintable(QStringLiteral("debit note item entry") + at)) << false << size;
+    }
+}
+
+// A product named with 120 letters: Product Details and the debit note's
+// item entry cut the name to the room they have, so nothing else is cut and
+// no scroll bar appears; the entry keeps its close button and its fields,
+// and the line it adds fits the note.
+void TestScreenPictures::longProductNameFitsTheWindow()
+{
+    QFETCH(bool, productDetails);
+    QFETCH(QSize, size);
+    PictureWindow window(size);
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main, test::kWorkDeadlineMs));
+    QWidget &main = window.main;
+    const QString &item = window.seeded.longNamed;
+    QStringList faults;
+    const auto look = [&](const QString &part, std::initializer_list<const char *> whole) {
+        test::waitForStillDrawing(&main);
+        for (const QString &wide : widerThanTheWindow(&main))
+            faults << part + QStringLiteral(": ") + wide;
+        for (const char *name : whole)
+            if (!shownWhole(&main, QString::fromLatin1(name)))
+                faults << part + QStringLiteral(": %1 cut").arg(QLatin1String(name));
+    };
+
+    if (productDetails) {
+        window.navigator->pushAndRemoveAll(
+            new EditItemScreen(window.company.row(QStringLiteral("items"), item)));
+        look(QStringLiteral("product details"), { "stockPill", "manualAddButton", "batchTable" });
+    } else {
+        auto *editor = qobject_cast<purchases::AddPurchaseReturnScreen *>(
+            window.navigator->routes().build(routes::kNewPurchaseReturn, {}));
+        QVERIFY(editor);
+        window.navigator->pushAndRemoveAll(editor);
+        test::await(editor->whenLoaded());
+        editor->findChild<QAbstractButton *>(QStringLiteral("addReturnItemButton"))->click();
+        auto *entry = main.findChild<purchases::DebitNoteItemSheet *>();
+        QVERIFY(entry);
+        test::await(
+            entry->chooseItem(records::Item::fromRecord(window.company.row(QStringLiteral("items"), item))));
+        look(QStringLiteral("item entry"),
+            { "closeSheetButton", "batchDropdown", "returnQtyField", "purchasePriceField",
+                "confirmReturnItemButton" });
+        QVERIFY(entry->confirm());
+        look(QStringLiteral("note's line"), { "lineAmount", "removeLineButton" });
+    }
+    window.navigator->pushAndRemoveAll(new QWidget);
+    test::finishBackendWork(*window.company.client());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

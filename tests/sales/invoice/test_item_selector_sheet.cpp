@@ -88,7 +88,7 @@ private slots:
 
     void meatShopTakesNewestBatch();
     void otherShopsChooseABatch();
-    void overStockWarns();
+    void overStockIsAdded();
     void typingAfterAChoiceDropsIt();
     void batchlessProductSellsFromItsOwnStock();
     void lineEditorUpdates();
@@ -155,7 +155,6 @@ void TestItemSelectorSheet::batchlessProductSellsFromItsOwnStock()
     QCOMPARE(line.itemId, bare);
     QVERIFY(!line.batchId);
     QCOMPARE(line.totalPrice, Money::fromRupees(48));
-    QVERIFY(shownSnackBarTexts(&sheet).contains("Warning: Selling more than available stock."));
 
     // A product with batches still asks for one.
     choose(sheet, "Soap");
@@ -189,7 +188,9 @@ void TestItemSelectorSheet::typingAfterAChoiceDropsIt()
     QVERIFY(!sheet.findChild<QComboBox *>("batchChoice")->isVisibleTo(&sheet));
 }
 
-void TestItemSelectorSheet::overStockWarns()
+// Beyond the batch's stock the line is added as typed; the editor says
+// what the bill would leave, with the figure (test_stock_warnings).
+void TestItemSelectorSheet::overStockIsAdded()
 {
     ItemSelectorSheet sheet(items(), "General");
     QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
@@ -198,8 +199,7 @@ void TestItemSelectorSheet::overStockWarns()
     sheet.paidField()->setText("2");
     sheet.freeField()->setText("1");
     sheet.addToInvoice();
-    QVERIFY(shownSnackBarTexts(&sheet).contains("Warning: Selling more than available stock."));
-    QCOMPARE(added.size(), 1); // added all the same
+    QCOMPARE(added.size(), 1);
     QCOMPARE(added.first().first().value<SaleItemRow>().freeQuantity, Decimal::fromStored(1.0));
 }
 

@@ -6,6 +6,7 @@
 #include "sales_fixture.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 
 #include <QComboBox>
@@ -126,6 +127,41 @@ private slots:
         QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, !fits);
         if (windowSize.height() < 500)
             QVERIFY(!fits);
+    }
+
+    // A refused unit price is said above the field, which stays in sight
+    // and in reach: the message takes none of its clicks.
+    void unitPriceWarningLeavesTheFieldInSight_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("default window") << QSize(1280, 720);
+    }
+    void unitPriceWarningLeavesTheFieldInSight()
+    {
+        QFETCH(QSize, windowSize);
+        ItemSelectorSheet *sheet = openSheet(windowSize);
+        search(sheet, "Para");
+        QVERIFY(!failureOf(sheet->chooseOption(0)));
+        sheet->chooseBatch(0);
+        settle();
+        sheet->priceField()->setText("12abc");
+        sheet->addToInvoice();
+        settle();
+        QCOMPARE(shownSnackBarTexts(sheet), QStringList { "Unit Price must be a number" });
+        auto *host = window->findChild<QWidget *>("snackBarHost");
+        QVERIFY(host && host->isVisible());
+        QLineEdit *price = sheet->priceField();
+        const QRect field(price->mapTo(window.get(), QPoint(0, 0)), price->size());
+        QVERIFY2(!host->geometry().intersects(field),
+            qPrintable(QStringLiteral("message %1..%2, field %3..%4")
+                           .arg(host->geometry().top())
+                           .arg(host->geometry().bottom())
+                           .arg(field.top())
+                           .arg(field.bottom())));
+        QWidget *under = window->childAt(host->geometry().center());
+        QVERIFY(under && !host->isAncestorOf(under) && under != host);
     }
 
     void sheetShrinksWhenTheListCloses()

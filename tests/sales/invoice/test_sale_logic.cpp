@@ -308,7 +308,7 @@ void TestSaleLogic::addToInvoice()
     QCOMPARE(r.line->hsn, QString("3401"));
     QCOMPARE(r.line->batchId, std::optional<QString>("b1"));
     QCOMPARE(r.line->mrp, Decimal::fromStored(30.0));
-    QVERIFY(r.overStock); // 1 + 2 above a stock of 2: warned, still added
+    // 1 + 2 above a stock of 2: added all the same (the editor tells the figure).
 
     // Text that is no number is refused with the field's name, never read as 0.
     s.typed.free = "abc";
@@ -321,13 +321,6 @@ void TestSaleLogic::addToInvoice()
     r = buildSelectedLine(s);
     QCOMPARE(r.line->freeQuantity, Decimal::fromStored(0.0));
     QCOMPARE(r.line->hsn, QString("9999"));
-    QVERIFY(!r.overStock);
-
-    // A batch without a stored stock holds none, as the stock owner reads
-    // it: selling from it warns.
-    s.typed.free = "50";
-    s.selectedBatch = batchOf({ { "id", "b1" }, { "batch_no", "B1" }, { "mrp", 30 } });
-    QVERIFY(buildSelectedLine(s).overStock);
 }
 
 void TestSaleLogic::meatShopTakesNewestBatch()

@@ -5,6 +5,7 @@
 #include "features/purchases/add_purchase_screen.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "screen_test_env.h"
+#include "sold_line.h"
 #include "support/backend_drain.h"
 #include "support/deadlines.h"
 
@@ -36,14 +37,7 @@ SaveCase invoiceCase()
                 failureOf(screen->whenLoaded());
                 screen->selectCustomer(screen->state().parties.first());
                 const QString soap = env.item("Soap", 10);
-                sales::SaleItemRow line;
-                line.itemId = soap;
-                line.batchId = env.batch(soap, "B1", 10);
-                line.itemName = "Soap";
-                line.quantity = Decimal::fromInt(2);
-                line.salePrice = Decimal::fromInt(50);
-                line.totalPrice = Money::fromRupees(100);
-                screen->appendLine(line);
+                screen->appendLine(soldLine(soap, env.batch(soap, "B1", 10), "Soap", 2, 50));
                 return screen;
             },
         [](QWidget *s) { qobject_cast<sales::AddSaleScreen *>(s)->saveSaleBill(false); },

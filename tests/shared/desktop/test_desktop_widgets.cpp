@@ -74,6 +74,7 @@ private slots:
     void deleteLoader();
     void focusRelease();
     void snackBarsStayAboveActionBars();
+    void snackBarsLeaveFieldsInSightAndTakeNoClicks();
     void switchShowsItsKnob();
     void numberFieldReplacesItsFigure_data();
     void numberFieldReplacesItsFigure();
@@ -142,16 +143,7 @@ void TestDesktopWidgets::snackBarsStackAndLeave()
     }
     QCOMPARE(visible, 3);
 
-    // A click dismisses one; an expired one leaves by itself.
-    QList<QFrame *> bars = window.findChildren<QFrame *>("snackBar");
-    QFrame *two = nullptr;
-    for (QFrame *bar : bars) {
-        if (bar->findChild<QLabel *>("snackBarText")->text() == "two")
-            two = bar;
-    }
-    QVERIFY(two);
-    QTest::mouseClick(two, Qt::LeftButton);
-    QCOMPARE(shownSnackBarTexts(inner), (QStringList { "three", "four" }));
+    // An expired one leaves by itself.
     showSnackBar(inner, "brief", SnackKind::Info, 1);
     QTRY_COMPARE_WITH_TIMEOUT(
         shownSnackBarTexts(inner), (QStringList { "three", "four" }), test::kWorkDeadlineMs);
@@ -289,6 +281,31 @@ void TestDesktopWidgets::snackBarsStayAboveActionBars()
     bar->hide();
     showSnackBar(&window, "third", SnackKind::Info, 60000);
     QVERIFY(host->geometry().bottom() > window.height() - 40);
+}
+
+// A message about a field near the bottom of the window stacks above it,
+// so the field stays in sight, and takes no clicks: what lies under it gets
+// them, as if it were not there.
+void TestDesktopWidgets::snackBarsLeaveFieldsInSightAndTakeNoClicks()
+{
+    QWidget window;
+    window.resize(900, 600);
+    auto *below = new QPushButton("under the message", &window);
+    below->setGeometry(150, 300, 600, 290);
+    auto *price = new QLineEdit(&window);
+    price->setObjectName("unitPriceField");
+    price->setGeometry(300, 540, 300, 40);
+    window.show();
+
+    showSnackBar(price, "Unit Price must be a number", SnackKind::Warning, 60000);
+    auto *host = window.findChild<QWidget *>("snackBarHost");
+    QVERIFY(host && host->isVisible());
+    QVERIFY2(!host->geometry().intersects(price->geometry()),
+        qPrintable(QStringLiteral("the message ends at %1, the field starts at %2")
+                       .arg(host->geometry().bottom())
+                       .arg(price->geometry().top())));
+    const QPoint middle = host->geometry().center();
+    QCOMPARE(window.childAt(middle), below);
 }
 
 // The knob sits left when off and right when on, on a grey or green track.

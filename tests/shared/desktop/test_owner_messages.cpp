@@ -3,9 +3,12 @@
 #include "core/items/item_fields.h"
 #include "core/number_reader.h"
 #include "features/payments/record_payment_screen.h"
+#include "features/sales/invoice/add_sale_screen.h"
 #include "screen_test_env.h"
 #include "shared/xlsx/import_cells.h"
+#include "sold_line.h"
 #include "support/deadlines.h"
+#include "support/full_disk.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -39,6 +42,27 @@ QString duplicateReceiptRefusal()
     return env.snacks().value(0);
 }
 
+// A sale saved when the disk has no room left for it.
+QString fullDiskRefusal()
+{
+    FullDisk disk;
+    ScreenTestEnv env;
+    env.customer("Rahul", 0);
+    const QString soap = env.item("Soap");
+    const QString batch = env.batch(soap, "B1", 10);
+    auto *screen = new sales::AddSaleScreen;
+    env.navigator->push(screen);
+    failureOf(screen->whenLoaded());
+    screen->selectCustomer(screen->state().parties.first());
+    screen->appendLine(soldLine(soap, batch, "Soap", 2, 50));
+    disk.setFull(true);
+    await(screen->saveSaleBill(false));
+    disk.setFull(false);
+    if (!env.rows("sale_bills").isEmpty())
+        return QStringLiteral("saved on a full disk");
+    return env.snacks().join(" | ");
+}
+
 QString refusalOf(const NumberField &field, const QString &typed)
 {
     return readNumber(typed, field).error;
@@ -58,6 +82,8 @@ private slots:
         QTest::newRow("receipt number held by another payment")
             << std::function<QString()>(duplicateReceiptRefusal)
             << "Error: This bill number already exists. Please use a unique bill number.";
+        QTest::newRow("save on a full disk") << std::function<QString()>(fullDiskRefusal)
+                                             << "Error: The disk is full. Free some space and try again.";
         QTest::newRow("product price beyond range") << std::function<QString()>([] {
             return refusalOf(items::unitPriceField("Sale Price"), "1,00,00,00,000.5");
         }) << "Sale Price cannot be above ₹100 crore";

@@ -170,11 +170,11 @@ std::optional<QString> aiExpiryMonth(const QJsonValue &value)
 PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
 {
     PurchaseImportReading reading;
-    const QString raw = answerText.trimmed();
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(withoutCodeFence(raw).toUtf8(), &parseError);
+    const QJsonDocument document
+        = QJsonDocument::fromJson(withoutCodeFence(answerText).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        reading.error = kAiParseFailurePrefix + raw;
+        reading.error = kAiAnswerUnreadable;
         return reading;
     }
 

@@ -13,14 +13,17 @@
 // and is listed.
 namespace sorvik::purchases {
 
-inline const QString kAiParseFailurePrefix = QStringLiteral("Failed to parse AI response. Raw output: ");
+// An answer that holds no list of lines, as the owner reads it. What the
+// service wrote is the document's content: neither shown nor logged.
+inline const QString kAiAnswerUnreadable = QStringLiteral(
+    "The AI's answer could not be read as a list of items. Try again, or enter the bill by hand.");
 
 // The reply text trimmed, then a leading "```json" or "```" and a trailing
 // "```" dropped, trimmed again.
 QString withoutCodeFence(const QString &reply);
 
 // Reads the answer. A reply that is no JSON array fails with
-// kAiParseFailurePrefix and the trimmed reply; elements that are not
+// kAiAnswerUnreadable; elements that are not
 // objects are skipped. Lines without a batch number get
 // "AI-<nowMs>-<n>", n counting the lines accepted so far.
 PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs);

@@ -35,7 +35,6 @@ namespace {
 const QString kAiNotSetUp = QStringLiteral("AI reading is not set up.");
 const QString kAiFailed = QStringLiteral("AI Extraction failed: ");
 const QString kNoItems = QStringLiteral("No items detected in the document.");
-constexpr int kRawOutputShown = 300;
 
 // The wait is bounded by the client's deadline; the text says so.
 QString aiWaitText()
@@ -53,25 +52,38 @@ QLabel *importCardLabel(const QString &text, const char *role, QWidget *parent)
     return label;
 }
 
+// What the dialog over the rows left out says: some can be read (the user
+// may go on with them), or none (nothing opens).
+QString leftOutSummary(const PurchaseImportReading &reading)
+{
+    const QString leftOut = reading.refusedRows == 1
+        ? QStringLiteral("1 row cannot be read")
+        : QStringLiteral("%1 rows cannot be read").arg(reading.refusedRows);
+    if (reading.rows.isEmpty())
+        return leftOut
+            + QStringLiteral(" and no other row holds an item, so no bill is opened. Correct the file "
+                             "and import it again.");
+    const QString readable = reading.rows.size() == 1
+        ? QStringLiteral("the 1 readable row")
+        : QStringLiteral("the %1 readable rows").arg(reading.rows.size());
+    return leftOut + QStringLiteral(" and will be left out. Continue with ") + readable
+        + QStringLiteral(", or cancel and correct the file.");
+}
+
 // "Row 5, column E ..." lines and what the user may do about them.
 QDialog *leftOutRowsDialog(const PurchaseImportReading &reading)
 {
+    const bool noneReadable = reading.rows.isEmpty();
+    const QString title
+        = noneReadable ? QStringLiteral("No row can be read") : QStringLiteral("Some rows cannot be read");
     auto *dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("leftOutRowsDialog"));
-    dialog->setWindowTitle(QStringLiteral("Some rows cannot be read"));
+    dialog->setWindowTitle(title);
     auto *layout = new QVBoxLayout(dialog);
-    auto *heading = new QLabel(QStringLiteral("Some rows cannot be read"), dialog);
+    auto *heading = new QLabel(title, dialog);
     theme::setRole(heading, "confirmDialogHeading");
     layout->addWidget(heading);
-    auto *summary = new QLabel(reading.refusedRows == 1
-            ? QStringLiteral(
-                "1 row will be left out. Continue with the %1 readable rows, or cancel and correct the file.")
-                  .arg(reading.rows.size())
-            : QStringLiteral("%1 rows will be left out. Continue with the %2 readable rows, or cancel and "
-                             "correct the file.")
-                  .arg(reading.refusedRows)
-                  .arg(reading.rows.size()),
-        dialog);
+    auto *summary = new QLabel(leftOutSummary(reading), dialog);
     summary->setObjectName(QStringLiteral("leftOutSummary"));
     summary->setWordWrap(true);
     layout->addWidget(summary);
@@ -84,16 +96,18 @@ QDialog *leftOutRowsDialog(const PurchaseImportReading &reading)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(list, 1);
     auto *buttons = new QHBoxLayout;
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("leftOutCancelButton"));
-    auto *proceed = new QPushButton(QStringLiteral("Continue"), dialog);
-    proceed->setObjectName(QStringLiteral("leftOutContinueButton"));
-    theme::setRole(proceed, "filledButton");
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(proceed, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addStretch(1);
+    auto *cancel = new QPushButton(noneReadable ? QStringLiteral("Close") : QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("leftOutCancelButton"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons->addWidget(cancel);
-    buttons->addWidget(proceed);
+    if (!noneReadable) {
+        auto *proceed = new QPushButton(QStringLiteral("Continue"), dialog);
+        proceed->setObjectName(QStringLiteral("leftOutContinueButton"));
+        theme::setRole(proceed, "filledButton");
+        QObject::connect(proceed, &QPushButton::clicked, dialog, &QDialog::accept);
+        buttons->addWidget(proceed);
+    }
     layout->addLayout(buttons);
     return dialog;
 }
@@ -298,17 +312,9 @@ QCoro::Task<void> ImportPurchaseScreen::importFromExcel()
         clearBusy();
         co_return;
     }
-    if (reading.refusedRows > 0) {
-        const bool proceed = co_await confirmLeftOutRows(reading);
-        if (!stillShown(guard))
-            co_return;
-        if (!proceed) {
-            clearBusy();
-            co_return;
-        }
-    }
-    clearBusy();
-    openPurchaseScreenWithItems(reading.rows);
+    const bool open = co_await keepReadableRows(reading);
+    if (open && stillShown(guard))
+        openPurchaseScreenWithItems(reading.rows);
 }
 
 QCoro::Task<void> ImportPurchaseScreen::importDocument()
@@ -374,26 +380,14 @@ QCoro::Task<void> ImportPurchaseScreen::runAiExtraction(QString path, QString mi
     setBusy(QStringLiteral("Processing items..."));
     const PurchaseImportReading reading = readAiReply(reply.text, QDateTime::currentMSecsSinceEpoch());
     if (!reading.ok()) {
-        // The raw output is the document's content: shown, cut, never logged.
         logError(kAiFailed, QStringLiteral("the reply is not a JSON array"));
-        QString shown = reading.error;
-        const qsizetype rawStart = kAiParseFailurePrefix.size();
-        if (shown.size() - rawStart > kRawOutputShown)
-            shown = shown.left(rawStart + kRawOutputShown) + QStringLiteral("…");
-        notify(kAiFailed + QStringLiteral("Exception: ") + shown, SnackKind::Error);
+        notify(kAiFailed + reading.error, SnackKind::Error);
         clearBusy();
         co_return;
     }
-    if (reading.refusedRows > 0) {
-        const bool proceed = co_await confirmLeftOutRows(reading);
-        if (!stillShown(guard))
-            co_return;
-        if (!proceed) {
-            clearBusy();
-            co_return;
-        }
-    }
-    clearBusy();
+    const bool open = co_await keepReadableRows(reading);
+    if (!open || !stillShown(guard))
+        co_return;
     if (reading.rows.isEmpty()) {
         notify(kNoItems, SnackKind::Warning);
         co_return;
@@ -401,10 +395,20 @@ QCoro::Task<void> ImportPurchaseScreen::runAiExtraction(QString path, QString mi
     openPurchaseScreenWithItems(reading.rows);
 }
 
-QCoro::Task<bool> ImportPurchaseScreen::confirmLeftOutRows(const PurchaseImportReading &reading)
+QCoro::Task<bool> ImportPurchaseScreen::keepReadableRows(PurchaseImportReading reading)
 {
-    const QVariant answer = co_await Navigator::instance().showDialog(leftOutRowsDialog(reading));
-    co_return answer.toBool();
+    QPointer<ImportPurchaseScreen> guard(this);
+    if (reading.refusedRows > 0) {
+        const QVariant answer = co_await Navigator::instance().showDialog(leftOutRowsDialog(reading));
+        if (!stillShown(guard))
+            co_return false;
+        if (!answer.toBool()) {
+            clearBusy();
+            co_return false;
+        }
+    }
+    clearBusy();
+    co_return true;
 }
 
 void ImportPurchaseScreen::openPurchaseScreenWithItems(const PurchaseItemRows &rows)

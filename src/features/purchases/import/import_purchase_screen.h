@@ -44,7 +44,10 @@ private:
     QCoro::Task<void> runAiExtraction(QString path, QString mimeType);
     // Lists the values that did not read; true when the user goes on
     // without their lines.
-    QCoro::Task<bool> confirmLeftOutRows(const PurchaseImportReading &reading);
+    // Whether the editor opens with the reading's rows: the rows left out
+    // are listed first and the user may cancel; when none of the rows read,
+    // the dialog says so and nothing opens.
+    QCoro::Task<bool> keepReadableRows(PurchaseImportReading reading);
     void openPurchaseScreenWithItems(const PurchaseItemRows &rows);
 
     void setBusy(const QString &status, bool cancellable = false);

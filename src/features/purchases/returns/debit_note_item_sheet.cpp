@@ -7,12 +7,13 @@
 #include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "features/purchases/common/purchase_editor_parts.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/documents/catalogue_results.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/sheet_header.h"
-#include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -67,7 +68,7 @@ DebitNoteItemSheet::DebitNoteItemSheet(DebitNoteLine row, Done done, QWidget *pa
     , m_editing(std::move(row))
 {
     buildPages(QStringLiteral("Edit Return Item"), nullptr);
-    m_itemName->setText(m_editing->itemName.isEmpty() ? QStringLiteral("Item") : m_editing->itemName);
+    m_itemName->setFullText(m_editing->itemName.isEmpty() ? QStringLiteral("Item") : m_editing->itemName);
     m_batch->hide();
     m_quantity->setText(fmt::plainDecimal(m_editing->quantity));
     m_price->setText(fmt::plainDecimal(m_editing->purchasePrice));
@@ -93,8 +94,11 @@ void DebitNoteItemSheet::buildFigures(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_itemName = ui::coloured(QString(), ui::kDark, true);
+    // A long name is cut to the sheet's width (all of it in the tooltip), so
+    // the fields and the close button stay in the window.
+    m_itemName = new ElidedLabel(QString());
     m_itemName->setObjectName(QStringLiteral("chosenItemName"));
+    theme::setRole(m_itemName, "strong");
     layout->addWidget(m_itemName);
     m_batch = new QComboBox;
     m_batch->setObjectName(QStringLiteral("batchDropdown"));
@@ -145,7 +149,7 @@ QCoro::Task<void> DebitNoteItemSheet::chooseItem(records::Item item)
     }
     if (!stillShown(self))
         co_return;
-    m_itemName->setText(item.name);
+    m_itemName->setFullText(item.name);
     selectRate(m_rate, item.gstRate.value_or(Decimal()));
     m_item = std::move(item);
     m_batches = std::move(batches);
@@ -191,10 +195,8 @@ bool DebitNoteItemSheet::confirm()
         const records::Batch *batch = at >= 0 && at < m_batches.size() ? &m_batches.at(at) : nullptr;
         line = DebitNoteLine::make(m_item->id, m_item->name, batch ? std::optional(batch->id) : std::nullopt,
             batch ? batch->batchNo : QString(), read.figures->paid, read.figures->price, chosenRate(m_rate));
-        // Sent back exactly as typed: the batch may go below zero.
-        if (batch && read.figures->paid > batch->batchStock)
-            showSnackBar(
-                this, QStringLiteral("Warning: Returning more than available stock."), SnackKind::Warning);
+        // Sent back exactly as typed: the batch may go below zero, which the
+        // editor says with the figure before it saves.
     }
     m_done(line);
     closeEditorScreen(this, true);

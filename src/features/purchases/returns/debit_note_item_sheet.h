@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
+namespace sorvik {
+class ElidedLabel;
+}
+
 namespace sorvik::documents {
 class CatalogueResults;
 }
@@ -26,7 +30,7 @@ namespace sorvik::purchases {
 // catalogue and one of its batches in stock, then the quantity, price and
 // GST rate; "Edit Return Item" changes those of a row. Typed figures are
 // read by the one number reader; returning more than the batch holds is
-// warned about and kept as typed.
+// kept as typed (the editor says what the note would leave).
 class DebitNoteItemSheet : public QWidget
 {
     Q_OBJECT
@@ -58,7 +62,7 @@ private:
 
     QStackedWidget *m_pages = nullptr;
     documents::CatalogueResults *m_matches = nullptr;
-    QLabel *m_itemName = nullptr;
+    ElidedLabel *m_itemName = nullptr;
     QComboBox *m_batch = nullptr;
     QLineEdit *m_quantity = nullptr;
     QLineEdit *m_price = nullptr;

@@ -272,6 +272,11 @@ QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
     finishSave();
 }
 
+QCoro::Task<QString> AddSaleScreen::stockWarning()
+{
+    return SaleBillSaver::stockWarning(draft());
+}
+
 QCoro::Task<void> AddSaleScreen::generatePdf(std::optional<Money> previousBal)
 {
     const SaleBillDraft d = draft();

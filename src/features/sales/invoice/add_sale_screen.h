@@ -68,6 +68,7 @@ private:
     void addRequested() override;
     void editRequested(int index) override;
     void saveRequested(bool andPrint) override { saveSaleBill(andPrint); }
+    QCoro::Task<QString> stockWarning() override;
     void partiesRead() override;
 
     QCoro::Task<void> loadSettingsThenBill();

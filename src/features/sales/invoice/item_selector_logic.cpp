@@ -139,13 +139,8 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.freeQuantity = typed.figures->free;
     line.salePrice = typed.figures->price;
     line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
-
-    // Stock as the stock owner reads it: none stored counts 0.
-    const std::optional<Decimal> stock = batch ? std::optional(batch->batchStock)
-        : batchless                            ? std::optional(product.currentStock)
-                                               : std::nullopt;
-    if (stock)
-        result.overStock = line.quantity + line.freeQuantity > *stock;
+    // Beyond stock it is added all the same: the editor says what the whole
+    // bill would leave, with the figure, before it saves.
     result.line = line;
     return result;
 }

@@ -74,7 +74,6 @@ struct ItemSelectionResult
 {
     std::optional<SaleItemRow> line;
     QString problem; // validation text when no line was made
-    bool overStock = false; // paid + free above the batch's (or batchless item's) stock
 };
 
 ItemSelectionResult buildSelectedLine(const ItemSelection &selection);

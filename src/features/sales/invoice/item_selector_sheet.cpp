@@ -274,8 +274,6 @@ void ItemSelectorSheet::addToInvoice()
         showSnackBar(this, result.problem, SnackKind::Warning);
         return;
     }
-    if (result.overStock)
-        showSnackBar(this, QStringLiteral("Warning: Selling more than available stock."), SnackKind::Warning);
     Q_EMIT lineAdded(*result.line);
     Q_EMIT closeRequested();
 }

@@ -211,6 +211,11 @@ std::optional<QString> AddSalesReturnScreen::saveProblem()
     return salesReturnProblem(m_draft);
 }
 
+QCoro::Task<QString> AddSalesReturnScreen::stockWarning()
+{
+    return SalesReturnSaver::stockWarning(m_draft);
+}
+
 QCoro::Task<documents::SavedDocument> AddSalesReturnScreen::storeNote()
 {
     return saveCreditNote(m_draft, AppGlobals::currentCompanyId);

@@ -35,6 +35,7 @@ private:
     void addRequested() override { showItemSelectorModal(); }
     void editRequested(int index) override { showEditItemModal(index); }
     std::optional<QString> saveProblem() override;
+    QCoro::Task<QString> stockWarning() override;
     QCoro::Task<documents::SavedDocument> storeNote() override;
     QString savedMessage() const override;
     QCoro::Task<void> printStored(documents::SavedDocument saved) override;

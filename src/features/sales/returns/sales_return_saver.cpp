@@ -10,7 +10,9 @@ const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &credit
 {
     static const auto saving = documents::returnNoteSaving<SalesReturnDraft, &SalesReturnDraft::customer,
         &SalesReturnLine::salePrice>(documents::creditNoteKind,
-        { .shortfallLead = {},
+        // An edit that takes back fewer goods than the note brought in, after
+        // they were sold again.
+        { .shortfallLead = QStringLiteral("Warning: This credit note takes stock below zero."),
             .created = QStringLiteral("Credit Note saved successfully!"),
             .updated = QStringLiteral("Credit Note updated successfully!") },
         salesReturnProblem);

@@ -6,6 +6,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/documents/stock_warning_watch.h"
 #include "shared/desktop/editor_header.h"
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
@@ -98,6 +99,21 @@ void DocumentEditorFrame::buildBody(QWidget *bar, const QList<QWidget *> &cards,
     column->addStretch();
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
+
+    // Right above the save: what the lines would take below zero.
+    m_stockNote = new QLabel(this);
+    m_stockNote->setObjectName(QStringLiteral("stockWarningNote"));
+    theme::setRole(m_stockNote, "warningText");
+    m_stockNote->setWordWrap(true);
+    m_stockNote->setTextFormat(Qt::PlainText);
+    m_stockNote->setContentsMargins(16, 6, 16, 6);
+    m_stockNote->hide();
+    layout->addWidget(m_stockNote);
+    m_stockWatch = new StockWarningWatch(this);
+    connect(m_stockWatch, &StockWarningWatch::changed, m_stockNote, [this](const QString &text) {
+        m_stockNote->setText(text);
+        m_stockNote->setVisible(!text.isEmpty());
+    });
     layout->addWidget(saveBar);
 }
 
@@ -226,6 +242,17 @@ QCoro::Task<std::optional<QDateTime>> DocumentEditorFrame::pickBillDate(
     if (!self || !chosen->isValid())
         co_return std::nullopt;
     co_return QDateTime(*chosen, QTime(0, 0)); // a picked day is at midnight
+}
+
+QCoro::Task<QString> DocumentEditorFrame::stockWarning()
+{
+    co_return QString();
+}
+
+void DocumentEditorFrame::recheckStock()
+{
+    if (m_stockWatch)
+        m_stockWatch->recheck(stockWarning());
 }
 
 void DocumentEditorFrame::markLoadDone()

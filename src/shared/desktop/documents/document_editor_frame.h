@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace sorvik::documents {
 
+class StockWarningWatch;
+
 // How one kind's editor looks: the theme roles of its parts (each also the
 // part's object name) and the colour of what the totals take off.
 struct DocumentEditorLook
@@ -101,6 +103,15 @@ protected:
 
     QPlainTextEdit *notesField() const { return m_notes; }
 
+    // What the document as it stands would take below zero, with the
+    // figures, read as its save reads them; "" when nothing. None here: a
+    // kind whose document may take stock below zero answers it.
+    virtual QCoro::Task<QString> stockWarning();
+    // The lines changed: reads stockWarning() again; its answer shows above
+    // the save bar (the stock warning note) until the next change, so the
+    // figure is there before the save.
+    void recheckStock();
+
 private:
     DocumentEditorLook m_look;
     int m_pendingLoads = 0;
@@ -111,6 +122,8 @@ private:
     QLabel *m_grandTotal = nullptr;
     QLabel *m_bottomTotal = nullptr;
     QPlainTextEdit *m_notes = nullptr;
+    QLabel *m_stockNote = nullptr;
+    StockWarningWatch *m_stockWatch = nullptr;
 };
 
 } // namespace sorvik::documents

@@ -292,6 +292,7 @@ void InvoiceEditorFrame::linesEdited()
 {
     m_lineWork.edited();
     refreshLines();
+    recheckStock();
 }
 
 // ---------------------------------------------------------------- loads

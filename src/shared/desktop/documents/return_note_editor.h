@@ -93,6 +93,7 @@ private:
     {
         lineWork().edited();
         showLinesAndTotals();
+        recheckStock();
     }
 };
 

@@ -314,11 +314,6 @@ QString ReturnNoteEditorFrame::typedNotes() const
     return notesField() ? notesField()->toPlainText() : QString();
 }
 
-QCoro::Task<QString> ReturnNoteEditorFrame::stockWarning()
-{
-    co_return QString();
-}
-
 QCoro::Task<void> ReturnNoteEditorFrame::readCatalogue(QString companyId)
 {
     QPointer<ReturnNoteEditorFrame> self(this);

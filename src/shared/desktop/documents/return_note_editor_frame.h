@@ -101,7 +101,6 @@ protected:
 
     // What the kind's save answers.
     virtual std::optional<QString> saveProblem() = 0; // reads the typed fields where it needs to
-    virtual QCoro::Task<QString> stockWarning(); // none: the note only brings stock back
     virtual QCoro::Task<SavedDocument> storeNote() = 0; // throws on failure
     virtual void noteStored(const SavedDocument &) { } // the number stored may have moved on
     virtual QString savedMessage() const = 0;
