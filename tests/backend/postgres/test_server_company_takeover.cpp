@@ -3,9 +3,9 @@
 // and straight in SQL: a member taking the company or raising their own
 // role, an account renamed to a staff address, a sign-up with a staff
 // address before the address was proved, an expired session, another
-// company's stored files, and a connection with no session listing the
-// accounts or listening on a company's channel. Each is refused; what the
-// owner and their staff do keeps working.
+// company's stored files, a connection with no session listing the
+// accounts, listening on a company's channel or reading its name from the
+// role's other connections. Each is refused; what the owner and their staff do keeps working.
 #include "backend/backend_error.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/postgres/pg_connection.h"
@@ -19,6 +19,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -352,10 +353,79 @@ private Q_SLOTS:
                      QStringLiteral("SELECT * FROM sorvik_company_channels"),
                      QStringLiteral("SELECT * FROM sorvik_staff_links") })
                 QCOMPARE(failureCode(session->exec(sql)), QStringLiteral("42501"));
-            const QString asked
-                = QStringLiteral("SELECT sorvik_company_channel('%1') IS NULL").arg(owner.companyId);
-            QCOMPARE(await(session->exec(asked)).text(0, 0), QStringLiteral("t"));
+            const QString asked = QStringLiteral("SELECT sorvik_listen_company('%1')").arg(owner.companyId);
+            QCOMPARE(await(session->exec(asked)).text(0, 0), QStringLiteral("f"));
+            QCOMPARE(await(session->exec(QStringLiteral("SELECT count(*) FROM pg_listening_channels()")))
+                         .text(0, 0),
+                QStringLiteral("0"));
         }
+    }
+
+    // A member following their company sends its channel's name in no
+    // statement, so a connection with no session that reads every query
+    // of the machines' role in pg_stat_activity meanwhile finds none, and
+    // hears nothing while the company saves.
+    void aFollowedCompanysChannelIsNamedInNoQuery()
+    {
+        Counter owner(shop.machineUri), cashier(shop.machineUri);
+        openWithCashier(owner, cashier, QStringLiteral("xi"));
+        QList<ChangeEvent> seen;
+        auto channel = cashier.backend->channel("parties_live");
+        channel->on(
+            "parties", "company_id", owner.companyId, [&](const ChangeEvent &event) { seen << event; });
+        channel->subscribe();
+        // The owner saves until the cashier hears it: the server listens
+        // for the cashier by then, and nothing has run on the cashier's
+        // connection since.
+        int balance = 0;
+        const auto save = [&] {
+            Record changed { { "balance", ++balance } };
+            await(owner.backend->from("parties").update(changed).eq("id", owner.partyId).execute());
+        };
+        const auto heard = [&] {
+            if (seen.isEmpty())
+                save();
+            return !seen.isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), test::kWorkDeadlineMs);
+
+        const auto watcher = machineConnection();
+        const QString read
+            = QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid <> pg_backend_pid()");
+        const postgres::PgResult activity = await(watcher->exec(read));
+        QStringList queries;
+        for (int row = 0; row < activity.rows(); ++row)
+            queries << activity.text(row, 0);
+        QVERIFY2(queries.size() >= 2, qPrintable(queries.join(u'\n'))); // the role's statements are readable
+        const QString secret = asSuperuser(
+            QStringLiteral("SELECT channel FROM sorvik_company_channels WHERE company_id = '%1'")
+                .arg(owner.companyId));
+        QVERIFY(secret.startsWith(QLatin1String("sorvik_changes_")));
+        const QString token = cashier.auth().currentSession()->accessToken;
+        for (const QString &query : std::as_const(queries)) {
+            QVERIFY2(!query.contains(secret), qPrintable(query));
+            QVERIFY2(!query.contains(token), qPrintable(query));
+        }
+
+        // Listening on every name found, and asking the server for the
+        // company without a session, the watcher hears none of its saves.
+        QStringList overheard;
+        watcher->onNotification = [&](const QString &, const QString &payload) { overheard << payload; };
+        static const QRegularExpression named(QStringLiteral("sorvik_changes_[0-9a-f]+"));
+        for (const QString &query : std::as_const(queries)) {
+            for (const QRegularExpressionMatch &match : named.globalMatch(query))
+                await(watcher->exec(QStringLiteral("LISTEN %1").arg(match.captured())));
+        }
+        const QString asked = QStringLiteral("SELECT sorvik_listen_company('%1')").arg(owner.companyId);
+        QCOMPARE(failureCode(watcher->exec(asked)), QString());
+        const qsizetype before = seen.size();
+        for (int times = 0; times < 3; ++times)
+            save();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= before + 3, test::kWorkDeadlineMs);
+        await(watcher->exec(QStringLiteral("SELECT 1")));
+        test::stayQuietFor(300);
+        await(watcher->exec(QStringLiteral("SELECT 1")));
+        QVERIFY2(overheard.isEmpty(), qPrintable(overheard.join(u'\n')));
     }
 
     // A company's changes are heard only by a session the server named its
