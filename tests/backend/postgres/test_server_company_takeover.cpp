@@ -5,8 +5,10 @@
 // address before the address was proved, an expired session, another
 // company's stored files, a connection with no session listing the
 // accounts, listening on a company's channel or reading its name from the
-// role's other connections. Each is refused; what the owner and their staff do keeps working.
+// role's other connections, and a reset link asked for another account.
+// Each is refused; what the owner and their staff do keeps working.
 #include "backend/backend_error.h"
+#include "backend/embedded_auth/auth_crypto.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/postgres_backend.h"
@@ -426,6 +428,79 @@ private Q_SLOTS:
         test::stayQuietFor(300);
         await(watcher->exec(QStringLiteral("SELECT 1")));
         QVERIFY2(overheard.isEmpty(), qPrintable(overheard.join(u'\n')));
+    }
+
+    // A reset link is never handed to the machine that asks for it: asked
+    // as the machines' role for another company's owner, it gives the
+    // asker no token and no hint whether the address has an account, no
+    // token the asker makes opens a reset, and the owner's password still
+    // works. The server's administrator reads the link and hands it to
+    // the owner, for whom it works once.
+    void aResetLinkIsNeverHandedToTheAsker()
+    {
+        Counter owner(shop.machineUri), stranger(shop.machineUri);
+        const QString address = QStringLiteral("Owner.Nu+Till@shop.example");
+        owner.signUp(address);
+        owner.openCompany(QStringLiteral("Nu"));
+        await(owner.auth().signOut());
+        const QString redirect = QString::fromLatin1(kResetPasswordRedirect);
+        const QString unknown = QStringLiteral("nobody.nu@shop.example");
+
+        // The older call, with a token the asker made, names nobody.
+        const QString made = QStringLiteral("made-by-the-asker");
+        const auto bare = machineConnection();
+        const QString older = QStringLiteral("SELECT * FROM sorvik_add_reset_link($1, $2, $3, $4)");
+        const postgres::PgParams olderParams { auth_crypto::tokenDigest(made).toUtf8(),
+            QByteArray("owner.nu+till@shop.example"), QByteArray("2100-01-01T00:00:00.000Z"),
+            QByteArray("2026-01-01T00:00:00.000Z") };
+        QCOMPARE(failureCode(bare->run(older, olderParams)), QStringLiteral("42883"));
+
+        // Through the program and by hand: nothing comes back, the same
+        // for the owner's address and an unknown one.
+        QStringList answers;
+        for (const QString &asked : { address, unknown }) {
+            await(stranger.auth().resetPasswordForEmail(asked, redirect));
+            QVERIFY(stranger.takeMailedLink().isEmpty());
+            const postgres::PgResult answer = await(bare->run(
+                QStringLiteral("SELECT * FROM sorvik_ask_reset_link($1)"), { asked.toLower().toUtf8() }));
+            QCOMPARE(answer.rows(), 1);
+            QCOMPARE(answer.columns(), 1);
+            answers << answer.text(0, 0);
+        }
+        // One empty value (of type void) either way.
+        QCOMPARE(answers, QStringList({ "", "" }));
+        for (const QString &sql : { QStringLiteral("SELECT * FROM sorvik_waiting_reset_links"),
+                 QStringLiteral("SELECT * FROM sorvik_reset_links"),
+                 QStringLiteral("UPDATE sorvik_reset_links SET token_sha256 = 'x'"),
+                 QStringLiteral("INSERT INTO auth_reset_tokens VALUES ('t', 'u', 'e', NULL, 'c')") })
+            QCOMPARE(failureCode(bare->exec(sql)), QStringLiteral("42501"));
+
+        // No token of the asker's opens a reset, in the program or by hand.
+        QCOMPARE(failureCode(stranger.auth().recoverFromLink(buildResetLink(redirect, { made, address }))),
+            QStringLiteral("otp_expired"));
+        const QString use = QStringLiteral(
+            "SELECT outcome FROM sorvik_use_reset_link($1, $2, NULL, NULL, NULL, NULL, NULL, $3)");
+        for (const QString &digest : { auth_crypto::tokenDigest(made), auth_crypto::serverTokenDigest(made) })
+            QCOMPARE(await(bare->run(use,
+                               { digest.toUtf8(), QByteArray("owner.nu+till@shop.example"),
+                                   QByteArray("2026-01-01T00:00:00.000Z") }))
+                         .text(0, 0),
+                QStringLiteral("unknown"));
+        QVERIFY(!stranger.auth().currentSession());
+        await(owner.auth().signInWithPassword(address, test::kShopPassword));
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
+
+        // The administrator hands the owner the link the server made.
+        QVERIFY(test::waitingResetLink(shop.keeperUri, unknown).isEmpty());
+        const QUrl link = test::waitingResetLink(shop.keeperUri, address);
+        QVERIFY2(isResetLink(link), qPrintable(link.toString()));
+        QCOMPARE(parseResetLink(link)->email, address);
+        await(owner.auth().signOut());
+        QVERIFY(await(owner.auth().recoverFromLink(link)).recovery);
+        await(owner.auth().updateUser(std::nullopt, QStringLiteral("after-reset-9")));
+        QCOMPARE(failureCode(stranger.auth().recoverFromLink(link)), QStringLiteral("otp_expired"));
+        QVERIFY(test::waitingResetLink(shop.keeperUri, address).isEmpty());
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
     }
 
     // A company's changes are heard only by a session the server named its
