@@ -537,7 +537,8 @@ private Q_SLOTS:
     // A database an older program made let staff in by their address: the
     // upgrade binds each entry once to the account that carries its address
     // then, so members keep their companies, and an account that takes an
-    // entry's address afterwards gains nothing.
+    // entry's address afterwards gains nothing. The older calls that handed
+    // a machine a reset link or a channel's name are gone.
     void anUpgradeKeepsTheMembersItFound()
     {
         const QString older = QStringLiteral("older");
@@ -559,6 +560,13 @@ private Q_SLOTS:
                 "(gen_random_uuid()::text, '%1', 'Member', ' Member.Kappa@Shop.example ', 'Cashier'), "
                 "(gen_random_uuid()::text, '%1', 'Later', 'later.kappa@shop.example', 'Cashier')")
                 .arg(owner.companyId)); // an id the server made
+        const QStringList olderCalls { QStringLiteral("sorvik_add_reset_link(text, text, text, text)"),
+            QStringLiteral("sorvik_company_channel(text)") };
+        for (const QString &call : olderCalls)
+            shop.cluster->execute(older,
+                QStringLiteral("CREATE FUNCTION %1 RETURNS text LANGUAGE sql AS $fn$SELECT 'planted'$fn$; "
+                               "GRANT EXECUTE ON FUNCTION %1 TO sorvik_machines")
+                    .arg(call));
 
         await(postgres::PostgresBackend::connect(keeper));
         QCOMPARE(member.billsOf(owner.companyId), 2);
@@ -566,6 +574,12 @@ private Q_SLOTS:
         Counter later(machine);
         later.signUp(QStringLiteral("later.kappa@shop.example"));
         QCOMPARE(later.billsOf(owner.companyId), 0);
+        postgres::PgConnection counter(machine);
+        await(counter.open());
+        for (const QString &call : olderCalls)
+            QCOMPARE(await(counter.exec(QStringLiteral("SELECT to_regprocedure('%1') IS NULL").arg(call)))
+                         .text(0, 0),
+                QStringLiteral("t"));
     }
 
     // A counter whose role may not prepare the database says what to do.
