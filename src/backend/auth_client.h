@@ -44,6 +44,9 @@ public:
     // The folder a reset link is written to when the client sends no mail
     // itself; none when the service mails the link.
     virtual std::optional<QString> resetLinkFolder() const { return std::nullopt; }
+    // True when a reset link goes to whoever runs the shop's server, who
+    // hands it to the account's owner, and never to the machine that asked.
+    virtual bool resetLinksKeptByServer() const { return false; }
     // Turns a password-reset link into a recovery session.
     virtual QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) = 0;
     virtual QCoro::Task<AuthUser> updateUser(

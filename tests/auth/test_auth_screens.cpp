@@ -3,7 +3,9 @@
 #include "auth/auth_test_env.h"
 #include "auth/log_capture.h"
 #include "backend/backend_client.h"
+#include "backend/embedded_auth/memory_session_store.h"
 #include "backend/embedded_auth/reset_link.h"
+#include "backend/embedded_auth/sqlite_account_store.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
 #include "features/auth/login_screen.h"
@@ -41,6 +43,40 @@ void openOn(AppTestEnv &env, QWidget *screen, bool withAccount = true)
 QStringList outbox(const AppTestEnv &env)
 {
     return QDir(env.auth->outboxDir()).entryList(QDir::Files);
+}
+
+// The accounts of a shop's server, whose reset links wait there for its
+// administrator: the addresses asked for are noted, nothing is written here.
+class ServerKeptLinks : public backend::SqliteAccountStore
+{
+public:
+    ServerKeptLinks(const QString &databasePath, QStringList *asked)
+        : SqliteAccountStore(databasePath)
+        , m_asked(asked)
+    {
+    }
+    bool keepsResetLinks() const override { return true; }
+    QCoro::Task<void> askForResetLink(QString email) override
+    {
+        *m_asked << email;
+        co_return;
+    }
+
+private:
+    QStringList *m_asked;
+};
+
+// The environment's account service, on the accounts above.
+void keepLinksOnServer(AppTestEnv &env, QStringList *asked)
+{
+    backend::EmbeddedAuthOptions options;
+    options.dataDir = env.dir.path();
+    options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+    auto client = std::make_unique<backend::EmbeddedAuth>(options,
+        std::make_shared<backend::MemorySessionStore>(),
+        std::make_unique<ServerKeptLinks>(QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db")), asked));
+    env.auth = client.get();
+    env.embedded->setAuth(std::move(client));
 }
 
 } // namespace
@@ -137,6 +173,22 @@ private Q_SLOTS:
         env.click(QStringLiteral("forgotPasswordButton"));
         QTRY_COMPARE_WITH_TIMEOUT(env.snacks(), QStringList { message }, test::kWorkDeadlineMs);
         QCOMPARE(outbox(env).size(), mails);
+    }
+
+    // On a shop's server the screen says where the link went: to whoever
+    // runs the server; this machine gets none, whatever the address.
+    void forgotPasswordOnAServer()
+    {
+        AppTestEnv env;
+        QStringList asked;
+        keepLinksOnServer(env, &asked);
+        openOn(env, new LoginScreen);
+        env.type(QStringLiteral("emailField"), QStringLiteral(" owner@shop.example "));
+        env.click(QStringLiteral("forgotPasswordButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.snacks(), QStringList { auth_texts::kResetLinkWithServerAdmin }, test::kWorkDeadlineMs);
+        QCOMPARE(asked, QStringList { QStringLiteral("owner@shop.example") });
+        QVERIFY(outbox(env).isEmpty());
     }
 
     void createAccountOpensSignUp()

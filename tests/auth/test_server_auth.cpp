@@ -1,6 +1,7 @@
 // The account service with its accounts on the shop's server: two machines
 // (each its own data folder, outbox and saved session) on one throwaway
-// PostgreSQL database sign in to the same accounts.
+// PostgreSQL database sign in to the same accounts, and reset links wait
+// on the server for its administrator.
 #include "backend/backend_error.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/memory_session_store.h"
@@ -9,10 +10,10 @@
 #include "backend/postgres/pg_connection.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
+#include "support/shop_server.h"
 #include "support/test_support.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,22 +51,6 @@ struct Machine
     }
 
     QStringList outbox() const { return QDir(auth->outboxDir()).entryList(QDir::Files); }
-
-    // The link of the one reset mail in this machine's outbox.
-    QUrl resetLink() const
-    {
-        const QStringList files = outbox();
-        if (files.size() != 1)
-            return {};
-        QFile file(QDir(auth->outboxDir()).filePath(files.first()));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("mavrelbilling://")))
-                return QUrl(line.trimmed());
-        }
-        return {};
-    }
 };
 
 } // namespace
@@ -147,19 +132,22 @@ private Q_SLOTS:
         QCOMPARE(failureCode(counter.auth->refreshSession()), QString());
     }
 
-    void aResetLinkGoesToTheAskingMachineAndWorksOnce()
+    // The server keeps the link for its administrator, who hands it over:
+    // no machine's outbox gets it, and it opens a recovery session once.
+    void aResetLinkWaitsForTheServersAdministratorAndWorksOnce()
     {
         Machine counter(uri), office(uri);
         test::await(counter.auth->signUp(kServerEmail, kServerPassword));
         test::await(counter.auth->signOut());
 
+        QVERIFY(office.auth->resetLinksKeptByServer());
         test::await(office.auth->resetPasswordForEmail(kServerEmail, kServerRedirect));
-        QCOMPARE(office.outbox().size(), 1);
+        QVERIFY(office.outbox().isEmpty());
         QVERIFY(counter.outbox().isEmpty());
-        const QUrl link = office.resetLink();
+        // This database's owner is the cluster's superuser.
+        const QUrl link = test::waitingResetLink(uri, kServerEmail);
         QVERIFY(link.isValid());
 
-        // The link is the server's: it opens a recovery session on any machine, once.
         const AuthSession recovery = test::await(counter.auth->recoverFromLink(link));
         QVERIFY(recovery.recovery);
         QCOMPARE(failureCode(office.auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
@@ -170,12 +158,27 @@ private Q_SLOTS:
             QString());
     }
 
+    // A link the owner was not handed yet stops working when the password
+    // changes by another way.
+    void aPasswordChangeEndsTheWaitingLinks()
+    {
+        Machine counter(uri);
+        test::await(counter.auth->signUp(kServerEmail, kServerPassword));
+        test::await(counter.auth->resetPasswordForEmail(kServerEmail, kServerRedirect));
+        const QUrl link = test::waitingResetLink(uri, kServerEmail);
+        QVERIFY(link.isValid());
+        test::await(counter.auth->updateUser(std::nullopt, QStringLiteral("changed-pass-3")));
+        QVERIFY(test::waitingResetLink(uri, kServerEmail).isEmpty());
+        QCOMPARE(failureCode(counter.auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
+    }
+
     void anUnknownAddressLeavesNoMail()
     {
         Machine office(uri);
         test::await(
             office.auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kServerRedirect));
         QVERIFY(office.outbox().isEmpty());
+        QVERIFY(test::waitingResetLink(uri, QStringLiteral("nobody@shop.example")).isEmpty());
     }
 
     void theEventLoopRunsWhileTheServerIsSlow()

@@ -187,17 +187,14 @@ private Q_SLOTS:
                            "'new', to_jsonb(NEW), 'old', to_jsonb(OLD))::text); RETURN NULL; END $fn$"));
         const auto upgraded = client();
         QStringList payloads;
-        // The company's channel, as the server names it (this schema has
-        // no boundary, so to any session).
-        postgres::PgConnection asking(cluster->uri(database));
-        const QString channel
-            = await(asking.run(QStringLiteral("SELECT sorvik_company_channel($1)"), { company.toUtf8() }))
-                  .text(0, 0);
-        QVERIFY(channel.startsWith("sorvik_changes_"));
+        // The company's channel, as the server listens to it for a session
+        // (this schema has no boundary, so for any session).
         postgres::PgConnection listener(cluster->uri(database));
-        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes; LISTEN %1;").arg(channel);
+        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes;");
         listener.onNotification = [&](const QString &, const QString &payload) { payloads << payload; };
-        await(listener.open());
+        QCOMPARE(await(listener.run(QStringLiteral("SELECT sorvik_listen_company($1)"), { company.toUtf8() }))
+                     .text(0, 0),
+            QStringLiteral("t"));
         const QString elsewhere = insert(*second, "companies", { { "name", "Elsewhere" } });
         insert(*second, "parties", { { "company_id", elsewhere }, { "party_name", "Other Traders" } });
         const QString party = insert(*second, "parties",

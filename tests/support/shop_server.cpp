@@ -4,6 +4,7 @@
 #include "backend/embedded_auth/auth_crypto.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/memory_session_store.h"
+#include "backend/postgres/pg_connection.h"
 #include "support/await.h"
 #include "support/postgres_cluster.h"
 #include "support/test_support.h"
@@ -83,6 +84,16 @@ QUrl ShopMachine::takeMailedLink()
         mail.remove();
     }
     return link;
+}
+
+QUrl waitingResetLink(const QString &adminUri, const QString &email)
+{
+    backend::postgres::PgConnection connection(adminUri);
+    await(connection.open());
+    const QString sql = QStringLiteral("SELECT link FROM sorvik_waiting_reset_links "
+                                       "WHERE lower(email) = lower($1) ORDER BY asked_at DESC LIMIT 1");
+    const backend::postgres::PgResult result = await(connection.run(sql, { email.toUtf8() }));
+    return result.rows() == 1 ? QUrl(result.text(0, 0), QUrl::StrictMode) : QUrl();
 }
 
 } // namespace sorvik::test

@@ -55,6 +55,11 @@ struct ShopMachine
     QUrl takeMailedLink();
 };
 
+// The newest reset link waiting for the account of `email`, as the server's
+// administrator reads it (connected as `adminUri`, the role that owns the
+// database); empty when none waits.
+QUrl waitingResetLink(const QString &adminUri, const QString &email);
+
 inline const QString kShopPassword = QStringLiteral("secret-pass-1");
 
 } // namespace sorvik::test

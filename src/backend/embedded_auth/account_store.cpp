@@ -1,5 +1,7 @@
 #include "backend/embedded_auth/account_store.h"
 
+#include "backend/embedded_auth/auth_crypto.h"
+
 namespace sorvik::backend {
 
 namespace {
@@ -56,6 +58,13 @@ QCoro::Task<std::optional<StoredUser>> AccountStore::addResetLink(
     co_return StoredUser { user->id, user->email, {} };
 }
 
+QCoro::Task<void> AccountStore::askForResetLink(QString)
+{
+    throw BackendError(QStringLiteral("This account store leaves reset links to the program"),
+        QStringLiteral("not_supported"));
+    co_return;
+}
+
 QCoro::Task<std::optional<QString>> AccountStore::addStaffLink(QString, QString, QString, QString)
 {
     co_return std::nullopt;
@@ -69,17 +78,18 @@ QCoro::Task<StaffLinkUse> AccountStore::useStaffLink(QString, QString)
 }
 
 QCoro::Task<ResetLinkUse> AccountStore::useResetLink(
-    QString tokenHash, QString email, StoredSession session, QDateTime now)
+    QString token, QString email, StoredSession session, QDateTime now)
 {
     using Outcome = ResetLinkUse::Outcome;
-    const auto token = co_await resetToken(tokenHash);
-    if (!token)
+    const QString tokenHash = auth_crypto::tokenDigest(token);
+    const auto stored = co_await resetToken(tokenHash);
+    if (!stored)
         co_return ResetLinkUse { Outcome::Unknown };
-    if (token->used)
+    if (stored->used)
         co_return ResetLinkUse { Outcome::Used };
-    if (token->expiresAt <= now)
+    if (stored->expiresAt <= now)
         co_return ResetLinkUse { Outcome::Expired };
-    const auto user = co_await userById(token->userId);
+    const auto user = co_await userById(stored->userId);
     if (!user || emailKey(user->email) != emailKey(email))
         co_return ResetLinkUse { Outcome::OtherAccount };
     const bool consumed = co_await consumeResetToken(tokenHash, now);

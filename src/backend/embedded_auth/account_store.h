@@ -112,16 +112,24 @@ public:
     virtual QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) = 0;
     // Ends every unused link of the account (after its password changed).
     virtual QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) = 0;
-    // Uses the link of `tokenHash` once, within its expiry, for the account
-    // of `email` alone, and then starts `session` for that account. This
-    // default reads, marks and inserts through the calls above.
+    // Uses the link of `token` once, within its expiry, for the account of
+    // `email` alone, and then starts `session` for that account. The store
+    // finds the link by the digest it keeps; this default reads, marks and
+    // inserts through the calls above (auth_crypto::tokenDigest).
     virtual QCoro::Task<ResetLinkUse> useResetLink(
-        QString tokenHash, QString email, StoredSession session, QDateTime now);
+        QString token, QString email, StoredSession session, QDateTime now);
     // Keeps a reset link for the account of `email` and gives that account
     // (its address as stored, for the mail); nullopt for an unknown
     // address. This default looks the account up and stores the token.
     virtual QCoro::Task<std::optional<StoredUser>> addResetLink(
         QString tokenHash, QString email, QDateTime expiresAt, QDateTime now);
+    // True when the store makes reset links itself and keeps them for
+    // whoever administers it (the shop's server), never for the machine
+    // that asks: then askForResetLink() replaces addResetLink().
+    virtual bool keepsResetLinks() const { return false; }
+    // Asks for a link for the account of `email`; the answer is the same
+    // whether or not the address has an account.
+    virtual QCoro::Task<void> askForResetLink(QString email);
 
     // Staff entries bound to accounts (the shared server): the owner's
     // session keeps a one-time link for an entry no account is bound to

@@ -215,6 +215,11 @@ QString EmbeddedAuth::outboxDir() const
     return QDir(m_options.dataDir).filePath(QStringLiteral("outbox"));
 }
 
+bool EmbeddedAuth::resetLinksKeptByServer() const
+{
+    return m_store->keepsResetLinks();
+}
+
 std::optional<AuthSession> EmbeddedAuth::currentSession() const
 {
     return m_session;
@@ -489,6 +494,14 @@ QCoro::Task<void> EmbeddedAuth::resetPasswordForEmail(const QString &email, cons
     if (redirect.compare(QLatin1String(kResetPasswordRedirect), Qt::CaseInsensitive) != 0)
         redirect = QString::fromLatin1(kResetPasswordRedirect);
 
+    // The shop's server makes the link and keeps it for its administrator:
+    // nothing of it reaches this machine.
+    if (m_store->keepsResetLinks()) {
+        co_await m_store->askForResetLink(address);
+        qInfo().noquote() << QStringLiteral("Password reset link asked for; the server keeps it for its "
+                                            "administrator to hand over");
+        co_return;
+    }
     // An unknown address is not an error and leaves no trace, so the answer
     // does not reveal which addresses have accounts.
     const QString token = auth_crypto::randomToken();
@@ -537,11 +550,10 @@ QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
     const auto parsed = parseResetLink(url);
     if (!parsed)
         rejectLink(QStringLiteral("it is not a complete reset link"));
-    const QString digest = auth_crypto::tokenDigest(parsed->token);
     StoredSession row;
     AuthSession session = newSession(AuthUser {}, true, row);
     const QDateTime at = now();
-    const ResetLinkUse use = co_await m_store->useResetLink(digest, parsed->email, row, at);
+    const ResetLinkUse use = co_await m_store->useResetLink(parsed->token, parsed->email, row, at);
     switch (use.outcome) {
     case ResetLinkUse::Outcome::Passed:
         break;

@@ -71,6 +71,7 @@ public:
 
     QString outboxDir() const;
     std::optional<QString> resetLinkFolder() const override { return outboxDir(); }
+    bool resetLinksKeptByServer() const override;
 
 private:
     QDateTime now() const;

@@ -1,5 +1,7 @@
 #include "backend/postgres/pg_account_functions.h"
 
+#include "backend/embedded_auth/reset_link.h"
+
 namespace sorvik::backend::postgres {
 
 namespace {
@@ -215,7 +217,7 @@ BEGIN
     END IF;
     UPDATE auth_users SET password_hash = crypt(p_password, gen_salt('bf', 10)), updated_at = p_now
     WHERE id = u.id;
-    UPDATE auth_reset_tokens SET used_at = p_now WHERE user_id = u.id AND used_at IS NULL;
+    UPDATE sorvik_reset_links SET used_at = clock_timestamp(), link = NULL WHERE user_id = u.id AND used_at IS NULL;
     DELETE FROM auth_sessions WHERE user_id = u.id
       AND access_token_sha256 IS DISTINCT FROM encode(sha256(convert_to(p_access_token, 'UTF8')), 'hex');
     RETURN 'changed';
@@ -265,7 +267,7 @@ BEGIN
         RETURN QUERY SELECT 'taken'::text, 0;
         RETURN;
     END;
-    UPDATE auth_reset_tokens SET used_at = p_now WHERE user_id = u.id AND used_at IS NULL;
+    UPDATE sorvik_reset_links SET used_at = clock_timestamp(), link = NULL WHERE user_id = u.id AND used_at IS NULL;
     RETURN QUERY SELECT 'changed'::text, 0;
 END
 $fn$)");
@@ -400,26 +402,50 @@ $fn$)"),
     };
 }
 
-// A reset link is made for an account known by its address, and lasts an
-// hour at most by the server's clock whatever the machine asks.
-QString addResetLinkSql()
+// A reset link on the shop's server is made by the server, never by the
+// machine that asks for it, and kept for the server's administrator (the
+// role that owns the schema and runs the upgrades), who reads the waiting
+// ones in sorvik_waiting_reset_links and hands each to its account's owner.
+// Only the link's SHA-256 opens it; its text is kept while it waits. The
+// asking machine hears the same nothing whether or not the address has an
+// account: a row is written either way (one without a link for an unknown
+// address), so even the time taken tells nothing.
+QStringList resetLinksSql()
 {
-    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_add_reset_link(p_token_hash text,
-    p_email_key text, p_expires_at text, p_now text)
-RETURNS TABLE (user_id text, email text)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_reset_links (token_sha256 text PRIMARY KEY, "
+                       "user_id text REFERENCES auth_users (id) ON DELETE CASCADE, email text, link text, "
+                       "asked_at timestamptz NOT NULL DEFAULT clock_timestamp(), "
+                       "expires_at timestamptz NOT NULL, used_at timestamptz)"),
+        QStringLiteral("CREATE OR REPLACE VIEW sorvik_waiting_reset_links AS "
+                       "SELECT email, link, asked_at, expires_at FROM sorvik_reset_links "
+                       "WHERE link IS NOT NULL AND used_at IS NULL AND expires_at > clock_timestamp() "
+                       "ORDER BY asked_at DESC"),
+        // The older way: a link whose token the asking machine made.
+        QStringLiteral("DROP FUNCTION IF EXISTS sorvik_add_reset_link(text, text, text, text)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_ask_reset_link(p_email_key text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
 DECLARE
     u auth_users%ROWTYPE;
+    token text := encode(gen_random_bytes(32), 'hex');
+    address bytea;
 BEGIN
+    DELETE FROM sorvik_reset_links WHERE expires_at < clock_timestamp() - interval '1 day';
     SELECT * INTO u FROM auth_users WHERE auth_users.email_key = p_email_key;
-    IF NOT FOUND THEN
-        RETURN;
-    END IF;
-    INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)
-    VALUES (p_token_hash, u.id, sorvik_capped_time(p_expires_at, interval '1 hour'), p_now);
-    RETURN QUERY SELECT u.id, u.email;
+    address := convert_to(u.email, 'UTF8');
+    -- The address percent-encoded as the program's own links carry it.
+    INSERT INTO sorvik_reset_links (token_sha256, user_id, email, link, expires_at)
+    VALUES (encode(sha256(convert_to(token, 'UTF8')), 'hex'), u.id, u.email,
+        '%1?token=' || token || '&email=' ||
+            (SELECT string_agg(CASE WHEN b BETWEEN 48 AND 57 OR b BETWEEN 65 AND 90 OR b BETWEEN 97 AND 122
+                                         OR b IN (45, 46, 95, 126) THEN chr(b)
+                                    ELSE '%' || upper(lpad(to_hex(b), 2, '0')) END, '' ORDER BY i)
+             FROM (SELECT i, get_byte(address, i) AS b FROM generate_series(0, length(address) - 1) AS i) AS bytes),
+        clock_timestamp() + interval '1 hour');
 END
-$fn$)");
+$fn$)")
+            .arg(QLatin1String(kResetPasswordRedirect)),
+    };
 }
 
 // outcome: 'passed' (the link is used up and the session started),
@@ -432,10 +458,11 @@ QString useResetLinkSql()
 RETURNS TABLE (outcome text, user_id text, email text)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
 DECLARE
-    t auth_reset_tokens%ROWTYPE;
+    t sorvik_reset_links%ROWTYPE;
     u auth_users%ROWTYPE;
 BEGIN
-    SELECT * INTO t FROM auth_reset_tokens WHERE token_hash = p_token_hash FOR UPDATE;
+    SELECT * INTO t FROM sorvik_reset_links l WHERE l.token_sha256 = p_token_hash AND l.user_id IS NOT NULL
+    FOR UPDATE;
     IF NOT FOUND THEN
         RETURN QUERY SELECT 'unknown'::text, NULL::text, NULL::text;
         RETURN;
@@ -444,7 +471,7 @@ BEGIN
         RETURN QUERY SELECT 'used'::text, NULL::text, NULL::text;
         RETURN;
     END IF;
-    IF t.expires_at::timestamptz <= clock_timestamp() THEN
+    IF t.expires_at <= clock_timestamp() THEN
         RETURN QUERY SELECT 'expired'::text, NULL::text, NULL::text;
         RETURN;
     END IF;
@@ -453,7 +480,7 @@ BEGIN
         RETURN QUERY SELECT 'other_account'::text, NULL::text, NULL::text;
         RETURN;
     END IF;
-    UPDATE auth_reset_tokens SET used_at = p_now WHERE token_hash = p_token_hash;%2
+    UPDATE sorvik_reset_links SET used_at = clock_timestamp(), link = NULL WHERE token_sha256 = p_token_hash;%2
     RETURN QUERY SELECT 'passed'::text, u.id, u.email;
 END
 $fn$)")
@@ -486,7 +513,7 @@ QString accountFunctionsPresentSql()
         "SELECT count(DISTINCT proname) = 12 FROM pg_proc WHERE proname IN "
         "('sorvik_sign_up', 'sorvik_sign_in', 'sorvik_move_password', 'sorvik_set_password', "
         "'sorvik_session_by_refresh', 'sorvik_rotate_session', 'sorvik_end_session', "
-        "'sorvik_add_reset_link', 'sorvik_use_reset_link', 'sorvik_change_email', "
+        "'sorvik_ask_reset_link', 'sorvik_use_reset_link', 'sorvik_change_email', "
         "'sorvik_add_staff_link', 'sorvik_use_staff_link') "
         "AND pronamespace = current_schema()::regnamespace");
 }
@@ -499,7 +526,8 @@ QStringList accountFunctionsSql()
     statements << cappedTimeSql() << accountOfTokenSql();
     statements << signUpSql() << signInSql() << movePasswordSql() << setPasswordSql() << changeEmailSql();
     statements += sessionFunctionsSql();
-    statements << addResetLinkSql() << useResetLinkSql();
+    statements += resetLinksSql();
+    statements << useResetLinkSql();
     statements += staffLinksSql();
     const QString session = QStringLiteral("text, text, text, text, text, text");
     for (const QString &helper : { QStringLiteral("sorvik_attempt_wait(text, text)"),
@@ -519,8 +547,7 @@ QStringList accountFunctionsSql()
              QStringLiteral("sorvik_add_staff_link(text, text, text, text)"),
              QStringLiteral("sorvik_use_staff_link(text, text)"),
              QStringLiteral("sorvik_rotate_session(text, text, text, text, text)"),
-             QStringLiteral("sorvik_end_session(text)"),
-             QStringLiteral("sorvik_add_reset_link(text, text, text, text)"),
+             QStringLiteral("sorvik_end_session(text)"), QStringLiteral("sorvik_ask_reset_link(text)"),
              QStringLiteral("sorvik_use_reset_link(text, text, %1)").arg(session) })
         statements += grantFunctionSql(signature, true);
     return statements;
@@ -530,9 +557,9 @@ QStringList machinesGrantsSql()
 {
     // The machines get every table of the schema, then lose what only the
     // definer functions use: the accounts (addresses and password hashes),
-    // the sessions and reset links, the attempt counts, who may use which
-    // company, the staff links, the companies' channels, the schema's
-    // version and the staff PINs.
+    // the sessions and reset links (those waiting for the administrator
+    // too), the attempt counts, who may use which company, the staff links,
+    // the companies' channels, the schema's version and the staff PINs.
     return { QStringLiteral(R"(DO $do$
 DECLARE
     t text;
@@ -546,7 +573,8 @@ BEGIN
     REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts FROM %1;
     REVOKE INSERT, UPDATE, DELETE ON sorvik_schema_version FROM %1;
     FOREACH t IN ARRAY ARRAY['sorvik_company_members', 'sorvik_company_access', 'sorvik_staff_links',
-                             'sorvik_company_channels'] LOOP
+                             'sorvik_company_channels', 'sorvik_reset_links',
+                             'sorvik_waiting_reset_links'] LOOP
         IF to_regclass(t) IS NOT NULL THEN
             EXECUTE format('REVOKE ALL ON %I FROM %1', t);
         END IF;
@@ -563,7 +591,7 @@ END
 $do$)")
                  .arg(QLatin1String(kMachinesRole)),
         QStringLiteral("REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts, "
-                       "sorvik_staff_links FROM PUBLIC") };
+                       "sorvik_staff_links, sorvik_reset_links, sorvik_waiting_reset_links FROM PUBLIC") };
 }
 
 } // namespace sorvik::backend::postgres

@@ -1,5 +1,6 @@
 #include "backend/postgres/pg_account_store.h"
 
+#include "backend/embedded_auth/auth_crypto.h"
 #include "backend/postgres/pg_account_functions.h"
 #include "backend/postgres/pg_company_boundary.h"
 #include "backend/postgres/pg_schema_sql.h"
@@ -312,15 +313,17 @@ QCoro::Task<void> PgAccountStore::insertResetToken(QString, QString, QDateTime, 
     co_return;
 }
 
-QCoro::Task<std::optional<StoredUser>> PgAccountStore::addResetLink(
-    QString tokenHash, QString email, QDateTime expiresAt, QDateTime now)
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::addResetLink(QString, QString, QDateTime, QDateTime)
 {
-    const QString sql = QStringLiteral("SELECT user_id, email FROM sorvik_add_reset_link($1, $2, $3, $4)");
-    PgParams params { text(tokenHash), text(emailKey(email)), text(isoUtc(expiresAt)), text(isoUtc(now)) };
-    const PgResult result = co_await run(sql, params);
-    if (result.rows() == 0)
-        co_return std::nullopt;
-    co_return readUser(result);
+    throw sessionsStartOnTheServer();
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> PgAccountStore::askForResetLink(QString email)
+{
+    const QString sql = QStringLiteral("SELECT sorvik_ask_reset_link($1)");
+    PgParams params { text(emailKey(email)) };
+    co_await run(sql, params);
 }
 
 QCoro::Task<std::optional<QString>> PgAccountStore::addStaffLink(
@@ -373,11 +376,11 @@ QCoro::Task<void> PgAccountStore::invalidateResetTokensOf(QString, QDateTime)
 }
 
 QCoro::Task<ResetLinkUse> PgAccountStore::useResetLink(
-    QString tokenHash, QString email, StoredSession session, QDateTime now)
+    QString token, QString email, StoredSession session, QDateTime now)
 {
     const QString sql = QStringLiteral(
         "SELECT outcome, user_id, email FROM sorvik_use_reset_link($1, $2, $3, $4, $5, $6, $7, $8)");
-    PgParams params { text(tokenHash), text(emailKey(email)) };
+    PgParams params { text(auth_crypto::serverTokenDigest(token)), text(emailKey(email)) };
     const PgResult result = co_await run(sql, withSession(params, session, now));
     const QString outcome = result.text(0, 0);
     ResetLinkUse use;

@@ -45,10 +45,15 @@ public:
     QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) override;
     QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) override;
     QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) override;
+    // Found by the token's SHA-256, as the server keeps it.
     QCoro::Task<ResetLinkUse> useResetLink(
-        QString tokenHash, QString email, StoredSession session, QDateTime now) override;
+        QString token, QString email, StoredSession session, QDateTime now) override;
     QCoro::Task<std::optional<StoredUser>> addResetLink(
         QString tokenHash, QString email, QDateTime expiresAt, QDateTime now) override;
+    // The server makes the link and keeps it for its administrator
+    // (sorvik_ask_reset_link); the machine learns nothing of it.
+    bool keepsResetLinks() const override { return true; }
+    QCoro::Task<void> askForResetLink(QString email) override;
     QCoro::Task<std::optional<QString>> addStaffLink(
         QString accessToken, QString companyId, QString staffId, QString tokenHash) override;
     QCoro::Task<StaffLinkUse> useStaffLink(QString accessToken, QString tokenHash) override;

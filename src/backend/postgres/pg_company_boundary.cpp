@@ -41,9 +41,9 @@ QString sessionTokenSql()
     return QStringLiteral("SELECT set_config('sorvik.session', $1, false)");
 }
 
-QString companyChannelOfSql()
+QString listenToCompanySql()
 {
-    return QStringLiteral("SELECT sorvik_company_channel($1)");
+    return QStringLiteral("SELECT sorvik_listen_company($1)");
 }
 
 QString companyChannelsTableSql()
@@ -65,29 +65,34 @@ const char *channelOfCompanySql()
     END IF;)";
 }
 
-QString companyChannelFunctionSql(bool boundary)
+QStringList companyListenFunctionSql(bool boundary)
 {
     const QString check = boundary ? QStringLiteral(R"(
     IF p_company_id IS NULL OR p_company_id NOT IN (SELECT sorvik_session_companies()) THEN
-        RETURN NULL;
+        RETURN false;
     END IF;)")
                                    : QString();
-    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_company_channel(p_company_id text) RETURNS text
+    // LISTEN run here holds for the calling connection once the call's
+    // transaction ends; the name is never part of any statement a machine
+    // sends, so no other connection reads it in pg_stat_activity.
+    return { QStringLiteral("DROP FUNCTION IF EXISTS sorvik_company_channel(text)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_listen_company(p_company_id text) RETURNS boolean
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
 DECLARE
     heard_on text;
 BEGIN%1%2
-    RETURN heard_on;
+    EXECUTE format('LISTEN %I', heard_on);
+    RETURN true;
 END
 $fn$)")
-        .arg(check, QLatin1String(channelOfCompanySql()));
+            .arg(check, QLatin1String(channelOfCompanySql())) };
 }
 
 namespace {
 
 // Raised when a boundary or account function changes, so that a database
 // made before gets them again at its next upgrade.
-const QString kBoundaryVersion = QStringLiteral("SELECT 2");
+const QString kBoundaryVersion = QStringLiteral("SELECT 3");
 
 } // namespace
 
@@ -393,7 +398,7 @@ QStringList companyBoundarySql(const embedded::SchemaRegistry &registry)
     const QString file = QStringLiteral("split_part(path, '/', 1) IN %1").arg(mine);
     statements
         += policiesSql(QStringLiteral("sorvik_storage_objects"), { { "sorvik_company", "ALL", file, file } });
-    statements << companyChannelFunctionSql(true);
+    statements += companyListenFunctionSql(true);
     return statements;
 }
 

@@ -40,9 +40,11 @@ QString companyChannelsTableSql();
 // channel of its variable `p_company_id`, made when the company has none.
 const char *channelOfCompanySql();
 
-// `sorvik_company_channel(company)`: the channel of a company the session
-// may use (`boundary`), or of any company (a schema without one).
-QString companyChannelFunctionSql(bool boundary);
+// `sorvik_listen_company(company)`: the calling connection listens on the
+// channel of a company its session may use (`boundary`), or of any company
+// (a schema without one); true when it does. The name is in no
+// statement's text and no result.
+QStringList companyListenFunctionSql(bool boundary);
 
 // The version of the boundary and the account functions: one row, the
 // version's text, empty when a database has none (made before it).
@@ -53,8 +55,8 @@ bool isCurrentBoundaryVersion(const QString &stored);
 // Sets the connection's session token: its one value, bound.
 QString sessionTokenSql();
 
-// The company's channel as this session may hear it (one value, null when
-// the session may not use the company).
-QString companyChannelOfSql();
+// Listens on the company's channel when this session may use it: one
+// value, "t" when it does.
+QString listenToCompanySql();
 
 } // namespace sorvik::backend::postgres

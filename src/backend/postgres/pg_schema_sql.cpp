@@ -445,11 +445,11 @@ namespace {
 // (table, kind, row id, company), never the row. A client reads the row
 // through its own reads. The channel's name is the company's secret
 // (sorvik_company_channels, which only this definer function and the
-// server's own read), so a connection hears a company only when a session
-// of it was handed the name. The clock keeps two equal changes of one
-// transaction apart. The kept totals and the number counters move with the
-// rows that are announced anyway, and no list watches them: they send
-// nothing.
+// server's own read), so a connection hears a company only when
+// sorvik_listen_company made it listen for a session of that company. The
+// clock keeps two equal changes of one transaction apart. The kept totals
+// and the number counters move with the rows that are announced anyway,
+// and no list watches them: they send nothing.
 const QString &changeNotifierBody()
 {
     static const QString body = QStringLiteral(R"(
@@ -631,10 +631,10 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 // the boundary's functions keep too.
                 QStringList statements = accountFunctionsSql() + boundary;
                 if (boundary.isEmpty())
-                    statements << companyChannelFunctionSql(false);
+                    statements += companyListenFunctionSql(false);
                 else
                     statements += staffPinFunctionsSql();
-                statements += machinesMayCallSql(QStringLiteral("sorvik_company_channel(text)"));
+                statements += machinesMayCallSql(QStringLiteral("sorvik_listen_company(text)"));
                 statements << boundaryVersionFunctionSql();
                 statements += machinesGrantsSql();
                 for (const QString &statement : statements)

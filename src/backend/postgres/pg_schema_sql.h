@@ -15,8 +15,8 @@ struct PgStatement
 };
 
 // The channel a row without a company is announced on; a company's rows go
-// out on a channel of its own whose name the server hands only to sessions
-// that may use the company (sorvik_company_channel).
+// out on a channel of its own, which the server listens to for sessions
+// that may use the company (sorvik_listen_company) without naming it.
 inline const QString kChangeChannel = QStringLiteral("sorvik_changes");
 
 // The PostgreSQL form of one schema step: the same tables, columns, keys and

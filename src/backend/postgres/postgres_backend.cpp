@@ -14,15 +14,22 @@
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace sorvik::backend::postgres {
 
 using embedded::NextTurn;
+
+namespace {
+
+bool isConnectionFailure(const BackendError &error)
+{
+    return error.code().startsWith(QLatin1String("08"));
+}
+
+} // namespace
 
 // Everything the running calls share. Tasks hold it by shared_ptr, so it
 // outlives a backend destroyed while a call is pending.
@@ -39,12 +46,13 @@ struct PgCore : std::enable_shared_from_this<PgCore>
     {
         connection.sessionSetup = generalListen();
         connection.onNotification = [this](const QString &channel, const QString &payload) {
-            if (channel == kChangeChannel || heard.contains(channel))
-                deliver(payload);
+            deliver(channel == kChangeChannel, payload);
         };
+        // A new session listens to nothing of a company: the companies
+        // followed are listened to again first, then the screens read again.
         connection.onReconnected = [this] {
-            askForMissingChannels();
-            hub.announceReconnect();
+            listening.clear();
+            listenAgainThenAnnounce(shared_from_this());
         };
         // Each company a screen follows is heard on its own channel; no
         // other company's changes reach this machine.
@@ -57,28 +65,25 @@ struct PgCore : std::enable_shared_from_this<PgCore>
     static QString generalListen() { return QStringLiteral("LISTEN %1;").arg(kChangeChannel); }
 
     // Asked again at each new subscription and each new session while the
-    // server named none (a company the account may use only since, or an
-    // answer the lost session took with it).
+    // server let the session listen to none (a company the account may use
+    // only since, or an answer the lost session took with it).
     void listenFor(const QString &company)
     {
         wanted.insert(company);
-        if (channels.contains(company) || asking.contains(company))
+        if (listening.contains(company) || asking.contains(company))
             return;
         asking.insert(company);
-        askForChannel(shared_from_this(), company, account);
+        listenOn(shared_from_this(), { company }, account);
     }
 
-    void askForMissingChannels()
-    {
-        const QSet<QString> all = wanted;
-        for (const QString &company : all)
-            listenFor(company);
-    }
-
-    // The server names a company's channel only to a session that may use
-    // the company: asked with the session's token, and asked again for
-    // every company wanted when another account signs in.
-    static QCoro::Task<void> askForChannel(std::shared_ptr<PgCore> core, QString company, QString asker)
+    // The server listens on a company's channel for this connection only
+    // when the session may use the company, asked with the session's token
+    // (a bound value): the channel's name is never in a statement's text,
+    // which every other connection of the same login role may read. With
+    // `forgetFirst` (another account, or none, now uses the machine) it
+    // first stops hearing every channel the last one was given.
+    static QCoro::Task<void> listenOn(
+        std::shared_ptr<PgCore> core, QStringList companies, QString asker, bool forgetFirst = false)
     {
         co_await NextTurn { &core->context };
         while (core->lock.isHeld())
@@ -86,50 +91,57 @@ struct PgCore : std::enable_shared_from_this<PgCore>
         // Outside any transaction (a LISTEN rolled back with one is lost),
         // so it holds the transaction lock for its statements.
         core->lock.acquire(++core->lastToken);
-        try {
-            if (asker == core->account && !core->channels.contains(company)) {
-                PgParams params { company.toUtf8() };
-                const PgResult result = co_await core->connection.run(companyChannelOfSql(), params);
-                const QString channel = result.rows() == 1 ? result.text(0, 0) : QString();
-                if (asker == core->account && isPlainName(channel)) {
-                    core->channels.insert(company, channel);
-                    core->heard.insert(channel);
-                    const QString listen = QStringLiteral("LISTEN %1;").arg(channel);
-                    // A new session listens again by itself.
-                    core->connection.sessionSetup += listen;
-                    co_await core->connection.exec(listen);
-                }
-            }
-        } catch (const BackendError &) {
-            // A lost session listens again from its setup when it comes back;
-            // a company not named is asked for again at its next subscription.
-        }
-        core->asking.remove(company);
-        core->lock.release();
-    }
-
-    // Another account (or none) now uses the machine: it hears no channel
-    // the last one was given, and is given its own.
-    static QCoro::Task<void> forgetChannels(std::shared_ptr<PgCore> core)
-    {
-        co_await NextTurn { &core->context };
-        while (core->lock.isHeld())
-            co_await core->lock.released();
-        core->lock.acquire(++core->lastToken);
-        try {
-            const QString listenAgain = QStringLiteral("UNLISTEN *; ") + generalListen();
-            if (core->connection.isOpen())
+        if (forgetFirst && core->connection.isOpen()) {
+            try {
+                const QString listenAgain = QStringLiteral("UNLISTEN *; ") + generalListen();
                 co_await core->connection.exec(listenAgain);
-        } catch (const BackendError &) {
-            // A lost session comes back with the general channel alone.
+            } catch (const BackendError &) {
+                // A lost session comes back with the general channel alone.
+            }
         }
+        for (const QString &company : std::as_const(companies)) {
+            if (asker != core->account || core->listening.contains(company))
+                continue;
+            // Delivered from the moment the server listens, which may be
+            // before its answer has been read.
+            core->listening.insert(company);
+            bool listens = false;
+            std::optional<BackendError> failure;
+            try {
+                PgParams params { company.toUtf8() };
+                const PgResult result = co_await core->connection.run(listenToCompanySql(), params);
+                listens = result.rows() == 1 && result.text(0, 0) == QLatin1String("t");
+            } catch (const BackendError &error) {
+                failure = error;
+            }
+            // Refused, it is asked for again at its next subscription; a
+            // lost session listens again when it comes back.
+            if (!listens && asker == core->account)
+                core->listening.remove(company);
+            if (failure && isConnectionFailure(*failure))
+                break;
+        }
+        for (const QString &company : std::as_const(companies))
+            core->asking.remove(company);
         core->lock.release();
     }
 
-    static bool isPlainName(const QString &channel)
+    static QCoro::Task<void> listenAgainThenAnnounce(std::shared_ptr<PgCore> core)
     {
-        static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]{1,63}$"));
-        return plain.match(channel).hasMatch();
+        const QStringList companies(core->wanted.cbegin(), core->wanted.cend());
+        for (const QString &company : companies)
+            core->asking.insert(company);
+        co_await listenOn(core, companies, core->account);
+        core->hub.announceReconnect();
+    }
+
+    // The company a notice is of: a company's own row carries none but its id.
+    static QString companyOf(const QJsonObject &message)
+    {
+        const QString key = message.value(QStringLiteral("table")).toString() == QLatin1String("companies")
+            ? QStringLiteral("id")
+            : QStringLiteral("company_id");
+        return message.value(key).toString();
     }
 
     // Both connections name the signed-in session to the server.
@@ -140,22 +152,23 @@ struct PgCore : std::enable_shared_from_this<PgCore>
         if (accountId == account)
             return;
         account = accountId;
-        channels.clear();
-        heard.clear();
-        connection.sessionSetup = generalListen();
-        forgetChannels(shared_from_this());
-        for (const QString &company : std::as_const(wanted)) {
+        listening.clear();
+        const QStringList companies(wanted.cbegin(), wanted.cend());
+        for (const QString &company : companies)
             asking.insert(company);
-            askForChannel(shared_from_this(), company, account);
-        }
+        listenOn(shared_from_this(), companies, account, true);
     }
 
-    void deliver(const QString &payload)
+    // A notice of a company is delivered only while this session listens
+    // to it: one still on its way when another account signed in is not.
+    void deliver(bool general, const QString &payload)
     {
         const QJsonObject message = QJsonDocument::fromJson(payload.toUtf8()).object();
         const QString tableName = message.value(QStringLiteral("table")).toString();
         const embedded::TableInfo *table = registry.table(tableName);
         if (!table || !hub.wantsEvents(tableName))
+            return;
+        if (!general && !listening.contains(companyOf(message)))
             return;
         const QString event = message.value(QStringLiteral("event")).toString();
         ChangeEvent change;
@@ -192,8 +205,7 @@ struct PgCore : std::enable_shared_from_this<PgCore>
     QString account; // the signed-in account the channels were asked for
     QSet<QString> wanted; // the companies the screens follow
     QSet<QString> asking; // companies whose channel is being asked for
-    QHash<QString, QString> channels; // company -> the channel the server named
-    QSet<QString> heard; // those channels
+    QSet<QString> listening; // those the server listens to for this session
 };
 
 namespace {
@@ -235,11 +247,6 @@ QString commitUnknownMessage()
     return QStringLiteral(
         "The database server stopped answering while saving. The save may or may not have been "
         "saved: check the list before saving it again.");
-}
-
-bool isConnectionFailure(const BackendError &error)
-{
-    return error.code().startsWith(QLatin1String("08"));
 }
 
 // Ends the transaction's hold on the client; the server side is ended by

@@ -14,6 +14,9 @@ inline QString resetLinkWritten(const QString &folder)
 {
     return QStringLiteral("Password reset link saved in the outbox folder: ") + folder;
 }
+// On the shop's server the link never comes to this machine.
+inline const QString kResetLinkWithServerAdmin = QStringLiteral(
+    "Reset link asked for. It goes to whoever runs the shop's server, not to this machine: ask them for it.");
 inline const QString kResetMailFailed = QStringLiteral("Failed to send reset email. Please try again.");
 
 inline const QString kAllFieldsRequired = QStringLiteral("All fields are required");

@@ -141,9 +141,13 @@ QCoro::Task<> LoginScreen::forgotPassword()
         co_return;
     if (sent) {
         // Say where the link really went: no mail leaves this machine yet.
-        const std::optional<QString> folder = backend::backend().auth().resetLinkFolder();
-        showSuccess(folder ? auth_texts::resetLinkWritten(QDir::toNativeSeparators(*folder))
-                           : auth_texts::kResetLinkSent);
+        const backend::AuthClient &auth = backend::backend().auth();
+        const std::optional<QString> folder = auth.resetLinkFolder();
+        if (auth.resetLinksKeptByServer())
+            showSuccess(auth_texts::kResetLinkWithServerAdmin);
+        else
+            showSuccess(folder ? auth_texts::resetLinkWritten(QDir::toNativeSeparators(*folder))
+                               : auth_texts::kResetLinkSent);
     } else
         showError(auth_texts::kResetMailFailed);
     showBusy(false);

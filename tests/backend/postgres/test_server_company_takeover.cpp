@@ -3,10 +3,12 @@
 // and straight in SQL: a member taking the company or raising their own
 // role, an account renamed to a staff address, a sign-up with a staff
 // address before the address was proved, an expired session, another
-// company's stored files, and a connection with no session listing the
-// accounts or listening on a company's channel. Each is refused; what the
-// owner and their staff do keeps working.
+// company's stored files, a connection with no session listing the
+// accounts, listening on a company's channel or reading its name from the
+// role's other connections, and a reset link asked for another account.
+// Each is refused; what the owner and their staff do keeps working.
 #include "backend/backend_error.h"
+#include "backend/embedded_auth/auth_crypto.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/postgres_backend.h"
@@ -19,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -352,10 +355,152 @@ private Q_SLOTS:
                      QStringLiteral("SELECT * FROM sorvik_company_channels"),
                      QStringLiteral("SELECT * FROM sorvik_staff_links") })
                 QCOMPARE(failureCode(session->exec(sql)), QStringLiteral("42501"));
-            const QString asked
-                = QStringLiteral("SELECT sorvik_company_channel('%1') IS NULL").arg(owner.companyId);
-            QCOMPARE(await(session->exec(asked)).text(0, 0), QStringLiteral("t"));
+            const QString asked = QStringLiteral("SELECT sorvik_listen_company('%1')").arg(owner.companyId);
+            QCOMPARE(await(session->exec(asked)).text(0, 0), QStringLiteral("f"));
+            QCOMPARE(await(session->exec(QStringLiteral("SELECT count(*) FROM pg_listening_channels()")))
+                         .text(0, 0),
+                QStringLiteral("0"));
         }
+    }
+
+    // A member following their company sends its channel's name in no
+    // statement, so a connection with no session that reads every query
+    // of the machines' role in pg_stat_activity meanwhile finds none, and
+    // hears nothing while the company saves.
+    void aFollowedCompanysChannelIsNamedInNoQuery()
+    {
+        Counter owner(shop.machineUri), cashier(shop.machineUri);
+        openWithCashier(owner, cashier, QStringLiteral("xi"));
+        QList<ChangeEvent> seen;
+        auto channel = cashier.backend->channel("parties_live");
+        channel->on(
+            "parties", "company_id", owner.companyId, [&](const ChangeEvent &event) { seen << event; });
+        channel->subscribe();
+        // The owner saves until the cashier hears it: the server listens
+        // for the cashier by then, and nothing has run on the cashier's
+        // connection since.
+        int balance = 0;
+        const auto save = [&] {
+            Record changed { { "balance", ++balance } };
+            await(owner.backend->from("parties").update(changed).eq("id", owner.partyId).execute());
+        };
+        const auto heard = [&] {
+            if (seen.isEmpty())
+                save();
+            return !seen.isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), test::kWorkDeadlineMs);
+
+        const auto watcher = machineConnection();
+        const QString read
+            = QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid <> pg_backend_pid()");
+        const postgres::PgResult activity = await(watcher->exec(read));
+        QStringList queries;
+        for (int row = 0; row < activity.rows(); ++row)
+            queries << activity.text(row, 0);
+        QVERIFY2(queries.size() >= 2, qPrintable(queries.join(u'\n'))); // the role's statements are readable
+        const QString secret = asSuperuser(
+            QStringLiteral("SELECT channel FROM sorvik_company_channels WHERE company_id = '%1'")
+                .arg(owner.companyId));
+        QVERIFY(secret.startsWith(QLatin1String("sorvik_changes_")));
+        const QString token = cashier.auth().currentSession()->accessToken;
+        for (const QString &query : std::as_const(queries)) {
+            QVERIFY2(!query.contains(secret), qPrintable(query));
+            QVERIFY2(!query.contains(token), qPrintable(query));
+        }
+
+        // Listening on every name found, and asking the server for the
+        // company without a session, the watcher hears none of its saves.
+        QStringList overheard;
+        watcher->onNotification = [&](const QString &, const QString &payload) { overheard << payload; };
+        static const QRegularExpression named(QStringLiteral("sorvik_changes_[0-9a-f]+"));
+        for (const QString &query : std::as_const(queries)) {
+            for (const QRegularExpressionMatch &match : named.globalMatch(query))
+                await(watcher->exec(QStringLiteral("LISTEN %1").arg(match.captured())));
+        }
+        const QString asked = QStringLiteral("SELECT sorvik_listen_company('%1')").arg(owner.companyId);
+        QCOMPARE(failureCode(watcher->exec(asked)), QString());
+        const qsizetype before = seen.size();
+        for (int times = 0; times < 3; ++times)
+            save();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= before + 3, test::kWorkDeadlineMs);
+        await(watcher->exec(QStringLiteral("SELECT 1")));
+        test::stayQuietFor(300);
+        await(watcher->exec(QStringLiteral("SELECT 1")));
+        QVERIFY2(overheard.isEmpty(), qPrintable(overheard.join(u'\n')));
+    }
+
+    // A reset link is never handed to the machine that asks for it: asked
+    // as the machines' role for another company's owner, it gives the
+    // asker no token and no hint whether the address has an account, no
+    // token the asker makes opens a reset, and the owner's password still
+    // works. The server's administrator reads the link and hands it to
+    // the owner, for whom it works once.
+    void aResetLinkIsNeverHandedToTheAsker()
+    {
+        Counter owner(shop.machineUri), stranger(shop.machineUri);
+        const QString address = QStringLiteral("Owner.Nu+Till@shop.example");
+        owner.signUp(address);
+        owner.openCompany(QStringLiteral("Nu"));
+        await(owner.auth().signOut());
+        const QString redirect = QString::fromLatin1(kResetPasswordRedirect);
+        const QString unknown = QStringLiteral("nobody.nu@shop.example");
+
+        // The older call, with a token the asker made, names nobody.
+        const QString made = QStringLiteral("made-by-the-asker");
+        const auto bare = machineConnection();
+        const QString older = QStringLiteral("SELECT * FROM sorvik_add_reset_link($1, $2, $3, $4)");
+        const postgres::PgParams olderParams { auth_crypto::tokenDigest(made).toUtf8(),
+            QByteArray("owner.nu+till@shop.example"), QByteArray("2100-01-01T00:00:00.000Z"),
+            QByteArray("2026-01-01T00:00:00.000Z") };
+        QCOMPARE(failureCode(bare->run(older, olderParams)), QStringLiteral("42883"));
+
+        // Through the program and by hand: nothing comes back, the same
+        // for the owner's address and an unknown one.
+        QStringList answers;
+        for (const QString &asked : { address, unknown }) {
+            await(stranger.auth().resetPasswordForEmail(asked, redirect));
+            QVERIFY(stranger.takeMailedLink().isEmpty());
+            const postgres::PgResult answer = await(bare->run(
+                QStringLiteral("SELECT * FROM sorvik_ask_reset_link($1)"), { asked.toLower().toUtf8() }));
+            QCOMPARE(answer.rows(), 1);
+            QCOMPARE(answer.columns(), 1);
+            answers << answer.text(0, 0);
+        }
+        // One empty value (of type void) either way.
+        QCOMPARE(answers, QStringList({ "", "" }));
+        for (const QString &sql : { QStringLiteral("SELECT * FROM sorvik_waiting_reset_links"),
+                 QStringLiteral("SELECT * FROM sorvik_reset_links"),
+                 QStringLiteral("UPDATE sorvik_reset_links SET token_sha256 = 'x'"),
+                 QStringLiteral("INSERT INTO auth_reset_tokens VALUES ('t', 'u', 'e', NULL, 'c')") })
+            QCOMPARE(failureCode(bare->exec(sql)), QStringLiteral("42501"));
+
+        // No token of the asker's opens a reset, in the program or by hand.
+        QCOMPARE(failureCode(stranger.auth().recoverFromLink(buildResetLink(redirect, { made, address }))),
+            QStringLiteral("otp_expired"));
+        const QString use = QStringLiteral(
+            "SELECT outcome FROM sorvik_use_reset_link($1, $2, NULL, NULL, NULL, NULL, NULL, $3)");
+        for (const QString &digest : { auth_crypto::tokenDigest(made), auth_crypto::serverTokenDigest(made) })
+            QCOMPARE(await(bare->run(use,
+                               { digest.toUtf8(), QByteArray("owner.nu+till@shop.example"),
+                                   QByteArray("2026-01-01T00:00:00.000Z") }))
+                         .text(0, 0),
+                QStringLiteral("unknown"));
+        QVERIFY(!stranger.auth().currentSession());
+        await(owner.auth().signInWithPassword(address, test::kShopPassword));
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
+
+        // The administrator hands the owner the link the server made.
+        QVERIFY(test::waitingResetLink(shop.keeperUri, unknown).isEmpty());
+        const QUrl link = test::waitingResetLink(shop.keeperUri, address);
+        QVERIFY2(isResetLink(link), qPrintable(link.toString()));
+        QCOMPARE(parseResetLink(link)->email, address);
+        await(owner.auth().signOut());
+        QVERIFY(await(owner.auth().recoverFromLink(link)).recovery);
+        await(owner.auth().updateUser(std::nullopt, QStringLiteral("after-reset-9")));
+        QCOMPARE(failureCode(stranger.auth().recoverFromLink(link)), QStringLiteral("otp_expired"));
+        QVERIFY(test::waitingResetLink(shop.keeperUri, address).isEmpty());
+        QCOMPARE(owner.billsOf(owner.companyId), 2);
     }
 
     // A company's changes are heard only by a session the server named its
@@ -392,7 +537,8 @@ private Q_SLOTS:
     // A database an older program made let staff in by their address: the
     // upgrade binds each entry once to the account that carries its address
     // then, so members keep their companies, and an account that takes an
-    // entry's address afterwards gains nothing.
+    // entry's address afterwards gains nothing. The older calls that handed
+    // a machine a reset link or a channel's name are gone.
     void anUpgradeKeepsTheMembersItFound()
     {
         const QString older = QStringLiteral("older");
@@ -414,6 +560,13 @@ private Q_SLOTS:
                 "(gen_random_uuid()::text, '%1', 'Member', ' Member.Kappa@Shop.example ', 'Cashier'), "
                 "(gen_random_uuid()::text, '%1', 'Later', 'later.kappa@shop.example', 'Cashier')")
                 .arg(owner.companyId)); // an id the server made
+        const QStringList olderCalls { QStringLiteral("sorvik_add_reset_link(text, text, text, text)"),
+            QStringLiteral("sorvik_company_channel(text)") };
+        for (const QString &call : olderCalls)
+            shop.cluster->execute(older,
+                QStringLiteral("CREATE FUNCTION %1 RETURNS text LANGUAGE sql AS $fn$SELECT 'planted'$fn$; "
+                               "GRANT EXECUTE ON FUNCTION %1 TO sorvik_machines")
+                    .arg(call));
 
         await(postgres::PostgresBackend::connect(keeper));
         QCOMPARE(member.billsOf(owner.companyId), 2);
@@ -421,6 +574,12 @@ private Q_SLOTS:
         Counter later(machine);
         later.signUp(QStringLiteral("later.kappa@shop.example"));
         QCOMPARE(later.billsOf(owner.companyId), 0);
+        postgres::PgConnection counter(machine);
+        await(counter.open());
+        for (const QString &call : olderCalls)
+            QCOMPARE(await(counter.exec(QStringLiteral("SELECT to_regprocedure('%1') IS NULL").arg(call)))
+                         .text(0, 0),
+                QStringLiteral("t"));
     }
 
     // A counter whose role may not prepare the database says what to do.

@@ -219,8 +219,9 @@ private Q_SLOTS:
         QCOMPARE(signIn(shop, asha, QStringLiteral("4821")), PinSignIn::Outcome::Passed);
     }
 
-    // Through the server's functions, a reset link opens one recovery
-    // session for its own account, within its expiry.
+    // Through the server's functions, a reset link the administrator
+    // handed over opens one recovery session for its own account, within
+    // its expiry.
     void aResetLinkWorksOnceWithinItsExpiry()
     {
         PinMachine shop(server.machineUri, QStringLiteral("reset@shop.example"));
@@ -228,7 +229,7 @@ private Q_SLOTS:
         const auto linkMailed = [&] {
             await(auth.resetPasswordForEmail(
                 QStringLiteral("reset@shop.example"), QString::fromLatin1(kResetPasswordRedirect)));
-            return shop.takeMailedLink();
+            return test::waitingResetLink(server.keeperUri, QStringLiteral("reset@shop.example"));
         };
 
         const QUrl link = linkMailed();
@@ -238,7 +239,7 @@ private Q_SLOTS:
         await(auth.updateUser(std::nullopt, QStringLiteral("after-reset-9")));
 
         const QUrl late = linkMailed();
-        asSuperuser(QStringLiteral("UPDATE auth_reset_tokens SET expires_at = '2000-01-01T00:00:00.000Z' "
+        asSuperuser(QStringLiteral("UPDATE sorvik_reset_links SET expires_at = now() - interval '1 second' "
                                    "WHERE used_at IS NULL"));
         QCOMPARE(failureCode(auth.recoverFromLink(late)), QStringLiteral("otp_expired"));
     }
