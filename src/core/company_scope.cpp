@@ -56,7 +56,7 @@ void refuseCompanyChange(const Session &session, const backend::Record &changes)
         requireSessionCompanyRow(session, changes);
 }
 
-QCoro::Task<void> refuseOtherCompanysRows(backend::Query rows, QStringList ids, QString companyId)
+QCoro::Task<void> refuseRowsOfOtherCompanies(backend::Query rows, QStringList ids, QString companyId)
 {
     ids.removeAll(QString());
     ids.removeDuplicates();

@@ -33,6 +33,6 @@ void refuseCompanyChange(const Session &session, const backend::Record &changes)
 // Throws when one of the rows `ids` of `rows` (a table, read by id) belongs
 // to a company other than `companyId`; a row that is gone passes, so the
 // write finds nothing of it to change, as before.
-QCoro::Task<void> refuseOtherCompanysRows(backend::Query rows, QStringList ids, QString companyId);
+QCoro::Task<void> refuseRowsOfOtherCompanies(backend::Query rows, QStringList ids, QString companyId);
 
 } // namespace sorvik

@@ -174,7 +174,7 @@ QCoro::Task<void> deleteItemBatch(Session session, QString itemId, QString batch
         auto lockTask = lockItemAndBatches(tx, itemId, company); // outside co_await: g++ 12
         co_await lockTask;
         // A batch of another company is refused; one already gone is no error.
-        auto checkTask = refuseOtherCompanysRows(tx.from(kBatchesTable), { batchId }, company);
+        auto checkTask = refuseRowsOfOtherCompanies(tx.from(kBatchesTable), { batchId }, company);
         co_await checkTask;
         co_await tx.from(kBatchesTable)
             .remove()

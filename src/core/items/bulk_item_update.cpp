@@ -24,7 +24,7 @@ QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
     // All the items change or none does: one of another company refuses them all.
-    auto checking = refuseOtherCompanysRows(tx.from(kBulkItems), itemIds, companyId);
+    auto checking = refuseRowsOfOtherCompanies(tx.from(kBulkItems), itemIds, companyId);
     co_await checking;
     const backend::Record change { { column, value } };
     for (qsizetype from = 0; from < itemIds.size(); from += kIdsPerUpdate) {

@@ -95,7 +95,7 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds, QString companyId
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
     // All of them go or none: one of another company refuses them all.
-    auto checking = refuseOtherCompanysRows(tx.from(kRemovalItems), itemIds, companyId);
+    auto checking = refuseRowsOfOtherCompanies(tx.from(kRemovalItems), itemIds, companyId);
     co_await checking;
     ItemsRemoval removal;
     QCoro::Task<QSet<QString>> finding = itemsOnLines(tx, itemIds);

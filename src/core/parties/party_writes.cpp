@@ -150,7 +150,7 @@ QCoro::Task<void> deleteParty(Session session, QString partyId)
     requirePartiesAccess(session, permission::action::remove);
     const QString company = sessionCompany(session);
     // A party of another company is refused; one already gone is no error.
-    auto checking = refuseOtherCompanysRows(backend::backend().from(Parties::table), { partyId }, company);
+    auto checking = refuseRowsOfOtherCompanies(backend::backend().from(Parties::table), { partyId }, company);
     co_await checking;
     auto writing = writeWithRetry([partyId, company](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
