@@ -54,7 +54,10 @@ sales::SaleBillDraft tenLineDraft(const QString &company)
 QCoro::Task<QString> savedOrError(sales::SaleBillDraft draft)
 {
     try {
-        co_await sales::SaleBillSaver::save(Session(), std::move(draft));
+        // The owner at work in the draft's company, as the window hands it.
+        Session owner;
+        owner.companyId = draft.companyId;
+        co_await sales::SaleBillSaver::save(owner, std::move(draft));
     } catch (const backend::BackendError &e) {
         co_return e.toString();
     }

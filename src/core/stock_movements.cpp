@@ -425,6 +425,12 @@ QCoro::Task<AppliedMoves> applyStockMoves(Transaction &tx, StockMoves moves, Rec
     AppliedMoves applied;
     ReadItems readRows = readItemRows.take();
     const QHash<QString, records::Item> &items = readRows.items;
+    if (!receipt.companyId.isEmpty()) {
+        for (const records::Item &item : items) {
+            if (item.companyId != receipt.companyId)
+                throw BackendError(QStringLiteral("The item no longer exists."));
+        }
+    }
     applied.items = std::move(readRows.rows);
     ReadBatches read = sortBatches(batchRows.take(), items, unread, outsideFirst);
     QHash<QString, QSet<QString>> batched = batchedIn.take();

@@ -75,6 +75,9 @@ struct Receipt
     // A database without one of them (an older one keeps the code under
     // another name) has every column read instead.
     QStringList itemColumns;
+    // The company whose document moves the stock: an item of another
+    // company is refused as one that is gone. Empty: any item.
+    QString companyId = {};
 };
 
 // What the moves did: the batches that may go (as above), the batches the

@@ -503,18 +503,22 @@ private Q_SLOTS:
         }
         const QByteArray before = digestOf(path);
 
-        embedded::EmbeddedBackend backend(dir.path());
-        QFuture<QString> check = backend.wholeFileCheck();
-        const QString problems = check.result();
-        QVERIFY2(problems.startsWith("damaged tables: sale_bill_items"), qPrintable(problems));
-        QVERIFY2(problems.contains("index"), qPrintable(problems));
+        {
+            embedded::EmbeddedBackend backend(dir.path());
+            QFuture<QString> check = backend.wholeFileCheck();
+            const QString problems = check.result();
+            QVERIFY2(problems.startsWith("damaged tables: sale_bill_items"), qPrintable(problems));
+            QVERIFY2(problems.contains("index"), qPrintable(problems));
 
-        const Record line { { "quantity", 1 } };
-        const auto refused = outcomeOf(backend.from("sale_bill_items").insert(line).execute());
-        QVERIFY(refused.error);
-        QCOMPARE(refused.error->code(), QString("database_unusable"));
-        QVERIFY(refused.error->details().contains("sale_bill_items"));
-        QVERIFY(!outcomeOf(backend.from("companies").select("id").execute()).error);
+            const Record line { { "quantity", 1 } };
+            const auto refused = outcomeOf(backend.from("sale_bill_items").insert(line).execute());
+            QVERIFY(refused.error);
+            QCOMPARE(refused.error->code(), QString("database_unusable"));
+            QVERIFY(refused.error->details().contains("sale_bill_items"));
+            QVERIFY(!outcomeOf(backend.from("companies").select("id").execute()).error);
+        }
+        // Read once the backend has closed it: only SQLite opens the file
+        // while it is open.
         QCOMPARE(digestOf(path), before);
     }
 

@@ -1,10 +1,12 @@
 // Every core owner refuses what its screen refuses, whoever calls it, on
 // the backend under test (the embedded one, or a throwaway PostgreSQL
 // database): a staff member without the right, a date no picker offers, a
-// figure outside its field's range, a text far beyond any column. Each
-// refusal leaves every table as it was.
+// figure outside its field's range, a text far beyond any column, and a
+// company other than the session's. Each refusal leaves every table as it
+// was.
 #include "backend/schema.h"
 #include "backend_fixture.h"
+#include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
@@ -43,26 +45,41 @@ using State = QMap<QString, QStringList>;
 
 // The tables the owners write.
 const QStringList kTables { "companies", "items", "batches", "parties", "company_users", "bill_settings",
-    "expenses", "company_fund_entries", "party_payments", "sale_bills", "sale_bill_items", "purchase_bills",
-    "purchase_bill_items" };
+    "expenses", "company_fund_entries", "company_fund_openings", "party_payments", "sale_bills",
+    "sale_bill_items", "sales_returns", "purchase_bills", "purchase_bill_items", "purchase_returns" };
 
-// The program's schema on the backend under test, installed as the
-// process-wide client, with one company, a customer, an item with a batch,
-// a staff member, an expense with its fund entry.
-struct GuardEnv
+// One company's rows: a customer, a party no document names, an item with a
+// batch, a staff member, an expense with its fund entry, a pending UPI
+// payment, an invoice and a purchase bill (without lines).
+struct Shop
 {
-    QTemporaryDir dir;
-    QTemporaryDir prefs; // the funds keep a copy in the preferences
-    std::shared_ptr<backend::BackendClient> client;
     QString company;
     QString customer;
-    QString spare; // a party no document names
+    QString spare;
     QString item;
     QString batch;
     QString member;
     QString expense;
+    QString payment;
+    QString invoice;
+    QString purchase;
+};
+
+// The account that owns the first company; a staff member of the second
+// (not its "Admin") carries its e-mail address.
+const SessionAccount kOwnerAccount { QStringLiteral("owner-a"), QStringLiteral("sharma@shop.example") };
+
+// The program's schema on the backend under test, installed as the
+// process-wide client, with the session's company and a second one.
+struct GuardEnv : Shop
+{
+    QTemporaryDir dir;
+    QTemporaryDir prefs; // the funds keep a copy in the preferences
+    std::shared_ptr<backend::BackendClient> client;
+    Shop other; // a company the session does not work in
     int numbers = 0;
-    // The owner until a case signs a staff member in: what each call is handed.
+    // The first company's owner until a case signs a staff member in: what
+    // each call is handed.
     Session session;
 
     GuardEnv()
@@ -70,25 +87,51 @@ struct GuardEnv
     {
         backend::setBackend(client);
         Preferences::setInstance(std::make_shared<Preferences>(prefs.filePath("preferences.json")));
-        company = insert("companies", { { "company_name", "Sharma Traders" } });
-        customer = insert("parties",
-            { { "company_id", company }, { "party_name", "Ravi" }, { "party_type", "Customer" },
+        static_cast<Shop &>(*this) = openShop("Sharma Traders", kOwnerAccount.id);
+        other = openShop("Verma Traders", "owner-b");
+        session.companyId = company;
+        session.account = kOwnerAccount;
+    }
+
+    Shop openShop(const QString &name, const QString &owner)
+    {
+        Shop s;
+        s.company = insert("companies", { { "company_name", name }, { "user_id", owner } });
+        Session in;
+        in.companyId = s.company;
+        s.customer = insert("parties",
+            { { "company_id", s.company }, { "party_name", "Ravi" }, { "party_type", "Customer" },
                 { "balance", 0.0 } });
-        spare = insert("parties",
-            { { "company_id", company }, { "party_name", "Spare" }, { "party_type", "Supplier" },
+        s.spare = insert("parties",
+            { { "company_id", s.company }, { "party_name", "Spare" }, { "party_type", "Supplier" },
                 { "balance", 0.0 } });
-        item = insert("items",
-            { { "company_id", company }, { "name", "Soap" }, { "sale_price", 10.0 },
+        s.item = insert("items",
+            { { "company_id", s.company }, { "name", "Soap" }, { "sale_price", 10.0 },
                 { "current_stock", 0.0 } });
-        batch = awaitOrFail(items::addItemBatch(session, item,
-                                { { "company_id", company }, { "batch_no", "B1" }, { "batch_stock", 5.0 } }),
-            "batch")
-                    .value("id")
-                    .toString();
-        member = insert(
-            "company_users", { { "company_id", company }, { "name", "Asha" }, { "role", "Cashier" } });
+        s.batch
+            = awaitOrFail(items::addItemBatch(in, s.item,
+                              { { "company_id", s.company }, { "batch_no", "B1" }, { "batch_stock", 5.0 } }),
+                "batch")
+                  .value("id")
+                  .toString();
+        s.member = insert("company_users",
+            { { "company_id", s.company }, { "name", "Asha" }, { "role", "Cashier" },
+                { "user_email", kOwnerAccount.email } });
         expenses::Expense e = anExpense();
-        expense = awaitOrFail(expenses::saveExpense(session, e), "expense").id;
+        e.companyId = s.company;
+        s.expense = awaitOrFail(expenses::saveExpense(in, e), "expense").id;
+        s.payment = insert("party_payments",
+            { { "company_id", s.company }, { "party_id", s.customer }, { "amount", 40.0 },
+                { "payment_type", payments::kPaymentIn }, { "balance_effect", "credit" },
+                { "payment_date", "2026-12-10T10:00:00.000" }, { "payment_mode", "UPI" },
+                { "payment_status", "Pending" } });
+        s.invoice = insert("sale_bills",
+            { { "company_id", s.company }, { "party_id", s.customer }, { "bill_number", "INV-1" },
+                { "bill_date", "2026-12-10T10:00:00.000" }, { "total_amount", 0.0 } });
+        s.purchase = insert("purchase_bills",
+            { { "company_id", s.company }, { "party_id", s.customer }, { "bill_number", "P-1" },
+                { "bill_date", "2026-12-10T10:00:00.000" }, { "total_amount", 0.0 } });
+        return s;
     }
     ~GuardEnv()
     {
@@ -151,6 +194,15 @@ struct GuardEnv
             received.batchNo = QStringLiteral("P%1").arg(numbers);
             d.received << received;
         }
+        return d;
+    }
+    // A document of `kind` in `to`'s company, for its customer, of its item.
+    documents::DocumentDraft draftIn(const documents::DocumentKind &kind, const Shop &to)
+    {
+        documents::DocumentDraft d = draft(kind, QDate(2026, 12, 14));
+        d.companyId = to.company;
+        d.partyId = to.customer;
+        d.lines.first().itemId = to.item;
         return d;
     }
     FundEntry entryOf(const QString &sourceType, const QString &sourceId)
@@ -284,6 +336,284 @@ QList<RightCase> rightCases()
             } },
         { "expense with its entry", { { "cash_in_hand", "delete" } }, "delete fund entries",
             [](GuardEnv &e) { return expenses::deleteExpenseWithEntry(e.session, e.company, e.expense); } },
+    };
+}
+
+// The row as it would be written in `to`'s company.
+Record in(const Shop &to, Record row)
+{
+    row.insert("company_id", to.company);
+    return row;
+}
+
+// An owner aimed at a company (`to`'s, or `to`'s rows by id) by the
+// session's staff member.
+struct ScopeCase
+{
+    const char *name;
+    std::function<QCoro::Task<void>(GuardEnv &, const Shop &)> op;
+    // False where the server keeps PINs and sets one only for a machine of
+    // the shop (tests/backend/postgres): there it goes no further in the
+    // session's own company either.
+    bool storesOnServer = true;
+};
+
+QList<ScopeCase> scopeCases()
+{
+    using namespace items;
+    using namespace documents;
+    using E = GuardEnv;
+    using S = Shop;
+    const auto payment = [](const QString &company, const QString &party) {
+        payments::PaymentDraft d;
+        d.companyId = company;
+        d.partyId = party;
+        d.amount = Money::fromRupees(50);
+        d.paymentDate = QDateTime(QDate(2026, 12, 14), QTime(11, 0));
+        return d;
+    };
+    const auto ledgerPayment = [](const QString &company, const QString &party) {
+        payments::PartyPayment p;
+        p.companyId = company;
+        p.partyId = party;
+        p.amount = Money::fromRupees(20);
+        p.paymentType = payments::kPaymentIn;
+        p.paymentDate = QStringLiteral("2026-12-14T10:00:00.000");
+        p.paymentMode = QStringLiteral("Cash");
+        return p;
+    };
+    return {
+        { "add product",
+            [](E &e, const S &t) {
+                return done(createItem(e.session, in(t, newItem(e)), { in(t, newBatch(e)) }));
+            } },
+        { "import a product",
+            [](E &e, const S &t) {
+                return done(importItem(
+                    e.session, t.company, in(t, newItem(e)), in(t, newBatch(e)), HeldName::KeptOut));
+            } },
+        { "add a batch",
+            [](E &e, const S &t) { return done(addItemBatch(e.session, t.item, newBatch(e))); } },
+        { "edit a batch",
+            [](E &e, const S &t) {
+                return done(saveItemBatch(e.session, t.item, t.batch, { { "mrp", 20.0 } }));
+            } },
+        { "delete a batch", [](E &e, const S &t) { return deleteItemBatch(e.session, t.item, t.batch); } },
+        { "edit an item",
+            [](E &e, const S &t) {
+                return done(saveItemMaster(e.session, t.item, { { "name", "Soap Bar" } }));
+            } },
+        { "move an item",
+            [](E &e, const S &t) {
+                return done(saveItemMaster(e.session, e.item, in(t, { { "name", "Soap Bar" } })));
+            } },
+        { "bulk edit",
+            [](E &e, const S &t) -> QCoro::Task<void> {
+                // Built before the co_await: g++ 12 mishandles temporaries inside one.
+                const QStringList ids { e.item, t.item };
+                auto updating = updateItemsColumn(e.session, ids, QStringLiteral("sale_price"), 99.0);
+                const std::optional<backend::BackendError> failed = co_await updating;
+                if (failed)
+                    throw *failed;
+            } },
+        { "bulk set",
+            [](E &e, const S &t) {
+                return setOnItems(e.session, { e.item, t.item }, "category", "Soaps");
+            } },
+        { "delete an item",
+            [](E &e, const S &t) { return done(removeItem(e.session, e.row("items", t.item))); } },
+        { "delete items",
+            [](E &e, const S &t) {
+                return done(removeItems(e.session, { e.item, t.item }));
+            } },
+        { "undo an item delete",
+            [](E &e, const S &t) {
+                return restoreItem(e.session, RemovedItem { in(t, newItem(e, "Restored")), {} });
+            } },
+        { "new party",
+            [](E &e, const S &t) {
+                return done(parties::saveParty(e.session, std::nullopt,
+                    { { "company_id", t.company }, { "party_name", "Mohan" },
+                        { "party_type", "Customer" } }));
+            } },
+        { "party balance",
+            [](E &e, const S &t) {
+                return done(parties::saveParty(e.session, t.customer, { { "balance", 5000.0 } }));
+            } },
+        { "move a party",
+            [](E &e, const S &t) {
+                return done(parties::saveParty(e.session, e.customer, in(t, { { "balance", 5000.0 } })));
+            } },
+        { "quick add",
+            [](E &e, const S &t) {
+                return done(parties::addParty(e.session,
+                    { { "company_id", t.company }, { "party_name", "Quick" },
+                        { "party_type", "Customer" } }));
+            } },
+        { "party details",
+            [](E &e, const S &t) {
+                return done(
+                    parties::updatePartyDetails(e.session, t.customer, { "Ravi K", "98", "Pune", "" }));
+            } },
+        { "delete party", [](E &e, const S &t) { return parties::deleteParty(e.session, t.spare); } },
+        { "undo a party delete",
+            [](E &e, const S &t) {
+                return parties::restoreParty(e.session,
+                    { { "company_id", t.company }, { "party_name", "Back" }, { "party_type", "Customer" } });
+            } },
+        { "new staff",
+            [](E &e, const S &t) {
+                return done(staff::saveStaffMember(e.session, std::nullopt, t.company,
+                    { { "name", "Boss" }, { "role", "Manager" } }, "1234"));
+            },
+            false },
+        { "edit staff",
+            [](E &e, const S &t) {
+                return done(
+                    staff::saveStaffMember(e.session, t.member, t.company, { { "role", "Manager" } }, ""));
+            } },
+        { "delete staff",
+            [](E &e, const S &t) { return staff::deleteStaffMember(e.session, t.member, t.company); } },
+        { "reset a PIN",
+            [](E &e, const S &t) { return staff::storeStaffPin(e.session, t.member, t.company, "9999"); },
+            false },
+        { "company settings",
+            [](E &e, const S &t) {
+                return settings::saveCompanySettings(e.session, t.company, { { "company_name", "Renamed" } },
+                    { settings::SettingsRowWrite { "bill_settings", { { "company_id", t.company } } } });
+            } },
+        { "a settings row",
+            [](E &e, const S &t) {
+                return settings::saveCompanySettings(e.session, e.company, { { "company_name", "Renamed" } },
+                    { settings::SettingsRowWrite { "bill_settings", { { "company_id", t.company } } } });
+            } },
+        { "logo",
+            [](E &e, const S &t) {
+                return settings::saveLogoAddress(e.session, t.company, "file:///logo.png");
+            } },
+        { "workspace reset",
+            [](E &e, const S &t) { return settings::resetWorkspace(e.session, t.company); } },
+        { "rename a workspace",
+            [](E &e, const S &t) { return settings::renameCompany(e.session, t.company, "Renamed"); } },
+        { "delete a workspace",
+            [](E &e, const S &t) { return settings::deleteCompany(e.session, t.company); } },
+        { "opening balances",
+            [](E &e, const S &t) {
+                return FundsService::saveOpenings(
+                    e.session, t.company, Money::fromRupees(100), Money::fromRupees(50));
+            } },
+        { "add a fund entry",
+            [](E &e, const S &t) {
+                FundEntry entry;
+                entry.type = QStringLiteral("in");
+                entry.account = QStringLiteral("cash");
+                entry.amount = Money::fromRupees(5);
+                return done(FundsService::addEntry(e.session, t.company, entry));
+            } },
+        { "remove a fund entry",
+            [](E &e, const S &t) {
+                return FundsService::removeEntry(e.session, t.company, e.entryOf(kExpenseSource, t.expense));
+            } },
+        { "delete a fund entry",
+            [](E &e, const S &t) {
+                return deleteFundEntry(e.session, t.company, e.entryOf(kExpenseSource, t.expense));
+            } },
+        { "new expense",
+            [](E &e, const S &t) {
+                expenses::Expense x = e.anExpense();
+                x.companyId = t.company;
+                return done(expenses::saveExpense(e.session, x));
+            } },
+        { "edit an expense",
+            [](E &e, const S &t) {
+                expenses::Expense x = e.anExpense();
+                x.id = t.expense;
+                x.amount = Money::fromRupees(350);
+                return done(expenses::saveExpense(e.session, x));
+            } },
+        { "delete an expense",
+            [](E &e, const S &t) { return done(expenses::deleteExpense(e.session, t.expense)); } },
+        { "expense with its entry",
+            [](E &e, const S &t) {
+                return expenses::deleteExpenseWithEntry(e.session, t.company, t.expense);
+            } },
+        { "payment",
+            [payment](E &e, const S &t) {
+                return done(
+                    payments::savePayment(e.session, payment(t.company, t.customer), QStringLiteral("Ravi")));
+            } },
+        { "payment to a party",
+            [payment](E &e, const S &t) {
+                return done(
+                    payments::savePayment(e.session, payment(e.company, t.customer), QStringLiteral("Ravi")));
+            } },
+        { "edit a payment",
+            [payment](E &e, const S &t) {
+                return done(payments::savePayment(
+                    e.session, payment(e.company, e.customer), QStringLiteral("Ravi"), t.payment));
+            } },
+        { "ledger payment",
+            [ledgerPayment](E &e, const S &t) {
+                return done(payments::recordPartyPayment(
+                    e.session, ledgerPayment(t.company, t.customer), QStringLiteral("Ravi")));
+            } },
+        { "ledger payment to a party",
+            [ledgerPayment](E &e, const S &t) {
+                return done(payments::recordPartyPayment(
+                    e.session, ledgerPayment(e.company, t.customer), QStringLiteral("Ravi")));
+            } },
+        { "delete a payment",
+            [](E &e, const S &t) { return done(payments::deletePartyPayment(e.session, t.payment)); } },
+        { "complete a payment",
+            [](E &e, const S &t) { return done(payments::markPaymentCompleted(e.session, t.payment)); } },
+        { "invoice",
+            [](E &e, const S &t) {
+                return done(saveDocument(e.session, invoiceKind(), e.draftIn(invoiceKind(), t)));
+            } },
+        { "invoice to a customer",
+            [](E &e, const S &t) {
+                DocumentDraft d = e.draftIn(invoiceKind(), e);
+                d.partyId = t.customer;
+                return done(saveDocument(e.session, invoiceKind(), d));
+            } },
+        { "invoice of an item",
+            [](E &e, const S &t) {
+                DocumentDraft d = e.draftIn(invoiceKind(), e);
+                d.lines.first().itemId = t.item;
+                return done(saveDocument(e.session, invoiceKind(), d));
+            } },
+        { "edit an invoice",
+            [](E &e, const S &t) {
+                DocumentDraft d = e.draftIn(invoiceKind(), e);
+                d.id = t.invoice;
+                return done(saveDocument(e.session, invoiceKind(), d));
+            } },
+        { "delete an invoice",
+            [](E &e, const S &t) {
+                return deleteDocument(e.session, invoiceKind(), e.row("sale_bills", t.invoice));
+            } },
+        { "credit note",
+            [](E &e, const S &t) {
+                return done(saveDocument(e.session, creditNoteKind(), e.draftIn(creditNoteKind(), t)));
+            } },
+        { "purchase bill",
+            [](E &e, const S &t) {
+                return done(saveDocument(e.session, purchaseBillKind(), e.draftIn(purchaseBillKind(), t)));
+            } },
+        { "purchase of an item",
+            [](E &e, const S &t) {
+                DocumentDraft d = e.draftIn(purchaseBillKind(), e);
+                d.lines.first().itemId = t.item;
+                return done(saveDocument(e.session, purchaseBillKind(), d));
+            } },
+        { "debit note",
+            [](E &e, const S &t) {
+                return done(saveDocument(e.session, debitNoteKind(), e.draftIn(debitNoteKind(), t)));
+            } },
+        { "delete a purchase bill",
+            [](E &e, const S &t) {
+                return deleteDocument(e.session, purchaseBillKind(), e.row("purchase_bills", t.purchase));
+            } },
     };
 }
 
@@ -616,6 +946,9 @@ private slots:
     void valuesTheFormsRefuse();
     void hugeTextsAreRefusedByTheirLength_data();
     void hugeTextsAreRefusedByTheirLength();
+    void anotherCompanyIsRefused_data();
+    void anotherCompanyIsRefused();
+    void aSharedWorkspaceIsManagedByItsAdmin();
 };
 
 void TestOwnerGuards::staffWithoutTheRightIsRefused_data()
@@ -698,6 +1031,55 @@ void TestOwnerGuards::hugeTextsAreRefusedByTheirLength()
     QCOMPARE(refused->code(), QStringLiteral("22001"));
     QVERIFY2(refused->message().startsWith("value too long for column"), qPrintable(refused->message()));
     QCOMPARE(env.state(), before);
+}
+
+void TestOwnerGuards::anotherCompanyIsRefused_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<ScopeCase> cases = scopeCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+// A staff member holding every right in the session's company, aimed at
+// another company (its id, or one of its rows by id, or a row carrying its
+// id): refused, with nothing written anywhere. The same call aimed at the
+// session's own company goes through, so the refusal is the company's alone.
+void TestOwnerGuards::anotherCompanyIsRefused()
+{
+    QFETCH(int, index);
+    const ScopeCase c = scopeCases().at(index);
+    GuardEnv env;
+    signInStaff(env, permissionsWithout({}));
+    const State before = env.state();
+
+    const std::optional<backend::BackendError> refused = failureOf(c.op(env, env.other));
+    QVERIFY2(refused, "the owner wrote to another company");
+    QCOMPARE(env.state(), before);
+
+    if (onServer() && !c.storesOnServer)
+        return;
+    awaitOrFail(c.op(env, env), "in the session's company");
+    QVERIFY(env.state() != before);
+}
+
+// The workspace list's rule: a company shared with the account as "Admin"
+// is renamed and deleted as the account's own ones are.
+void TestOwnerGuards::aSharedWorkspaceIsManagedByItsAdmin()
+{
+    GuardEnv env;
+    awaitOrFail(env.client->from("company_users")
+                    .update(Record { { "role", "Admin" } })
+                    .eq("id", env.other.member)
+                    .execute(),
+        "admin");
+    awaitOrFail(settings::renameCompany(env.session, env.other.company, "Renamed"), "rename");
+    QCOMPARE(
+        env.row("companies", env.other.company).value("company_name").toString(), QStringLiteral("Renamed"));
+    awaitOrFail(settings::deleteCompany(env.session, env.other.company), "delete");
+    QVERIFY(
+        awaitOrFail(env.client->from("companies").select("id").eq("id", env.other.company).execute(), "gone")
+            .isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOwnerGuards)

@@ -5,6 +5,7 @@
 #include "party_test_metatypes.h"
 #include "support/await.h"
 #include "support/deadlines.h"
+#include "support/owner_session.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -85,7 +86,7 @@ private Q_SLOTS:
         test::PartiesFixture fixture;
         const QString id = fixture.insertParty({ { "party_name", "Gone" }, { "party_type", "Customer" } });
         PartyFormState state = PartyFormState::forEdit(fixture.row("parties", id));
-        sorvik::test::await(deleteParty(Session(), id));
+        sorvik::test::await(deleteParty(test::ownerIn(fixture.companyId()), id));
         state.phone = "1";
         QVERIFY(test::failureOf(savePartyForm(state, fixture.companyId(), std::nullopt)));
         QVERIFY(fixture.row("parties", id).isEmpty());
@@ -96,7 +97,7 @@ private Q_SLOTS:
         test::PartiesFixture fixture;
         const QString id = fixture.insertParty({ { "party_name", "Billed" }, { "party_type", "Customer" } });
         fixture.insertSaleFor(id);
-        const auto refusal = test::failureOf(deleteParty(Session(), id));
+        const auto refusal = test::failureOf(deleteParty(test::ownerIn(fixture.companyId()), id));
         QVERIFY(refusal);
         QCOMPARE(refusal->code(), QStringLiteral("23503"));
         QCOMPARE(fixture.row("parties", id).value("party_name").toString(), QStringLiteral("Billed"));
@@ -109,16 +110,18 @@ private Q_SLOTS:
             { "phone_number", "98" }, { "address", "MG Road" }, { "gstin", "22AAAAA0000A1Z5" },
             { "dl_number", "MH-MZ1-123456" }, { "user_id", "user-1" }, { "balance", -250.5 } });
         const Record loaded = fixture.row("parties", id);
-        sorvik::test::await(deleteParty(Session(), id));
+        sorvik::test::await(deleteParty(test::ownerIn(fixture.companyId()), id));
         QVERIFY(fixture.row("parties", id).isEmpty());
 
-        sorvik::test::await(restoreParty(Session(), loaded));
+        sorvik::test::await(restoreParty(test::ownerIn(fixture.companyId()), loaded));
         const Record restored = fixture.row("parties", id);
         QCOMPARE(restored.value("dl_number").toString(), QStringLiteral("MH-MZ1-123456"));
         QCOMPARE(restored, loaded); // created_at too: the ledger's opening line keeps its date
 
         // A second undo of the same row is refused, not duplicated.
-        QCOMPARE(test::failureOf(restoreParty(Session(), loaded)).value_or(backend::BackendError({})).code(),
+        QCOMPARE(test::failureOf(restoreParty(test::ownerIn(fixture.companyId()), loaded))
+                     .value_or(backend::BackendError({}))
+                     .code(),
             QStringLiteral("23505"));
     }
 

@@ -597,16 +597,16 @@ private:
         return fitting.at(m_random.bounded(fitting.size()));
     }
 
-    static void postToParty(const QString &partyId, Money amount)
+    void postToParty(const QString &partyId, Money amount)
     {
         if (!partyId.isEmpty())
-            await(posted(partyId, amount));
+            await(posted(m_env.companyId(), partyId, amount));
     }
 
-    static QCoro::Task<void> posted(QString partyId, Money amount)
+    static QCoro::Task<void> posted(QString companyId, QString partyId, Money amount)
     {
         std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
-        auto postTask = postings::postToParty(*tx, partyId, amount); // outside co_await: g++ 12
+        auto postTask = postings::postToParty(*tx, companyId, partyId, amount); // outside co_await: g++ 12
         co_await postTask;
         co_await tx->commit();
     }

@@ -200,6 +200,8 @@ private slots:
         QCOMPARE(state->profile.country, QString("India"));
 
         state->profile.businessCategory = "Retail Pharmacy";
+        // The settings screen saves the company that is open.
+        AppGlobals::currentCompanyId = other;
         QVERIFY(!saveFailure(*state, other));
         const Record row
             = awaitOrFail(backend::backend().from("companies").select("*").eq("id", other).single(),

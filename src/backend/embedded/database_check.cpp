@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -116,7 +115,6 @@ public:
         m_stop = stop;
         if (!walPath.isEmpty() && logGrowth > 0) {
             m_wal = QFile::encodeName(walPath).toStdString();
-            m_shm = QFile::encodeName(walPath.chopped(4) + QStringLiteral("-shm")).toStdString();
             m_logGrowth = logGrowth;
         }
         m_watcher = std::jthread([this](std::stop_token checkDone) {
@@ -155,7 +153,7 @@ public:
     {
         QStringList answer;
         for (;;) {
-            m_logAtStart = logInUse();
+            m_logAtStart = logSize();
             m_gaveWay = false;
             m_checking = true;
             answer = lines(sql);
@@ -179,28 +177,16 @@ public:
 private:
     bool stopping() const { return m_stop && m_stop->load(); }
 
-    // The bytes of the log's frames in use, as the shared index beside it
-    // counts them (its header: the page size at 14, the last valid frame at
-    // 16, in the machine's own byte order); the log's size when that cannot
-    // be read. A checkpoint that starts the log again brings it back down.
-    qint64 logInUse() const
+    // The size of the log beside the file, by `stat` alone: SQLite owns the
+    // log and the shared index beside it, and a descriptor of ours closed on
+    // either would drop the locks SQLite holds on it for the whole process
+    // (README.md). A checkpoint starts the log again from its beginning
+    // without making the file smaller, so what the file grew by since the
+    // check began is what the check's snapshot kept from being checkpointed.
+    qint64 logSize() const
     {
         if (m_wal.empty())
             return 0;
-        if (std::FILE *index = std::fopen(m_shm.c_str(), "rb")) {
-            unsigned char header[20];
-            const bool read = std::fread(header, 1, sizeof header, index) == sizeof header;
-            std::fclose(index);
-            if (read) {
-                quint16 pageSize = 0;
-                quint32 frames = 0;
-                std::memcpy(&pageSize, header + 14, sizeof pageSize);
-                std::memcpy(&frames, header + 16, sizeof frames);
-                const qint64 page = pageSize == 1 ? 65536 : pageSize;
-                if (page >= 512)
-                    return qint64(frames) * (page + 24);
-            }
-        }
         std::error_code error;
         const auto size = std::filesystem::file_size(m_wal, error);
         return error ? 0 : qint64(size);
@@ -210,7 +196,7 @@ private:
     // go of it (once per run).
     bool logOutgrown()
     {
-        if (m_wal.empty() || !m_checking || m_gaveWay || logInUse() - m_logAtStart < m_logGrowth)
+        if (m_wal.empty() || !m_checking || m_gaveWay || logSize() - m_logAtStart < m_logGrowth)
             return false;
         m_gaveWay = true;
         return true;
@@ -253,7 +239,6 @@ private:
     const std::atomic_bool *m_stop = nullptr;
     // Set before the watcher starts; read by it.
     std::string m_wal;
-    std::string m_shm;
     qint64 m_logGrowth = 0;
     std::atomic<qint64> m_logAtStart = 0;
     std::atomic_bool m_checking = false;
@@ -373,7 +358,9 @@ void checkTheFileItself(const QString &path)
     if (info.size() == 0)
         unusable(path, QStringLiteral("the file is empty"));
     // The header says how many pages the file holds (when its counter marks
-    // the figure valid): fewer bytes than that is a file cut short.
+    // the figure valid): fewer bytes than that is a file cut short. Read
+    // here, with the log, before any connection of the program has the
+    // file open: from then on SQLite alone opens it (README.md).
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         unusable(path, QStringLiteral("the file cannot be read"));

@@ -12,14 +12,17 @@ namespace sorvik::backend::embedded {
 // would silently replace the business's data), a file SQLite does not
 // recognise, or one whose quick check finds damage. Reads only; the file is
 // left byte for byte as it was. A missing file passes (a first start).
-// Throws BackendError with code "database_unusable" and the reason.
+// Throws BackendError with code "database_unusable" and the reason. Runs
+// before any connection of the program opens the file: it reads the
+// file's header and the log beside it itself (README.md says why only then).
 void checkExistingDatabase(const QString &path);
 
 // The part of that check start-up waits for, which costs the same at any
 // size: the file itself, a header SQLite recognises, a readable schema and
 // the quick check of the small tables (companies, their users, settings and
 // kept totals). Gives the schema version the file holds (0 for a missing
-// file). Reads only; throws as checkExistingDatabase does.
+// file). Reads only; throws as checkExistingDatabase does, and runs when it
+// may.
 int checkDatabaseQuickly(const QString &path);
 
 // The quick check of the whole file on a read-only connection of its own,

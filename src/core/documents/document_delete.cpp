@@ -3,6 +3,8 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/company_columns.h"
+#include "core/company_scope.h"
 #include "core/documents/document_removal.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
@@ -15,8 +17,10 @@ namespace sorvik::documents {
 
 namespace {
 
-// The transaction rolls back in its destructor when a step throws.
-QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document, DeleteScope scope)
+// The transaction rolls back in its destructor when a step throws. A
+// document of another company than `companyId` is one that is gone.
+QCoro::Task<void> deleteOnce(
+    const DocumentKind *kind, backend::Record document, DeleteScope scope, QString companyId)
 {
     const QString id = records::textOf(document.value(QStringLiteral("id")));
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
@@ -27,12 +31,13 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
     const std::optional<backend::Record> header = co_await tx->from(kind->headerTable)
                                                       .select(storedHeaderColumns())
                                                       .eq(QStringLiteral("id"), id)
+                                                      .eq(backend::columns::CompanyRows::companyId, companyId)
                                                       .maybeSingle();
     if (!header)
         throw DeleteRefused(DeleteRefused::Reason::Gone, kind->deleteRefused);
     const StoredHeader stored = StoredHeader::fromRecord(*header);
     if (!stored.partyId.isEmpty())
-        co_await postings::readPartyBalance(*tx, stored.partyId);
+        co_await postings::readPartyBalance(*tx, companyId, stored.partyId);
 
     const backend::Records lines = co_await tx->from(kind->lineTable)
                                        .select(storedLineColumns(*kind))
@@ -70,7 +75,7 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
 
     const Money posted = applied(kind->balance, stored.total);
     if (!stored.partyId.isEmpty() && !posted.isZero())
-        co_await postings::postToParty(*tx, stored.partyId, -posted);
+        co_await postings::postToParty(*tx, companyId, stored.partyId, -posted);
 
     if (scope.removeItemsLeftUnused) {
         auto removeItemsTask = removeItemsLeftUnused(*tx, items);
@@ -114,9 +119,10 @@ QCoro::Task<void> deleteDocument(
 {
     requireAccess(session, kind.permissionArea, QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete ") + kind.permissionArea));
+    const QString company = sessionCompany(session);
     const DocumentKind *of = &kind;
     const std::function<QCoro::Task<void>()> attempt
-        = [of, document, scope] { return deleteOnce(of, document, scope); };
+        = [of, document, scope, company] { return deleteOnce(of, document, scope, company); };
     co_await backend::retryOnConflict(attempt);
 }
 

@@ -8,6 +8,7 @@
 #include "backend/schema/company_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/select_list.h"
+#include "core/company_scope.h"
 #include "core/documents/awaited_read.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
@@ -42,7 +43,8 @@ const QString kSavedCompany = backend::columns::CompanyRows::companyId;
 // stored document first, then the parties by id, then the items and
 // batches by id (the stock owner reads them in that order), then a new
 // document's number counter, and last the kept totals its rows move.
-QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
+QCoro::Task<std::optional<Money>> lockParties(
+    Transaction &tx, QString companyId, QStringList parties, QString balanceOf)
 {
     parties.removeAll(QString());
     parties.removeDuplicates();
@@ -50,7 +52,7 @@ QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parti
     // Sent together, in that order.
     std::vector<QCoro::Task<std::optional<Money>>> reads;
     for (const QString &party : std::as_const(parties))
-        reads.push_back(postings::readPartyBalance(tx, party));
+        reads.push_back(postings::readPartyBalance(tx, companyId, party));
     QList<Awaited<std::optional<Money>>> read;
     for (QCoro::Task<std::optional<Money>> &task : reads) {
         auto readTask = awaitKeepingFailure(std::move(task));
@@ -129,6 +131,8 @@ struct MovedGoods
 QCoro::Task<MovedGoods> moveGoods(
     Transaction &tx, const DocumentKind &kind, DocumentDraft draft, stock::StockMoves undone)
 {
+    stock::Receipt receipt;
+    receipt.companyId = draft.companyId.value_or(QString());
     MovedGoods out;
     out.moves = std::move(undone);
     std::optional<ReceivedGoods> received;
@@ -143,16 +147,19 @@ QCoro::Task<MovedGoods> moveGoods(
     // Items and batches before any row that moves a kept total (built
     // outside co_await: g++ 12).
     auto movesTask = received ? moveReceivedGoods(tx, std::move(*received), out.moves)
-                              : stock::applyStockMoves(tx, out.moves, stock::Receipt());
+                              : stock::applyStockMoves(tx, out.moves, receipt);
     out.applied = co_await movesTask;
     out.draft = std::move(draft);
     co_return out;
 }
 
 // `edited`: the header an edit wrote, for a look-up after a lost COMMIT.
+// The draft names its company: a stored document, party or item of
+// another company is one that is gone.
 QCoro::Task<SavedDocument> saveIn(
     Transaction &tx, const DocumentKind &kind, DocumentDraft draft, Record *edited)
 {
+    const QString companyId = draft.companyId.value_or(QString());
     SavedDocument saved;
     saved.totals = draftTotals(draft);
 
@@ -166,7 +173,11 @@ QCoro::Task<SavedDocument> saveIn(
         QString columns = storedHeaderColumns();
         if (!kind.numberColumn.isEmpty())
             columns = backend::selectList({ columns, kSavedCompany, kind.numberColumn });
-        row = co_await tx.from(kind.headerTable).select(columns).eq(kSavedId, saved.id).maybeSingle();
+        row = co_await tx.from(kind.headerTable)
+                  .select(columns)
+                  .eq(kSavedId, saved.id)
+                  .eq(kSavedCompany, companyId)
+                  .maybeSingle();
         // Deleted meanwhile: nothing may be written for a document that is gone.
         if (!row)
             throw BackendError(kind.goneOnEdit);
@@ -179,7 +190,7 @@ QCoro::Task<SavedDocument> saveIn(
     // the items and batches, then the number. The writer runs them back to
     // back, and the save waits once for them all.
     const QStringList parties { party, stored ? stored->partyId : QString() };
-    auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
+    auto lockTask = lockParties(tx, companyId, parties, party); // built before the co_await: g++ 12
     Awaited<std::optional<Money>> locked;
     // What the stored lines moved comes back.
     stock::StockMoves undone;
@@ -203,8 +214,6 @@ QCoro::Task<SavedDocument> saveIn(
         keepStoredBatches(draft, {}); // every line of a new document makes its batch
     }
     auto goodsTask = moveGoods(tx, kind, draft, std::move(undone));
-    const QString companyId
-        = draft.id ? records::textField(*row, kSavedCompany) : draft.companyId.value_or(QString());
     const std::optional<QString> storedNumber = draft.id && !kind.numberColumn.isEmpty()
         ? records::optionalTextField(*row, kind.numberColumn)
         : std::nullopt;
@@ -280,7 +289,7 @@ QCoro::Task<SavedDocument> saveIn(
         if (stored->partyId == party)
             posting = posting - storedPosting;
         else if (!stored->partyId.isEmpty() && !storedPosting.isZero())
-            co_await postings::postToParty(tx, stored->partyId, -storedPosting);
+            co_await postings::postToParty(tx, companyId, stored->partyId, -storedPosting);
 
         const Record header = headerWithKept(kind, kind.headerRow(draft, saved.totals, false), saved, cost);
         *edited = header;
@@ -319,9 +328,9 @@ QCoro::Task<SavedDocument> saveIn(
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)
-            co_await postings::postToPartyUnlessMoved(tx, party, *guard, posting);
+            co_await postings::postToPartyUnlessMoved(tx, companyId, party, *guard, posting);
         else if (!posting.isZero())
-            co_await postings::postToParty(tx, party, posting);
+            co_await postings::postToParty(tx, companyId, party, posting);
     }
 
     saved.number = draft.number.trimmed();
@@ -344,12 +353,12 @@ QString notKeptMessage()
 // kept. Without a party, only a row found is certain. Nothing when the
 // server cannot tell in time.
 QCoro::Task<std::optional<bool>> keptAfterLostCommit(
-    const DocumentKind *kind, QString party, QString id, QDeadlineTimer deadline)
+    const DocumentKind *kind, QString companyId, QString party, QString id, QDeadlineTimer deadline)
 {
     try {
         std::unique_ptr<Transaction> tx = co_await backend::backend().beginWithin(deadline);
         if (!party.isEmpty()) {
-            auto waitTask = postings::readPartyBalance(*tx, party);
+            auto waitTask = postings::readPartyBalance(*tx, companyId, party);
             co_await waitTask;
         }
         const Records found
@@ -425,8 +434,9 @@ QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draf
     // save, not for each of its answers.
     const QDeadlineTimer deadline = tx->deadline();
     tx.reset();
-    auto lookUp = saved.created ? keptAfterLostCommit(kind, draft.partyId, saved.id, deadline)
-                                : editKeptAfterLostCommit(kind, saved.id, edited, deadline);
+    auto lookUp = saved.created
+        ? keptAfterLostCommit(kind, draft.companyId.value_or(QString()), draft.partyId, saved.id, deadline)
+        : editKeptAfterLostCommit(kind, saved.id, edited, deadline);
     const std::optional<bool> kept = co_await lookUp;
     if (!kept)
         throw *unanswered;
@@ -445,6 +455,11 @@ QCoro::Task<SavedDocument> saveDocument(Session session, const DocumentKind &kin
     refuseLongDraftTexts(kind, draft);
     if (const std::optional<QString> problem = draftProblem(kind, draft))
         throw BackendError(*problem);
+    // The session's company, which a new document names; an edit may leave
+    // it out (it is written by the insert only).
+    if (draft.companyId || !draft.id)
+        requireSessionCompany(session, draft.companyId.value_or(QString()));
+    draft.companyId = sessionCompany(session);
     const DocumentKind *of = &kind;
     const std::function<QCoro::Task<SavedDocument>()> attempt = [of, draft] { return saveOnce(of, draft); };
     try {

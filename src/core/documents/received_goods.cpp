@@ -565,7 +565,8 @@ QCoro::Task<stock::AppliedMoves> moveReceivedGoods(
     const LineValues values = lineValues(draft);
     // The stock owner reads the items once, the code compared below
     // included; the purchases dated later are asked in the same flight.
-    const stock::Receipt receipt { std::move(received.batches), { kGoodsHsn } };
+    const stock::Receipt receipt { std::move(received.batches), { kGoodsHsn },
+        draft.companyId.value_or(QString()) };
     auto movesTask = stock::applyStockMoves(tx, std::move(moves), receipt); // outside co_await: g++ 12
     auto laterTask = boughtLater(tx, values.priced, draft.date.date().toString(Qt::ISODate));
     auto movesRead = awaitKeepingFailure(std::move(movesTask));

@@ -5,6 +5,7 @@
 #include "backend/schema/expense_columns.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
+#include "core/company_scope.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/permission_check.h"
@@ -46,7 +47,10 @@ QCoro::Task<backend::Records> writeRow(backend::Transaction &tx, const Expense &
     if (expense.id.isEmpty())
         query.insert(row).select();
     else
-        query.update(row).eq(WrittenColumns::id, expense.id).select();
+        query.update(row)
+            .eq(WrittenColumns::id, expense.id)
+            .eq(WrittenColumns::companyId, expense.companyId)
+            .select();
     auto writing = query.execute();
     co_return co_await writing;
 }
@@ -86,16 +90,17 @@ QCoro::Task<WrittenExpense> saveOnce(Expense expense)
     co_return WrittenExpense { stored, mirror };
 }
 
-// With a company, an expense already gone still loses its entries.
-QCoro::Task<WrittenExpense> deleteOnce(QString expenseId, QString companyId)
+// The company's expense alone goes. With `entriesWhenGone`, an expense
+// already gone still loses its entries.
+QCoro::Task<WrittenExpense> deleteOnce(QString expenseId, QString companyId, bool entriesWhenGone)
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
     backend::Query removal = tx->from(kExpensesTable);
-    removal.remove().eq(WrittenColumns::id, expenseId).select();
+    removal.remove().eq(WrittenColumns::id, expenseId).eq(WrittenColumns::companyId, companyId).select();
     auto removalTask = removal.execute();
     const backend::Records rows = co_await removalTask;
-    if (rows.isEmpty() && companyId.isEmpty())
+    if (rows.isEmpty() && !entriesWhenGone)
         throw backend::BackendError(deleteRefusedMessage());
     Expense stored;
     stored.id = expenseId;
@@ -132,6 +137,7 @@ QCoro::Task<Expense> saveExpense(Session session, Expense expense)
     if (expense.amount <= Money() || expense.amount > kMaxExpenseAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
     refuseStoredDate(QStringLiteral("Expense date"), expense.expenseDate);
+    requireSessionCompany(session, expense.companyId);
     const std::function<QCoro::Task<WrittenExpense>()> attempt = [expense] { return saveOnce(expense); };
     const WrittenExpense written = co_await backend::retryOnConflict(attempt);
     written.mirror.apply();
@@ -142,8 +148,9 @@ QCoro::Task<Expense> deleteExpense(Session session, QString expenseId)
 {
     requireAccess(session, permission::area::expenses, permission::action::remove,
         noPermissionTo(QStringLiteral("delete expenses")));
+    const QString company = sessionCompany(session);
     const std::function<QCoro::Task<WrittenExpense>()> attempt
-        = [expenseId] { return deleteOnce(expenseId, QString()); };
+        = [expenseId, company] { return deleteOnce(expenseId, company, false); };
     const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();
     co_return deleted.expense;
@@ -153,8 +160,9 @@ QCoro::Task<void> deleteExpenseWithEntry(Session session, QString companyId, QSt
 {
     requireAccess(session, permission::area::cashInHand, permission::action::remove,
         noPermissionTo(QStringLiteral("delete fund entries")));
+    requireSessionCompany(session, companyId);
     const std::function<QCoro::Task<WrittenExpense>()> attempt
-        = [expenseId, companyId] { return deleteOnce(expenseId, companyId); };
+        = [expenseId, companyId] { return deleteOnce(expenseId, companyId, true); };
     const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();
 }

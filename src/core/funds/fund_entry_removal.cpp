@@ -1,6 +1,7 @@
 #include "core/funds/fund_entry_removal.h"
 
 #include "backend/backend_client.h"
+#include "core/company_scope.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/funds_service.h"
 #include "core/payments/payment_writes.h"
@@ -26,6 +27,7 @@ QCoro::Task<void> deleteFundEntry(Session session, QString companyId, FundEntry 
 {
     requireAccess(session, permission::area::cashInHand, permission::action::remove,
         noPermissionTo(QStringLiteral("delete fund entries")));
+    requireSessionCompany(session, companyId);
     if (!entry.sourceType || entry.sourceType->isEmpty()) {
         auto removing = FundsService::removeEntry(session, companyId, entry);
         co_await removing;

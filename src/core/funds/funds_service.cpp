@@ -5,6 +5,7 @@
 #include "backend/schema/fund_columns.h"
 #include "backend/schema/totals_columns.h"
 #include "backend/text_length_check.h"
+#include "core/company_scope.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
@@ -338,6 +339,7 @@ QCoro::Task<void> FundsService::saveOpenings(
 {
     requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("edit"),
         noPermissionTo(QStringLiteral("set opening balances")));
+    requireSessionCompany(session, companyId);
     for (const auto &[amount, name] : { std::pair { openingBank, QStringLiteral("Opening Bank") },
              std::pair { openingCash, QStringLiteral("Opening Cash") } }) {
         const QString problem = fundAmountProblem(amount, fundOpeningField(name));
@@ -357,6 +359,7 @@ QCoro::Task<FundEntry> FundsService::addEntry(Session session, QString companyId
 {
     requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("create"),
         noPermissionTo(QStringLiteral("add fund entries")));
+    requireSessionCompany(session, companyId);
     const QString none;
     backend::refuseLongTexts(kEntriesTable,
         { { fund_keys::kType, entry.type.value_or(none) },
@@ -386,6 +389,7 @@ QCoro::Task<void> FundsService::removeEntry(Session session, QString companyId, 
 {
     requireAccess(session, QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
         noPermissionTo(QStringLiteral("delete fund entries")));
+    requireSessionCompany(session, companyId);
     backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
     if (!entry.id.isEmpty()) {
         query.eq(kId, entry.id);

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "backend/schema/item_columns.h"
+#include "core/company_scope.h"
 #include "core/documents/goods_cost.h"
 #include "core/items/item_guards.h"
 #include "core/opening_batch.h"
@@ -25,6 +26,8 @@ const QString kItemsTable = backend::columns::Items::table;
 const QString kBatchesTable = backend::columns::Batches::table;
 const QString kBatchPrice = backend::columns::Batches::purchasePrice;
 const QString kBatchItem = backend::columns::Batches::itemId;
+const QString kBatchCompany = backend::columns::Batches::companyId;
+const QString kItemCompany = backend::columns::Items::companyId;
 // Ran into another machine's save: the whole edit runs again.
 const QString kNamedMeanwhile = QStringLiteral("40001");
 
@@ -45,10 +48,24 @@ QCoro::Task<T> inItemTransaction(QString itemId, std::function<QCoro::Task<T>(Tr
     co_return co_await backend::retryOnConflict(attempt);
 }
 
-// The item, then its batches by id (as the stock owner reads them).
-QCoro::Task<void> lockItemAndBatches(Transaction &tx, QString itemId)
+// The item, when it is one of the company's; an item of another company
+// is refused as one that is gone.
+QCoro::Task<void> lockCompanyItem(Transaction &tx, QString itemId, QString companyId)
 {
-    co_await tx.from(kItemsTable).select(kBatchWriteId).eq(kBatchWriteId, itemId).execute();
+    const Records items = co_await tx.from(kItemsTable)
+                              .select(kBatchWriteId)
+                              .eq(kBatchWriteId, itemId)
+                              .eq(kItemCompany, companyId)
+                              .execute();
+    if (items.isEmpty())
+        throw BackendError(QStringLiteral("The item no longer exists."));
+}
+
+// The item, then its batches by id (as the stock owner reads them).
+QCoro::Task<void> lockItemAndBatches(Transaction &tx, QString itemId, QString companyId)
+{
+    auto itemTask = lockCompanyItem(tx, itemId, companyId); // outside co_await: g++ 12
+    co_await itemTask;
     co_await tx.from(kBatchesTable)
         .select(kBatchWriteId)
         .eq(kBatchItem, itemId)
@@ -77,9 +94,12 @@ QCoro::Task<Record> addItemBatch(Session session, QString itemId, Record batch)
 {
     requireInventoryAccess(session, permission::action::create);
     refuseBatchRow(batch, QDate::currentDate());
+    const QString company = requireSessionCompanyRow(session, batch);
     batch.insert(kBatchItem, itemId);
     const std::function<QCoro::Task<Record>(Transaction &)> write
-        = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {
+        = [itemId, batch, company](Transaction &tx) -> QCoro::Task<Record> {
+        auto itemTask = lockCompanyItem(tx, itemId, company); // outside co_await: g++ 12
+        co_await itemTask;
         co_await stock::keepStockOutsideBatches(tx, itemId);
         co_return co_await tx.from(kBatchesTable).insert(batch).select().single();
     };
@@ -90,12 +110,14 @@ QCoro::Task<Record> saveItemBatch(Session session, QString itemId, QString batch
 {
     requireInventoryAccess(session, permission::action::edit);
     refuseBatchRow(changes, QDate::currentDate());
+    refuseCompanyChange(session, changes);
+    const QString company = sessionCompany(session);
     // What the documents of this batch cost follows its price.
     const bool reprices = changes.contains(kBatchPrice);
     // The documents to lock first, kept from one try to the next.
     auto held = std::make_shared<documents::CostedDocuments>();
     const std::function<QCoro::Task<Record>()> attempt
-        = [itemId, batchId, changes, reprices, held]() -> QCoro::Task<Record> {
+        = [itemId, batchId, changes, reprices, held, company]() -> QCoro::Task<Record> {
         std::unique_ptr<Transaction> transaction = co_await backend::backend().begin();
         Transaction &tx = *transaction;
         // The one lock order of every writer: the documents, then the
@@ -106,7 +128,7 @@ QCoro::Task<Record> saveItemBatch(Session session, QString itemId, QString batch
             auto lockTask = documents::lockCostedDocuments(tx, *held);
             co_await lockTask;
         }
-        auto itemTask = lockItemAndBatches(tx, itemId);
+        auto itemTask = lockItemAndBatches(tx, itemId, company);
         co_await itemTask;
         documents::CostedDocuments naming;
         if (reprices) {
@@ -121,8 +143,12 @@ QCoro::Task<Record> saveItemBatch(Session session, QString itemId, QString batch
                 throw BackendError(QStringLiteral("New bills named the batch meanwhile."), kNamedMeanwhile);
             }
         }
-        const Records written
-            = co_await tx.from(kBatchesTable).update(changes).eq(kBatchWriteId, batchId).select().execute();
+        const Records written = co_await tx.from(kBatchesTable)
+                                    .update(changes)
+                                    .eq(kBatchWriteId, batchId)
+                                    .eq(kBatchCompany, company)
+                                    .select()
+                                    .execute();
         if (written.isEmpty())
             throw BackendError(QStringLiteral("The batch no longer exists."));
         if (reprices) {
@@ -139,14 +165,22 @@ QCoro::Task<Record> saveItemBatch(Session session, QString itemId, QString batch
 QCoro::Task<void> deleteItemBatch(Session session, QString itemId, QString batchId)
 {
     requireInventoryAccess(session, permission::action::remove);
+    const QString company = sessionCompany(session);
     const std::function<QCoro::Task<bool>(Transaction &)> write
-        = [itemId, batchId](Transaction &tx) -> QCoro::Task<bool> {
+        = [itemId, batchId, company](Transaction &tx) -> QCoro::Task<bool> {
         // The one lock order of every writer: the item, then its batches by
         // id, and only then the batch goes; removing it first would hold the
         // batch while waiting for the item a save holds on its way to it.
-        auto lockTask = lockItemAndBatches(tx, itemId); // outside co_await: g++ 12
+        auto lockTask = lockItemAndBatches(tx, itemId, company); // outside co_await: g++ 12
         co_await lockTask;
-        co_await tx.from(kBatchesTable).remove().eq(kBatchWriteId, batchId).execute();
+        // A batch of another company is refused; one already gone is no error.
+        auto checkTask = refuseRowsOfOtherCompanies(tx.from(kBatchesTable), { batchId }, company);
+        co_await checkTask;
+        co_await tx.from(kBatchesTable)
+            .remove()
+            .eq(kBatchWriteId, batchId)
+            .eq(kBatchCompany, company)
+            .execute();
         co_return true;
     };
     co_await inItemTransaction(itemId, write, stock::WithoutBatches::HoldsNothing);
@@ -156,10 +190,16 @@ QCoro::Task<Record> saveItemMaster(Session session, QString itemId, Record chang
 {
     requireInventoryAccess(session, permission::action::edit);
     refuseItemRow(changes, false);
+    refuseCompanyChange(session, changes);
+    const QString company = sessionCompany(session);
     const std::function<QCoro::Task<Record>(Transaction &)> write
-        = [itemId, changes](Transaction &tx) -> QCoro::Task<Record> {
-        const Records written
-            = co_await tx.from(kItemsTable).update(changes).eq(kBatchWriteId, itemId).select().execute();
+        = [itemId, changes, company](Transaction &tx) -> QCoro::Task<Record> {
+        const Records written = co_await tx.from(kItemsTable)
+                                    .update(changes)
+                                    .eq(kBatchWriteId, itemId)
+                                    .eq(kItemCompany, company)
+                                    .select()
+                                    .execute();
         if (written.isEmpty())
             throw BackendError(QStringLiteral("The item no longer exists."));
         co_return written.first();

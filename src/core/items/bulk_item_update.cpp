@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "backend/schema/item_columns.h"
+#include "core/company_scope.h"
 #include "core/items/item_guards.h"
 #include "core/items/item_writes.h"
 #include "core/permission_names.h"
@@ -18,14 +19,21 @@ const QString kBulkItemId = QStringLiteral("id");
 // Ids per statement, well inside the bound parameters a statement may hold.
 constexpr qsizetype kIdsPerUpdate = 500;
 
-QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue value)
+QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue value, QString companyId)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
+    // All the items change or none does: one of another company refuses them all.
+    auto checking = refuseRowsOfOtherCompanies(tx.from(kBulkItems), itemIds, companyId);
+    co_await checking;
     const backend::Record change { { column, value } };
     for (qsizetype from = 0; from < itemIds.size(); from += kIdsPerUpdate) {
         const QJsonArray ids = QJsonArray::fromStringList(itemIds.mid(from, kIdsPerUpdate));
-        co_await tx.from(kBulkItems).update(change).in(kBulkItemId, ids).execute();
+        co_await tx.from(kBulkItems)
+            .update(change)
+            .in(kBulkItemId, ids)
+            .eq(backend::columns::Items::companyId, companyId)
+            .execute();
     }
     co_await tx.commit();
 }
@@ -44,12 +52,13 @@ void refuseBulkEdit(const Session &session, const QString &column, const QJsonVa
 QCoro::Task<void> setOnItems(Session session, QStringList itemIds, QString column, QJsonValue value)
 {
     refuseBulkEdit(session, column, value);
+    const QString company = sessionCompany(session);
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
     if (itemIds.isEmpty())
         co_return;
     const std::function<QCoro::Task<void>()> attempt
-        = [itemIds, column, value] { return setOnItemsOnce(itemIds, column, value); };
+        = [itemIds, column, value, company] { return setOnItemsOnce(itemIds, column, value, company); };
     co_await backend::retryOnConflict(attempt);
 }
 

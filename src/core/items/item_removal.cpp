@@ -5,6 +5,7 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/select_list.h"
+#include "core/company_scope.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "core/items/item_guards.h"
@@ -22,6 +23,7 @@ namespace {
 const QString kRemovalItems = backend::columns::Items::table;
 const QString kRemovalBatches = backend::columns::Batches::table;
 const QString kRemovalId = QStringLiteral("id");
+const QString kRemovalCompany = backend::columns::Items::companyId;
 // Lines of every kind name their item and batch alike.
 const QString kRemovalItemId = backend::columns::SaleBillItems::itemId;
 const QString kRemovalBatchId = backend::columns::SaleBillItems::batchId;
@@ -34,7 +36,7 @@ QJsonArray removalIdArray(const QStringList &ids)
     return QJsonArray::fromStringList(ids);
 }
 
-QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem)
+QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem, QString companyId)
 {
     const QString itemId = loadedItem.value(kRemovalId).toString();
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
@@ -45,11 +47,13 @@ QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem)
     // row is already gone.
     const std::optional<backend::Record> stored
         = co_await tx.from(kRemovalItems).select().eq(kRemovalId, itemId).maybeSingle();
+    if (stored && records::textOf(stored->value(kRemovalCompany)) != companyId)
+        throw backend::BackendError(otherCompanyRefusal(), QStringLiteral("42501"));
     snapshot.item = stored.value_or(loadedItem);
     snapshot.batches = co_await tx.from(kRemovalBatches).select().eq(kRemovalItemId, itemId).execute();
 
     co_await tx.from(kRemovalBatches).remove().eq(kRemovalItemId, itemId).execute();
-    co_await tx.from(kRemovalItems).remove().eq(kRemovalId, itemId).execute();
+    co_await tx.from(kRemovalItems).remove().eq(kRemovalId, itemId).eq(kRemovalCompany, companyId).execute();
     co_await tx.commit();
     co_return snapshot;
 }
@@ -86,10 +90,13 @@ QCoro::Task<QSet<QString>> itemsOnLines(backend::Transaction &tx, QStringList it
     co_return used;
 }
 
-QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
+QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds, QString companyId)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
+    // All of them go or none: one of another company refuses them all.
+    auto checking = refuseRowsOfOtherCompanies(tx.from(kRemovalItems), itemIds, companyId);
+    co_await checking;
     ItemsRemoval removal;
     QCoro::Task<QSet<QString>> finding = itemsOnLines(tx, itemIds);
     const QSet<QString> used = co_await std::move(finding);
@@ -114,7 +121,11 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
     if (!free.isEmpty()) {
         const QJsonArray freeIds = removalIdArray(free);
         co_await tx.from(kRemovalBatches).remove().in(kRemovalItemId, freeIds).execute();
-        co_await tx.from(kRemovalItems).remove().in(kRemovalId, freeIds).execute();
+        co_await tx.from(kRemovalItems)
+            .remove()
+            .in(kRemovalId, freeIds)
+            .eq(kRemovalCompany, companyId)
+            .execute();
     }
     co_await tx.commit();
     removal.deleted = int(free.size());
@@ -127,8 +138,9 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
 QCoro::Task<RemovedItem> removeItem(Session session, backend::Record loadedItem)
 {
     requireInventoryAccess(session, permission::action::remove);
+    const QString company = requireSessionCompanyRow(session, loadedItem);
     const std::function<QCoro::Task<RemovedItem>()> attempt
-        = [loadedItem] { return removeItemOnce(loadedItem); };
+        = [loadedItem, company] { return removeItemOnce(loadedItem, company); };
     co_return co_await backend::retryOnConflict(attempt);
 }
 
@@ -136,6 +148,9 @@ QCoro::Task<void> restoreItem(Session session, RemovedItem snapshot)
 {
     // The undo of a delete: it asks the right the delete asked.
     requireInventoryAccess(session, permission::action::remove);
+    requireSessionCompanyRow(session, snapshot.item);
+    for (const backend::Record &batch : std::as_const(snapshot.batches))
+        requireSessionCompanyRow(session, batch);
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
     co_await tx.from(kRemovalItems).insert(snapshot.item).select(kRemovalId).single();
@@ -147,9 +162,11 @@ QCoro::Task<void> restoreItem(Session session, RemovedItem snapshot)
 QCoro::Task<ItemsRemoval> removeItems(Session session, QStringList itemIds)
 {
     requireInventoryAccess(session, permission::action::remove);
+    const QString company = sessionCompany(session);
     itemIds.removeAll(QString());
     itemIds.removeDuplicates();
-    const std::function<QCoro::Task<ItemsRemoval>()> attempt = [itemIds] { return removeItemsOnce(itemIds); };
+    const std::function<QCoro::Task<ItemsRemoval>()> attempt
+        = [itemIds, company] { return removeItemsOnce(itemIds, company); };
     co_return co_await backend::retryOnConflict(attempt);
 }
 

@@ -7,6 +7,7 @@
 #include "backend/conflict_retry.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
+#include "core/company_scope.h"
 #include "core/opening_batch.h"
 #include "core/permission_names.h"
 #include "core/stock_movements.h"
@@ -101,6 +102,9 @@ QCoro::Task<QString> createItem(Session session, backend::Record item, backend::
     const QDate today = QDate::currentDate();
     for (const backend::Record &batch : std::as_const(batches))
         refuseBatchRow(batch, today);
+    requireSessionCompanyRow(session, item);
+    for (const backend::Record &batch : std::as_const(batches))
+        requireSessionCompanyRow(session, batch);
     const std::function<QCoro::Task<QString>()> attempt
         = [item, batches] { return createItemOnce(item, batches); };
     co_return co_await backend::retryOnConflict(attempt);
@@ -115,6 +119,10 @@ QCoro::Task<ImportedItem> importItem(Session session, QString companyId, backend
     refuseItemRow(item, true);
     if (batch)
         refuseBatchRow(*batch, QDate::currentDate());
+    requireSessionCompany(session, companyId);
+    requireSessionCompanyRow(session, item);
+    if (batch)
+        requireSessionCompanyRow(session, *batch);
     const std::function<QCoro::Task<ImportedItem>()> attempt
         = [companyId, item, batch, held] { return importItemOnce(companyId, item, batch, held); };
     co_return co_await backend::retryOnConflict(attempt);

@@ -4,6 +4,7 @@
 #include "backend/conflict_retry.h"
 #include "backend/schema/party_columns.h"
 #include "backend/text_length_check.h"
+#include "core/company_scope.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
 
@@ -81,12 +82,17 @@ QCoro::Task<QString> saveParty(Session session, std::optional<QString> partyId, 
 {
     requirePartiesAccess(session, partyId ? permission::action::edit : permission::action::create);
     refuseProblem(row, !partyId);
+    if (partyId)
+        refuseCompanyChange(session, row);
+    else
+        requireSessionCompanyRow(session, row);
+    const QString company = sessionCompany(session);
     // On a shared server a deadlock with another machine's save undoes the
     // write whole; it then runs again.
-    auto writing = writeWithRetry([row, partyId](backend::Transaction &tx) {
+    auto writing = writeWithRetry([row, partyId, company](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         if (partyId)
-            query.update(row).eq(Parties::id, *partyId).select(Parties::id);
+            query.update(row).eq(Parties::id, *partyId).eq(Parties::companyId, company).select(Parties::id);
         else
             query.insert(row).select(Parties::id);
         return query;
@@ -106,6 +112,7 @@ QCoro::Task<records::Party> addParty(Session session, backend::Record row)
         && !session.allows(area::sales, action::edit))
         requirePartiesAccess(session, action::create);
     refuseProblem(row, true);
+    requireSessionCompanyRow(session, row);
     auto writing = writeWithRetry([row](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         query.insert(row).select(QStringLiteral("*"));
@@ -126,9 +133,10 @@ QCoro::Task<PartyDetails> updatePartyDetails(Session session, QString partyId, P
     const PartyDetails stored = details.trimmed();
     const backend::Record row = stored.toRecord();
     refuseProblem(row, false);
-    auto writing = writeWithRetry([row, partyId](backend::Transaction &tx) {
+    const QString company = sessionCompany(session);
+    auto writing = writeWithRetry([row, partyId, company](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
-        query.update(row).eq(Parties::id, partyId).select(Parties::id);
+        query.update(row).eq(Parties::id, partyId).eq(Parties::companyId, company).select(Parties::id);
         return query;
     });
     const backend::Records written = co_await writing;
@@ -140,9 +148,13 @@ QCoro::Task<PartyDetails> updatePartyDetails(Session session, QString partyId, P
 QCoro::Task<void> deleteParty(Session session, QString partyId)
 {
     requirePartiesAccess(session, permission::action::remove);
-    auto writing = writeWithRetry([partyId](backend::Transaction &tx) {
+    const QString company = sessionCompany(session);
+    // A party of another company is refused; one already gone is no error.
+    auto checking = refuseRowsOfOtherCompanies(backend::backend().from(Parties::table), { partyId }, company);
+    co_await checking;
+    auto writing = writeWithRetry([partyId, company](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
-        query.remove().eq(Parties::id, partyId);
+        query.remove().eq(Parties::id, partyId).eq(Parties::companyId, company);
         return query;
     });
     co_await writing;
@@ -152,6 +164,7 @@ QCoro::Task<void> restoreParty(Session session, backend::Record loadedRow)
 {
     // The undo of a delete: it asks the right the delete asked.
     requirePartiesAccess(session, permission::action::remove);
+    requireSessionCompanyRow(session, loadedRow);
     auto writing = writeWithRetry([loadedRow](backend::Transaction &tx) {
         backend::Query query = tx.from(Parties::table);
         query.insert(loadedRow);

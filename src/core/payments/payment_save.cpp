@@ -7,6 +7,7 @@
 #include "backend/select_list.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
+#include "core/company_scope.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
@@ -39,15 +40,20 @@ struct PaymentWrite
 };
 
 // Writes the row through the column fallback; the rows the database gave
-// back, none when it refused too many columns.
-QCoro::Task<Records> writePaymentRow(Transaction &tx, Record row, std::optional<QString> paymentId)
+// back, none when it refused too many columns. An edit writes the
+// company's payment alone.
+QCoro::Task<Records> writePaymentRow(
+    Transaction &tx, Record row, QString companyId, std::optional<QString> paymentId)
 {
     auto written = std::make_shared<Records>();
     Transaction *in = &tx;
-    const WriteAttempt attempt = [in, paymentId, written](Record values) -> QCoro::Task<void> {
+    const WriteAttempt attempt = [in, companyId, paymentId, written](Record values) -> QCoro::Task<void> {
         backend::Query query = in->from(kPayments);
         if (paymentId)
-            query.update(values).eq(SavedPayments::id, *paymentId).select();
+            query.update(values)
+                .eq(SavedPayments::id, *paymentId)
+                .eq(SavedPayments::companyId, companyId)
+                .select();
         else
             query.insert(values).select();
         *written = co_await query.execute();
@@ -80,6 +86,7 @@ QCoro::Task<PaymentWrite> saveOnce(
         const std::optional<Record> row = co_await tx->from(kPayments)
                                               .select(QStringLiteral("*"))
                                               .eq(SavedPayments::id, *paymentId)
+                                              .eq(SavedPayments::companyId, draft.companyId)
                                               .maybeSingle();
         if (!row)
             throw BackendError(kUpdateFailedMessage);
@@ -95,7 +102,7 @@ QCoro::Task<PaymentWrite> saveOnce(
     parties.removeDuplicates();
     parties.sort();
     for (const QString &party : std::as_const(parties)) {
-        auto lockTask = postings::readPartyBalance(*tx, party);
+        auto lockTask = postings::readPartyBalance(*tx, draft.companyId, party);
         co_await lockTask;
     }
 
@@ -121,7 +128,7 @@ QCoro::Task<PaymentWrite> saveOnce(
     auto claimTask = documents::claimNumber(*tx, receiptSeries(), request);
     const QString receipt = co_await claimTask;
 
-    auto writeTask = writePaymentRow(*tx, paymentFormRow(draft, receipt), paymentId);
+    auto writeTask = writePaymentRow(*tx, paymentFormRow(draft, receipt), draft.companyId, paymentId);
     const Records rows = co_await writeTask;
     if (rows.isEmpty())
         throw BackendError(paymentId ? kUpdateFailedMessage : kRecordFailedMessage);
@@ -131,19 +138,19 @@ QCoro::Task<PaymentWrite> saveOnce(
     // another party gives the old one its effect back.
     if (before && !before->partyId.isEmpty() && before->partyId != stored.partyId) {
         if (!before->move().isZero()) {
-            auto giveBack = postings::postToParty(*tx, before->partyId, -before->move());
+            auto giveBack = postings::postToParty(*tx, draft.companyId, before->partyId, -before->move());
             co_await giveBack;
         }
-        auto postNew = postings::postToParty(*tx, stored.partyId, stored.move());
+        auto postNew = postings::postToParty(*tx, draft.companyId, stored.partyId, stored.move());
         co_await postNew;
     } else {
         const Money change = stored.move() - (before ? before->move() : Money());
         if (!change.isZero()) {
-            auto postChange = postings::postToParty(*tx, stored.partyId, change);
+            auto postChange = postings::postToParty(*tx, draft.companyId, stored.partyId, change);
             co_await postChange;
         }
     }
-    auto balanceTask = postings::readPartyBalance(*tx, stored.partyId);
+    auto balanceTask = postings::readPartyBalance(*tx, draft.companyId, stored.partyId);
     const std::optional<Money> balance = co_await balanceTask;
     if (!balance)
         throw BackendError(QStringLiteral("The party of this payment no longer exists."));
@@ -163,14 +170,17 @@ struct Completed
     FundsMirrorChange mirror;
 };
 
-QCoro::Task<Completed> completeOnce(QString paymentId)
+QCoro::Task<Completed> completeOnce(QString paymentId, QString companyId)
 {
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
     // Built before the co_await: g++ 12 mishandles temporaries inside one.
     const QString columns = backend::selectList(
         { QStringLiteral("*"), backend::embedded(SavedParties::table, { SavedParties::partyName }) });
-    const std::optional<Record> row
-        = co_await tx->from(kPayments).select(columns).eq(SavedPayments::id, paymentId).maybeSingle();
+    const std::optional<Record> row = co_await tx->from(kPayments)
+                                          .select(columns)
+                                          .eq(SavedPayments::id, paymentId)
+                                          .eq(SavedPayments::companyId, companyId)
+                                          .maybeSingle();
     if (!row)
         throw BackendError(kUpdateFailedMessage);
     const PartyPayment current = PartyPayment::fromRecord(*row);
@@ -181,7 +191,7 @@ QCoro::Task<Completed> completeOnce(QString paymentId)
     for (const QString &column :
         { SavedPayments::paymentStatus, SavedPayments::transferStatus, SavedPayments::status })
         change.insert(column, kStatusCompleted);
-    auto writeTask = writePaymentRow(*tx, change, paymentId);
+    auto writeTask = writePaymentRow(*tx, change, companyId, paymentId);
     const Records rows = co_await writeTask;
     if (rows.isEmpty())
         throw BackendError(kUpdateFailedMessage);
@@ -244,6 +254,7 @@ QCoro::Task<SavedPayment> savePayment(
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
     refuseStoredDate(QStringLiteral("Payment date"), draft.paymentDate);
+    requireSessionCompany(session, draft.companyId);
     const std::function<QCoro::Task<PaymentWrite>()> attempt
         = [draft, partyName, paymentId] { return saveOnce(draft, partyName, paymentId); };
     // Another machine may take a proposed number between the claim and the
@@ -272,7 +283,9 @@ QCoro::Task<PartyPayment> markPaymentCompleted(Session session, QString paymentI
 {
     requireAccess(session, permission::area::paymentLogs, permission::action::edit,
         noPermissionTo(QStringLiteral("complete payments")));
-    const std::function<QCoro::Task<Completed>()> attempt = [paymentId] { return completeOnce(paymentId); };
+    const QString company = sessionCompany(session);
+    const std::function<QCoro::Task<Completed>()> attempt
+        = [paymentId, company] { return completeOnce(paymentId, company); };
     const Completed completed = co_await backend::retryOnConflict(attempt);
     completed.mirror.apply();
     co_return completed.payment;

@@ -4,8 +4,10 @@
 #include "backend/conflict_retry.h"
 #include "backend/schema/party_columns.h"
 #include "backend/schema/payment_columns.h"
+#include "backend/select_list.h"
 #include "backend/text_length_check.h"
 #include "core/column_fallback.h"
+#include "core/company_scope.h"
 #include "core/date_bounds.h"
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
@@ -39,9 +41,9 @@ QCoro::Task<Written> recordOnce(PartyPayment payment, std::optional<QString> par
         throw backend::BackendError(QStringLiteral("The payment was not saved."));
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
 
-    auto postTask = postings::postToParty(*tx, stored.partyId, stored.move());
+    auto postTask = postings::postToParty(*tx, stored.companyId, stored.partyId, stored.move());
     co_await postTask;
-    auto balanceTask = postings::readPartyBalance(*tx, stored.partyId);
+    auto balanceTask = postings::readPartyBalance(*tx, stored.companyId, stored.partyId);
     const std::optional<Money> balance = co_await balanceTask;
     auto keepTask = keepBalanceAfter(*tx, stored.id, balance.value_or(Money()));
     co_await keepTask;
@@ -62,27 +64,28 @@ struct Deleted
     FundsMirrorChange mirror;
 };
 
-QCoro::Task<Deleted> deleteOnce(QString paymentId)
+QCoro::Task<Deleted> deleteOnce(QString paymentId, QString companyId)
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
     // The payment, then its party, before the delete moves the kept totals:
     // the order a save keeps.
-    auto readTask = tx->from(PaymentColumns::table)
-                        .select(PaymentColumns::partyId)
-                        .eq(PaymentColumns::id, paymentId)
-                        .maybeSingle();
+    const QString columns = backend::selectList({ PaymentColumns::partyId, PaymentColumns::companyId });
+    auto readTask
+        = tx->from(PaymentColumns::table).select(columns).eq(PaymentColumns::id, paymentId).maybeSingle();
     const std::optional<backend::Record> held = co_await readTask;
     if (!held)
         co_return Deleted {}; // already gone: nothing to take back
+    if (held->value(PaymentColumns::companyId).toString() != companyId)
+        throw backend::BackendError(otherCompanyRefusal(), QStringLiteral("42501"));
     const QString heldParty = held->value(PaymentColumns::partyId).toString();
     if (!heldParty.isEmpty()) {
-        auto lockTask = postings::readPartyBalance(*tx, heldParty);
+        auto lockTask = postings::readPartyBalance(*tx, companyId, heldParty);
         co_await lockTask;
     }
 
     backend::Query removal = tx->from(PaymentColumns::table);
-    removal.remove().eq(PaymentColumns::id, paymentId).select();
+    removal.remove().eq(PaymentColumns::id, paymentId).eq(PaymentColumns::companyId, companyId).select();
     auto removalTask = removal.execute();
     const backend::Records rows = co_await removalTask;
     if (rows.isEmpty())
@@ -90,7 +93,7 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
 
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
     if (!stored.partyId.isEmpty() && !stored.move().isZero()) {
-        auto postTask = postings::postToParty(*tx, stored.partyId, -stored.move());
+        auto postTask = postings::postToParty(*tx, companyId, stored.partyId, -stored.move());
         co_await postTask;
     }
     auto fundTask = FundsService::removeSourceEntry(stored.companyId, stored.id, kPaymentSource, tx.get());
@@ -132,6 +135,7 @@ QCoro::Task<RecordedPayment> recordPartyPayment(
     if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
     refuseStoredDate(QStringLiteral("Payment date"), payment.paymentDate);
+    requireSessionCompany(session, payment.companyId);
     const std::function<QCoro::Task<Written>()> attempt
         = [payment, partyName] { return recordOnce(payment, partyName); };
     const Written written = co_await backend::retryOnConflict(attempt);
@@ -143,7 +147,9 @@ QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(Session session, QSt
 {
     requireAccess(session, permission::area::parties, permission::action::remove,
         noPermissionTo(QStringLiteral("delete payments")));
-    const std::function<QCoro::Task<Deleted>()> attempt = [paymentId] { return deleteOnce(paymentId); };
+    const QString company = sessionCompany(session);
+    const std::function<QCoro::Task<Deleted>()> attempt
+        = [paymentId, company] { return deleteOnce(paymentId, company); };
     const Deleted deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();
     co_return deleted.payment;

@@ -6,6 +6,7 @@
 #include "backend/text_length_check.h"
 #include "core/bill_settings_service.h"
 #include "core/column_fallback.h"
+#include "core/company_scope.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
 #include "core/settings/settings_failure.h"
@@ -17,6 +18,7 @@ namespace sorvik::settings {
 namespace {
 
 using Companies = backend::columns::Companies;
+using CompanyUsers = backend::columns::CompanyUsers;
 const QString kCompanyIdColumn = backend::columns::CompanyRows::companyId;
 
 // An update that changes no row did not save: the company is gone.
@@ -38,6 +40,36 @@ QCoro::Task<void> upsertSettingsRow(backend::Transaction &tx, QString table, bac
     co_await writing;
 }
 
+// The workspace list's rule: the account renames and deletes its own
+// companies, and those shared with it (a staff row carrying its e-mail
+// address) as "Admin". False for a company that is gone; throws (42501)
+// for one the account may not manage.
+QCoro::Task<bool> requireWorkspaceManager(
+    backend::Transaction &tx, Session session, QString companyId, QString what)
+{
+    const std::optional<backend::Record> company = co_await tx.from(Companies::table)
+                                                       .select(Companies::userId)
+                                                       .eq(Companies::id, companyId)
+                                                       .maybeSingle();
+    if (!company)
+        co_return false;
+    const QString refusal = noPermissionTo(what);
+    if (!session.account)
+        throw backend::BackendError(refusal, QStringLiteral("42501"));
+    if (company->value(Companies::userId).toString() == session.account->id)
+        co_return true;
+    const backend::Records admin = co_await tx.from(CompanyUsers::table)
+                                       .select(CompanyUsers::id)
+                                       .eq(CompanyUsers::companyId, companyId)
+                                       .eq(CompanyUsers::userEmail, session.account->email)
+                                       .eq(CompanyUsers::role, QStringLiteral("Admin"))
+                                       .limit(1)
+                                       .execute();
+    if (admin.isEmpty())
+        throw backend::BackendError(refusal, QStringLiteral("42501"));
+    co_return true;
+}
+
 } // namespace
 
 void requireSettingsAccess(const Session &session)
@@ -53,6 +85,10 @@ QCoro::Task<void> saveCompanySettings(
     backend::refuseLongTexts(Companies::table, profile);
     for (const SettingsRowWrite &row : std::as_const(rows))
         backend::refuseLongTexts(row.table, row.values);
+    // Each settings row is written by its company: every one names this one.
+    requireSessionCompany(session, companyId);
+    for (const SettingsRowWrite &row : std::as_const(rows))
+        requireSessionCompanyRow(session, row.values);
     // The transaction rolls back in its destructor when a step throws.
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Transaction *writer = tx.get();
@@ -79,6 +115,7 @@ QCoro::Task<void> saveLogoAddress(Session session, QString companyId, QString ad
 {
     requireSettingsAccess(session);
     backend::refuseLongTexts(Companies::table, { { Companies::logo, address } });
+    requireSessionCompany(session, companyId);
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     auto writing = updateCompanyRow(*tx, { { Companies::logo, address } }, companyId);
     co_await writing;
@@ -106,10 +143,13 @@ QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QSt
     co_return true;
 }
 
-QCoro::Task<void> renameCompany(QString companyId, QString newName)
+QCoro::Task<void> renameCompany(Session session, QString companyId, QString newName)
 {
     backend::refuseLongTexts(Companies::table, { { Companies::companyName, newName } });
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    auto checking = requireWorkspaceManager(*tx, session, companyId, QStringLiteral("rename this workspace"));
+    if (!co_await checking)
+        throw backend::BackendError(QStringLiteral("The workspace no longer exists."));
     backend::Query query = tx->from(Companies::table);
     query.update({ { Companies::companyName, newName } }).eq(Companies::id, companyId).select(Companies::id);
     auto updating = query.execute();
@@ -119,9 +159,13 @@ QCoro::Task<void> renameCompany(QString companyId, QString newName)
     co_await tx->commit();
 }
 
-QCoro::Task<void> deleteCompany(QString companyId)
+QCoro::Task<void> deleteCompany(Session session, QString companyId)
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    // A company already gone is no error.
+    auto checking = requireWorkspaceManager(*tx, session, companyId, QStringLiteral("delete this workspace"));
+    if (!co_await checking)
+        co_return;
     backend::Query query = tx->from(Companies::table);
     query.remove().eq(Companies::id, companyId);
     auto deleting = query.execute();

@@ -46,8 +46,11 @@ QCoro::Task<void> saveLogoAddress(Session session, QString companyId, QString ad
 // The workspace list's writes of a company: a new one owned by `userId`
 // (a name that is empty after trimming writes nothing and gives false), a
 // new name, and the delete, which takes every row of the company with it.
+// The rename and the delete hold the list's rule for the session's account:
+// its own companies, and those shared with it as "Admin"; any other is
+// refused (42501). A company already gone is no error for the delete.
 QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QString category);
-QCoro::Task<void> renameCompany(QString companyId, QString newName);
-QCoro::Task<void> deleteCompany(QString companyId);
+QCoro::Task<void> renameCompany(Session session, QString companyId, QString newName);
+QCoro::Task<void> deleteCompany(Session session, QString companyId);
 
 } // namespace sorvik::settings

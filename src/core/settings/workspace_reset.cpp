@@ -11,6 +11,7 @@
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "core/company_scope.h"
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
 #include "core/settings/settings_writes.h"
@@ -117,6 +118,7 @@ const QStringList &resetTables()
 QCoro::Task<void> resetWorkspace(Session session, QString companyId)
 {
     requireSettingsAccess(session);
+    requireSessionCompany(session, companyId);
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
     for (const LineTable &table : lineTables()) {
         QCoro::Task<void> removing = deleteLinesOf(*tx, table, companyId);

@@ -5,6 +5,7 @@
 #include "backend/schema/company_columns.h"
 #include "backend/staff_pins.h"
 #include "backend/text_length_check.h"
+#include "core/company_scope.h"
 #include "core/permission_check.h"
 #include "core/permission_names.h"
 #include "core/pin/pin_hasher.h"
@@ -91,6 +92,8 @@ QCoro::Task<QString> saveStaffMember(
     backend::refuseLongTexts(Users::table, details);
     if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
+    requireSessionCompany(session, companyId);
+    refuseCompanyChange(session, details);
     // A backend that keeps PINs itself stores it after the row, in the same
     // transaction; otherwise it goes in the row, hashed here first.
     if (!pin.isEmpty() && !backend::backend().staffPins()) {
@@ -130,6 +133,7 @@ QCoro::Task<QString> saveStaffMember(
 QCoro::Task<void> deleteStaffMember(Session session, QString staffId, QString companyId)
 {
     requireStaffAccess(session);
+    requireSessionCompany(session, companyId);
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Users::table);
     query.remove().eq(Users::id, staffId).eq(Users::companyId, companyId);
@@ -141,6 +145,7 @@ QCoro::Task<void> deleteStaffMember(Session session, QString staffId, QString co
 QCoro::Task<void> storeStaffPin(Session session, QString staffId, QString companyId, QString pin)
 {
     requireStaffAccess(session);
+    requireSessionCompany(session, companyId);
     if (!isFourDigits(pin))
         throw backend::BackendError(QStringLiteral("A PIN is four digits."), QStringLiteral("23514"));
     if (backend::StaffPins *pins = backend::backend().staffPins()) {

@@ -1,9 +1,24 @@
 #include "features/auth/company_management_service.h"
 
+#include "backend/signed_in_user.h"
+#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/settings/settings_writes.h"
 
 namespace sorvik {
+
+namespace {
+
+// The session with the account signed in, whose workspaces the list shows.
+Session workspaceListSession()
+{
+    Session session = AppGlobals::session();
+    if (const std::optional<backend::AuthUser> user = backend::signedInUser())
+        session.account = SessionAccount { user->id, user->email };
+    return session;
+}
+
+} // namespace
 
 const QStringList &CompanyManagementService::businessCategories()
 {
@@ -20,13 +35,13 @@ QCoro::Task<bool> CompanyManagementService::createCompany(
 
 QCoro::Task<void> CompanyManagementService::renameCompany(QString companyId, QString newName)
 {
-    auto renaming = settings::renameCompany(companyId, newName);
+    auto renaming = settings::renameCompany(workspaceListSession(), companyId, newName);
     co_await renaming;
 }
 
 QCoro::Task<void> CompanyManagementService::deleteCompany(QString companyId)
 {
-    auto deleting = settings::deleteCompany(companyId);
+    auto deleting = settings::deleteCompany(workspaceListSession(), companyId);
     co_await deleting;
 }
 

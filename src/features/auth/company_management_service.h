@@ -25,11 +25,13 @@ public:
     static QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QString category);
 
     // Sets company_name alone (the alias `name` keeps its text). A company
-    // that no longer exists is a failure, not a silent success.
+    // that no longer exists is a failure, not a silent success. Only the
+    // signed-in account's own companies and those shared with it as "Admin"
+    // (the cards that offer it); any other is refused.
     static QCoro::Task<void> renameCompany(QString companyId, QString newName);
 
     // Deletes the company row; the backend's references take the company's
-    // rows in other tables with it, or refuse the delete.
+    // rows in other tables with it, or refuse the delete. The same rule.
     static QCoro::Task<void> deleteCompany(QString companyId);
 
     // The rename dialog's answer: the trimmed text, or none while it is blank.

@@ -10,6 +10,7 @@
 #include "core/staff/staff_pin_sign_in.h"
 #include "core/staff/staff_writes.h"
 #include "support/await.h"
+#include "support/owner_session.h"
 #include "support/postgres_cluster.h"
 #include "support/shop_server.h"
 #include "support/test_support.h"
@@ -47,7 +48,7 @@ struct PinMachine : test::ShopMachine
     {
         atTheCounter();
         Record details { { "name", name }, { "role", "Cashier" } };
-        return await(staff::saveStaffMember(Session(), std::nullopt, companyId, details, pin));
+        return await(staff::saveStaffMember(test::ownerIn(companyId), std::nullopt, companyId, details, pin));
     }
 };
 
@@ -121,11 +122,12 @@ private Q_SLOTS:
 
         // A new PIN through the staff owner replaces the old one.
         shop.atTheCounter();
-        await(staff::storeStaffPin(Session(), asha, shop.companyId, QStringLiteral("7777")));
+        await(staff::storeStaffPin(
+            test::ownerIn(shop.companyId), asha, shop.companyId, QStringLiteral("7777")));
         QCOMPARE(signIn(shop, asha, QStringLiteral("4821")), PinSignIn::Outcome::Refused);
         QCOMPARE(signIn(shop, asha, QStringLiteral("7777")), PinSignIn::Outcome::Passed);
-        QVERIFY(
-            test::failureOf(staff::storeStaffPin(Session(), asha, shop.companyId, QStringLiteral("77a7"))));
+        QVERIFY(test::failureOf(staff::storeStaffPin(
+            test::ownerIn(shop.companyId), asha, shop.companyId, QStringLiteral("77a7"))));
     }
 
     // Another company's session, or none, cannot check or set a member's PIN.

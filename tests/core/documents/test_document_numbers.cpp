@@ -18,6 +18,7 @@
 #include "core/preferences.h"
 #include "support/backend_drain.h"
 #include "support/kept_totals.h"
+#include "support/owner_session.h"
 #include "support/query_plans.h"
 
 #include <QCoreApplication>
@@ -148,7 +149,8 @@ struct NumbersEnv
 
     SavedDocument save(const DocumentDraft &d, const DocumentKind &kind = invoiceKind())
     {
-        return awaitOrFail(saveDocument(Session(), kind, d), "save");
+        // Saved by the owner at work in the draft's company.
+        return awaitOrFail(saveDocument(ownerIn(d.companyId.value_or(company)), kind, d), "save");
     }
 
     QStringList numbers(const QString &table = QStringLiteral("sale_bills"),
@@ -262,11 +264,11 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
         if (action == 2 && target != own.end()) {
             if (document) {
                 Record row { { "id", target->id } };
-                co_await deleteDocument(Session(), documentKind, row);
+                co_await deleteDocument(ownerIn(env.company), documentKind, row);
             } else if (kind == CounterDocument::Payment) {
-                co_await payments::deletePartyPayment(Session(), target->id);
+                co_await payments::deletePartyPayment(ownerIn(env.company), target->id);
             } else {
-                co_await expenses::deleteExpense(Session(), target->id);
+                co_await expenses::deleteExpense(ownerIn(env.company), target->id);
             }
             own.erase(target);
             continue;
@@ -291,7 +293,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
                 received.batchNo = QStringLiteral("C%1-%2").arg(seed).arg(op);
                 draft.received = { received };
             }
-            const SavedDocument saved = co_await saveDocument(Session(), documentKind, draft);
+            const SavedDocument saved = co_await saveDocument(ownerIn(env.company), documentKind, draft);
             if (edit) {
                 target->units = units;
                 target->total = saved.totals.grandTotal;
@@ -308,7 +310,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
                 draft.receiptNumber = target->number; // kept as stored
             const std::optional<QString> id = edit ? std::optional(target->id) : std::nullopt;
             const payments::SavedPayment saved
-                = co_await payments::savePayment(Session(), draft, QStringLiteral("Ravi"), id);
+                = co_await payments::savePayment(ownerIn(env.company), draft, QStringLiteral("Ravi"), id);
             if (edit)
                 target->total = amount;
             else
@@ -321,7 +323,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             expense.amount = amount;
             expense.expenseDate = QStringLiteral("2026-12-14T11:00:00.000");
             expense.paymentMode = QStringLiteral("Cash");
-            const expenses::Expense saved = co_await expenses::saveExpense(Session(), expense);
+            const expenses::Expense saved = co_await expenses::saveExpense(ownerIn(env.company), expense);
             if (edit)
                 target->total = amount;
             else
@@ -514,7 +516,7 @@ private slots:
         if (proposedSomethingElse)
             d.proposedNumber = ProposedNumber { "INV-21", "INV" };
         const std::optional<backend::BackendError> failure
-            = failureOf(saveDocument(Session(), invoiceKind(), d));
+            = failureOf(saveDocument(ownerIn(env.company), invoiceKind(), d));
         QVERIFY(failure);
         QCOMPARE(failure->message(), kTaken);
         QCOMPARE(env.numbers(), (QStringList { "INV-20", "INV-8" }));
@@ -557,7 +559,7 @@ private slots:
         DocumentDraft clash = env.draft("INV-1");
         clash.id = second;
         const std::optional<backend::BackendError> failure
-            = failureOf(saveDocument(Session(), invoiceKind(), clash));
+            = failureOf(saveDocument(ownerIn(env.company), invoiceKind(), clash));
         QVERIFY(failure);
         QCOMPARE(failure->message(), kTaken);
         QCOMPARE(env.numbers(), (QStringList { "INV-1", "INV-9" }));
@@ -780,7 +782,8 @@ private slots:
                 // Each save begins on the connection installed when it starts.
                 backend::setBackend(counter % 2 ? std::shared_ptr<backend::BackendClient>(second)
                                                 : std::shared_ptr<backend::BackendClient>(first));
-                saves.push_back(saveDocument(Session(), *kind, env.draft("N-1", QStringLiteral("N"))));
+                saves.push_back(
+                    saveDocument(ownerIn(env.company), *kind, env.draft("N-1", QStringLiteral("N"))));
             }
             backend::setBackend(first);
             QStringList taken;
@@ -1040,7 +1043,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const std::optional<backend::BackendError> failure
-            = failureOf(saveDocument(Session(), invoiceKind(), env.draft("INV-1")));
+            = failureOf(saveDocument(ownerIn(env.company), invoiceKind(), env.draft("INV-1")));
         QVERIFY(failure);
         QCOMPARE(failure->code(), QString("55P03"));
         QVERIFY(failure->message().contains("another counter"));
@@ -1235,7 +1238,7 @@ private slots:
             Frozen frozen(server->serverProcessId());
             clock.start();
             const std::optional<backend::BackendError> failure
-                = failureOf(saveDocument(Session(), invoiceKind(), env.draft("INV-1", "INV")));
+                = failureOf(saveDocument(ownerIn(env.company), invoiceKind(), env.draft("INV-1", "INV")));
             QVERIFY(failure);
             QVERIFY2(
                 failure->message().contains("did not answer within 2 s"), qPrintable(failure->message()));
@@ -1302,7 +1305,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const std::optional<backend::BackendError> failure
-            = failureOf(saveDocument(Session(), invoiceKind(), env.draft("FROZEN-1")));
+            = failureOf(saveDocument(ownerIn(env.company), invoiceKind(), env.draft("FROZEN-1")));
         const qint64 waited = clock.elapsed();
         watch.stop();
         cluster->thaw();
@@ -1351,7 +1354,8 @@ private slots:
                                "CREATE CONSTRAINT TRIGGER late_commit AFTER INSERT ON sale_bills "
                                "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
             const QString typed = QStringLiteral("LATE-%1").arg(++number);
-            const auto outcome = outcomeOf(saveDocument(Session(), invoiceKind(), env.draft(typed)));
+            const auto outcome
+                = outcomeOf(saveDocument(ownerIn(env.company), invoiceKind(), env.draft(typed)));
             QVERIFY2(bool(outcome.error) == !c.kept,
                 outcome.error ? qPrintable(outcome.error->message()) : "kept");
             if (outcome.error)
@@ -1385,7 +1389,7 @@ private slots:
             edit.lines[0].quantity = Decimal::fromInt(wanted);
             edit.lines[0].total = lineTotal(edit.lines[0].quantity, edit.lines[0].unitPrice);
             edit.notes = QStringLiteral("edit %1").arg(wanted);
-            const auto outcome = outcomeOf(saveDocument(Session(), invoiceKind(), edit));
+            const auto outcome = outcomeOf(saveDocument(ownerIn(env.company), invoiceKind(), edit));
             QVERIFY2(bool(outcome.error) == !c.kept,
                 outcome.error ? qPrintable(outcome.error->message()) : "kept");
             if (outcome.error)

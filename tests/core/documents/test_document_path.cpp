@@ -8,6 +8,7 @@
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "postings_env.h"
+#include "support/owner_session.h"
 
 #include <QtTest>
 
@@ -113,7 +114,7 @@ void TestDocumentPath::saveEditAndDelete()
     const double syrupUnits = kind->linesCarryFreeQuantity ? 3 : 2;
     const DocumentDraft first
         = draft(anil, { line(syrup, b1, "2", free, "12.345", 12), line(soap, {}, "3", "0", "9.99") });
-    const SavedDocument saved = awaitOrFail(saveDocument(Session(), *kind, first), "save");
+    const SavedDocument saved = awaitOrFail(saveDocument(ownerIn(f->company), *kind, first), "save");
     const Money total = draftTotals(first).grandTotal;
 
     QVERIFY(saved.created);
@@ -132,7 +133,7 @@ void TestDocumentPath::saveEditAndDelete()
     // An edit to another party: the first gets the stored total back, the
     // stored lines give back what they moved.
     const DocumentDraft edit = draft(bina, { line(syrup, b1, "4", "0", "10", 5) }, saved.id);
-    const SavedDocument edited = awaitOrFail(saveDocument(Session(), *kind, edit), "edit");
+    const SavedDocument edited = awaitOrFail(saveDocument(ownerIn(f->company), *kind, edit), "edit");
     const Money newTotal = draftTotals(edit).grandTotal;
     QVERIFY(!edited.created);
     QCOMPARE(edited.id, saved.id);
@@ -142,13 +143,13 @@ void TestDocumentPath::saveEditAndDelete()
     QCOMPARE(stock("items", soap), 40.0);
     QCOMPARE(f->rows(kind->lineTable, kind->parentColumn, saved.id).size(), 1);
 
-    awaitOrFail(deleteDocument(Session(), *kind, f->row(kind->headerTable, saved.id)), "delete");
+    awaitOrFail(deleteDocument(ownerIn(f->company), *kind, f->row(kind->headerTable, saved.id)), "delete");
     QCOMPARE(figures(*f), start);
     QVERIFY(f->rows(kind->lineTable, kind->parentColumn, saved.id).isEmpty());
 
     // Deleting it again is refused and changes nothing.
     try {
-        await(deleteDocument(Session(), *kind, header));
+        await(deleteDocument(ownerIn(f->company), *kind, header));
         QFAIL("a second delete went through");
     } catch (const std::exception &error) {
         QCOMPARE(deleteRefusalOf(error), std::optional(DeleteRefused::Reason::Gone));
@@ -212,7 +213,7 @@ void TestDocumentPath::refusedDraftWritesNothing()
     const QString syrup = f->addItem("Syrup", 10);
     const QString b1 = f->addBatch(syrup, "B1", 10);
     const QString stored = awaitOrFail(
-        saveDocument(Session(), *kind, draft(anil, { line(syrup, b1, "1", "0", "10") })), "save")
+        saveDocument(ownerIn(f->company), *kind, draft(anil, { line(syrup, b1, "1", "0", "10") })), "save")
                                .id;
     const StoredState before = storedState(*f);
 
@@ -224,7 +225,7 @@ void TestDocumentPath::refusedDraftWritesNothing()
         DocumentDraft d = draft(anil, { bad }, id);
         d.discount = Money::fromStored(discount);
         d.billTaxPercent = Decimal();
-        const auto failure = failureOf(saveDocument(Session(), *kind, d));
+        const auto failure = failureOf(saveDocument(ownerIn(f->company), *kind, d));
         QVERIFY2(failure, id ? "edit saved" : "new document saved");
         QCOMPARE(failure->message(), problem);
         QCOMPARE(storedState(*f), before);
@@ -243,7 +244,7 @@ void TestDocumentPath::largestAmountsStoreToThePaisa()
     DocumentDraft d = draft(anil, { line(soap, {}, "1", "0", "999999999.99") });
     d.discount = Money();
     d.billTaxPercent = Decimal();
-    const SavedDocument saved = awaitOrFail(saveDocument(Session(), *kind, d), "save");
+    const SavedDocument saved = awaitOrFail(saveDocument(ownerIn(f->company), *kind, d), "save");
     const Money largest = Money::fromPaise(99999999999);
     QCOMPARE(storedMoney(f->row(kind->headerTable, saved.id), "total_amount"), largest);
     const Record stored = f->rows(kind->lineTable, kind->parentColumn, saved.id).value(0);

@@ -6,10 +6,10 @@
 // server, price edits beside edits of the bills they price never deadlock.
 #include "backend/schema.h"
 #include "backend_fixture.h"
-#include "core/app_globals.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 #include "core/items/batch_writes.h"
+#include "support/owner_session.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -67,15 +67,14 @@ struct CostEnv
     {
         const Record row { { "company_id", company }, { "item_id", item }, { "batch_no", number },
             { "batch_stock", 100.0 }, { "purchase_price", price } };
-        return awaitOrFail(items::addItemBatch(AppGlobals::session(), item, row), "add batch")
+        return awaitOrFail(items::addItemBatch(ownerIn(company), item, row), "add batch")
             .value("id")
             .toString();
     }
     QString save(const DocumentKind &kind, const QList<CostLine> &lines)
     {
         return awaitOrFail(
-            saveDocument(AppGlobals::session(), kind, draft(lines, QStringLiteral("N-%1").arg(++numbers))),
-            "save")
+            saveDocument(ownerIn(company), kind, draft(lines, QStringLiteral("N-%1").arg(++numbers))), "save")
             .id;
     }
     DocumentDraft draft(const QList<CostLine> &lines, const QString &number)
@@ -144,7 +143,7 @@ QCoro::Task<void> editPrices(CostEnv *env, std::shared_ptr<backend::BackendClien
         Record change;
         change.insert("purchase_price", double(milli) / 1000);
         backend::setBackend(on); // the save begins on the connection installed now
-        co_await items::saveItemBatch(AppGlobals::session(), env->item, batch, change);
+        co_await items::saveItemBatch(ownerIn(env->company), env->item, batch, change);
         last->insert(batch, milli);
     }
 }
@@ -172,7 +171,7 @@ QCoro::Task<void> editBills(CostEnv *env, std::shared_ptr<backend::BackendClient
         if (!added)
             draft.id = bill.id;
         backend::setBackend(on);
-        const SavedDocument saved = co_await saveDocument(AppGlobals::session(), *bill.kind, draft);
+        const SavedDocument saved = co_await saveDocument(ownerIn(env->company), *bill.kind, draft);
         bill.lines = lines;
         if (added) {
             bill.id = saved.id;
@@ -230,8 +229,8 @@ private slots:
 
         Record change;
         change.insert(column, value);
-        awaitOrFail(items::saveItemBatch(
-                        AppGlobals::session(), env.item, firstBatch ? env.first : env.second, change),
+        awaitOrFail(
+            items::saveItemBatch(ownerIn(env.company), env.item, firstBatch ? env.first : env.second, change),
             "edit");
         QCOMPARE(env.cost(invoiceKind(), both), paise(mixed));
         QCOMPARE(env.cost(invoiceKind(), alone), paise(secondOnly));

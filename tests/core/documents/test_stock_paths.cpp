@@ -16,6 +16,7 @@
 #include "core/items/item_removal.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/purchase_editor_loader.h"
+#include "support/owner_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,9 @@ struct StockEnv
     {
         const Record row { { "company_id", company }, { "item_id", item }, { "batch_no", number },
             { "batch_stock", stock } };
-        return awaitOrFail(items::addItemBatch(Session(), item, row), "add batch").value("id").toString();
+        return awaitOrFail(items::addItemBatch(ownerIn(company), item, row), "add batch")
+            .value("id")
+            .toString();
     }
 
     double stock(const QString &item)
@@ -134,13 +137,14 @@ struct StockEnv
     }
     QString save(const DocumentKind &kind, const QList<Line> &lines, std::optional<QString> id = {})
     {
-        return awaitOrFail(saveDocument(Session(), kind, draft(kind, lines, std::move(id))), "save").id;
+        return awaitOrFail(saveDocument(ownerIn(company), kind, draft(kind, lines, std::move(id))), "save")
+            .id;
     }
     void remove(const DocumentKind &kind, const QString &id)
     {
         const Record row
             = awaitOrFail(client->from(kind.headerTable).select().eq("id", id).single(), "stored");
-        awaitOrFail(deleteDocument(Session(), kind, row), "delete");
+        awaitOrFail(deleteDocument(ownerIn(company), kind, row), "delete");
     }
     // The item's purchase-bill batch the last save made.
     QString newestBatch(const QString &item)
@@ -159,11 +163,12 @@ Decimal units(double n)
 }
 
 // Deletes each of `batches` of the item, one at a time.
-QCoro::Task<void> deleteBatches(std::shared_ptr<backend::BackendClient> on, QString item, QStringList batches)
+QCoro::Task<void> deleteBatches(
+    std::shared_ptr<backend::BackendClient> on, QString company, QString item, QStringList batches)
 {
     for (const QString &batch : batches) {
         backend::setBackend(on); // the delete begins on the connection installed now
-        co_await items::deleteItemBatch(Session(), item, batch);
+        co_await items::deleteItemBatch(ownerIn(company), item, batch);
     }
 }
 
@@ -178,7 +183,7 @@ QCoro::Task<void> tradeItem(StockEnv *env, std::shared_ptr<backend::BackendClien
         const QList<Line> lines { line };
         DocumentDraft draft = env->draft(kind, lines);
         backend::setBackend(on);
-        auto saveTask = saveDocument(Session(), kind, draft); // outside co_await: g++ 12
+        auto saveTask = saveDocument(ownerIn(env->company), kind, draft); // outside co_await: g++ 12
         co_await saveTask;
         *moved = *moved + (&kind == &invoiceKind() ? -units(1) : units(1));
     }
@@ -192,12 +197,13 @@ QHash<QString, Scenario> scenarios()
     all["the last batch deleted leaves nothing"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
         const QString batch = e.addBatch(item, "B40", 40);
-        awaitOrFail(items::deleteItemBatch(Session(), item, batch), "delete batch");
+        awaitOrFail(items::deleteItemBatch(ownerIn(e.company), item, batch), "delete batch");
         return item;
     };
     all["a purchase after the last batch went"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
-        awaitOrFail(items::deleteItemBatch(Session(), item, e.addBatch(item, "B40", 40)), "delete batch");
+        awaitOrFail(
+            items::deleteItemBatch(ownerIn(e.company), item, e.addBatch(item, "B40", 40)), "delete batch");
         e.save(purchaseBillKind(), { { item, {}, units(5) } });
         return item;
     };
@@ -302,7 +308,7 @@ private slots:
         env.save(invoiceKind(), { { item, batch, units(8) } });
         const Record fix { { "batch_no", "B6" }, { "expiry_date", "2027-03-01T00:00:00.000" },
             { "mrp", 30.0 } };
-        awaitOrFail(items::saveItemBatch(Session(), item, batch, fix), "expiry fix");
+        awaitOrFail(items::saveItemBatch(ownerIn(env.company), item, batch, fix), "expiry fix");
         QCOMPARE(env.batches(item), QStringList { "B6=-2" });
         QCOMPARE(env.stock(item), -2.0);
         const Record stored
@@ -311,7 +317,8 @@ private slots:
         QCOMPARE(stored.value("mrp").toDouble(), 30.0);
 
         awaitOrFail(
-            items::saveItemBatch(Session(), item, batch, Record { { "batch_stock", 4.0 } }), "stock count");
+            items::saveItemBatch(ownerIn(env.company), item, batch, Record { { "batch_stock", 4.0 } }),
+            "stock count");
         QCOMPARE(env.batches(item), QStringList { "B6=4" });
         QCOMPARE(env.stock(item), 4.0);
     }
@@ -374,7 +381,8 @@ private slots:
         DocumentDraft draft
             = e.draft(purchaseBillKind(), { { other, {}, units(3) }, { item, {}, units(5) } });
         draft.received[1].batchNo = QString(51, QLatin1Char('B'));
-        QCOMPARE(failureCode(saveDocument(Session(), purchaseBillKind(), draft)), QStringLiteral("22001"));
+        QCOMPARE(failureCode(saveDocument(ownerIn(e.company), purchaseBillKind(), draft)),
+            QStringLiteral("22001"));
         QCOMPARE(e.rows(e.client->from("purchase_bills").select("id")).size(), 0);
         QCOMPARE(e.rows(e.client->from("batches").select("id")).size(), 0);
         QCOMPARE(e.stock(item), 4.0);
@@ -385,7 +393,7 @@ private slots:
 
         // The same draft with a number that fits saves.
         draft.received[1].batchNo = QStringLiteral("B1");
-        awaitOrFail(saveDocument(Session(), purchaseBillKind(), draft), "save");
+        awaitOrFail(saveDocument(ownerIn(e.company), purchaseBillKind(), draft), "save");
         QCOMPARE(e.batches(item), (QStringList { "B1=5", "OPENING=4" }));
         QCOMPARE(e.stock(item), 9.0);
     }
@@ -411,7 +419,7 @@ private slots:
 
         Decimal moved;
         std::vector<QCoro::Task<void>> racers;
-        racers.push_back(deleteBatches(connections[0], item, spares));
+        racers.push_back(deleteBatches(connections[0], env.company, item, spares));
         racers.push_back(tradeItem(&env, connections[1], item, sold, 18, &moved));
         for (QCoro::Task<void> &racer : racers)
             awaitOrFail(std::move(racer), "race");
@@ -476,7 +484,7 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
     bill.received[0] = ReceivedBatch { QStringLiteral("Paracetamol"), {}, {}, QStringLiteral("PCM-2402"),
         QStringLiteral("2027-03-01T00:00:00.000"), {}, {}, {} };
     bill.received[1] = ReceivedBatch { QStringLiteral("Gauze"), {}, {}, std::nullopt, {}, {}, {}, {} };
-    const QString billId = awaitOrFail(saveDocument(Session(), purchaseBillKind(), bill), "bill").id;
+    const QString billId = awaitOrFail(saveDocument(ownerIn(e.company), purchaseBillKind(), bill), "bill").id;
     const QString batch = e.newestBatch(pcm);
     const QString sale = e.save(invoiceKind(), { { pcm, batch, units(5) } });
     e.save(creditNoteKind(), { { pcm, batch, units(2) } });
@@ -485,7 +493,8 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     if (tag == "notes only after the batch was repriced")
         awaitOrFail(
-            items::saveItemBatch(Session(), pcm, batch, Record { { "purchase_price", 11.0 } }), "reprice");
+            items::saveItemBatch(ownerIn(e.company), pcm, batch, Record { { "purchase_price", 11.0 } }),
+            "reprice");
 
     // The editor's load: each row keeps the batch its line made, and a line
     // without a batch number has none (the tile shows "-", the row holds none).
@@ -530,7 +539,7 @@ void TestStockPaths::purchaseEditMovesItsOwnBatches()
         pcmRow.expiryDate = QStringLiteral("2027-09-01T00:00:00.000");
     }
     QCOMPARE(awaitOrFail(purchases::PurchaseBillSaver::stockWarning(draft), "warning"), warning);
-    awaitOrFail(purchases::PurchaseBillSaver::save(Session(), draft), "edit");
+    awaitOrFail(purchases::PurchaseBillSaver::save(ownerIn(e.company), draft), "edit");
 
     QCOMPARE(e.batches(pcm), paracetamol);
     QCOMPARE(e.batches(gz), gauze);
@@ -684,7 +693,9 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             const Record row { { "company_id", env.company }, { "item_id", item },
                 { "batch_no", QStringLiteral("H%1").arg(step) }, { "batch_stock", stock.toStored() } };
             const QString batch
-                = awaitOrFail(items::addItemBatch(Session(), item, row), "add batch").value("id").toString();
+                = awaitOrFail(items::addItemBatch(ownerIn(env.company), item, row), "add batch")
+                      .value("id")
+                      .toString();
             batchesOf[item] << batch;
             if (!batched.contains(item))
                 batched << item;
@@ -702,8 +713,8 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
                     .value("batch_stock")
                     .toDouble());
             const Decimal after = Decimal::fromInt(below(20));
-            awaitOrFail(
-                items::saveItemBatch(Session(), item, batch, Record { { "batch_stock", after.toStored() } }),
+            awaitOrFail(items::saveItemBatch(ownerIn(env.company), item, batch,
+                            Record { { "batch_stock", after.toStored() } }),
                 "batch edit");
             batchEdits << std::pair { batch, after - before };
             tally[item] = tally[item] + (after - before);
@@ -714,7 +725,7 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
                 continue;
             const QString batch = batchesOf[item][below(batchesOf[item].size())];
             const Record row = env.rows(env.client->from("batches").select().eq("id", batch)).first();
-            const auto failure = failureOf(items::deleteItemBatch(Session(), item, batch));
+            const auto failure = failureOf(items::deleteItemBatch(ownerIn(env.company), item, batch));
             if (failure) {
                 QCOMPARE(failure->code(), QString("23503"));
                 continue;
@@ -728,11 +739,11 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             const QString item = items[below(items.size())];
             const QMap<QString, double> before = figures();
             const Record row = env.rows(env.client->from("items").select().eq("id", item)).first();
-            const auto deleted = outcomeOf(items::removeItem(Session(), row));
+            const auto deleted = outcomeOf(items::removeItem(ownerIn(env.company), row));
             if (deleted.error) {
                 QCOMPARE(deleted.error->code(), QString("23503"));
             } else {
-                awaitOrFail(items::restoreItem(Session(), *deleted.value), "restore");
+                awaitOrFail(items::restoreItem(ownerIn(env.company), *deleted.value), "restore");
             }
             QCOMPARE(figures(), before);
         }
@@ -753,16 +764,17 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
         env.remove(*doc.kind, doc.id);
     }
     for (auto it = deletedBatches.rbegin(); it != deletedBatches.rend(); ++it)
-        awaitOrFail(items::addItemBatch(Session(), it->value("item_id").toString(), *it), "batch back");
+        awaitOrFail(
+            items::addItemBatch(ownerIn(env.company), it->value("item_id").toString(), *it), "batch back");
     for (auto it = batchEdits.rbegin(); it != batchEdits.rend(); ++it) {
         const Record row = env.rows(env.client->from("batches").select().eq("id", it->first)).first();
         const Decimal now = Decimal::fromStored(row.value("batch_stock").toDouble());
-        awaitOrFail(items::saveItemBatch(Session(), row.value("item_id").toString(), it->first,
+        awaitOrFail(items::saveItemBatch(ownerIn(env.company), row.value("item_id").toString(), it->first,
                         Record { { "batch_stock", (now - it->second).toStored() } }),
             "count back");
     }
     for (auto it = addedBatches.rbegin(); it != addedBatches.rend(); ++it)
-        awaitOrFail(items::deleteItemBatch(Session(), it->first, it->second), "added batch gone");
+        awaitOrFail(items::deleteItemBatch(ownerIn(env.company), it->first, it->second), "added batch gone");
     const QMap<QString, double> end = figures();
     for (auto it = start.begin(); it != start.end(); ++it)
         QVERIFY2(end.value(it.key()) == it.value(),

@@ -12,6 +12,7 @@
 #include "sales_fixture.h"
 #include "support/await.h"
 #include "support/losing_commits.h"
+#include "support/owner_session.h"
 #include "support/test_backend.h"
 #include "support/test_support.h"
 
@@ -148,8 +149,8 @@ private Q_SLOTS:
     void editMovesTheEntryBetweenAccounts()
     {
         SalesFixture f;
-        const Expense saved
-            = test::awaitOrFail(saveExpense(Session(), newExpense(f.company, "Rent", 25050, "Cash")), "save");
+        const Expense saved = test::awaitOrFail(
+            saveExpense(test::ownerIn(f.company), newExpense(f.company, "Rent", 25050, "Cash")), "save");
         QVERIFY(!saved.id.isEmpty());
         FundsBalances balances = test::await(FundsService::balances(f.company));
         QCOMPARE(balances.cash, Money::fromPaise(-25050));
@@ -158,7 +159,7 @@ private Q_SLOTS:
         Expense edited = saved;
         edited.paymentMode = kBank;
         edited.category = QStringLiteral("Utilities");
-        test::awaitOrFail(saveExpense(Session(), edited), "edit");
+        test::awaitOrFail(saveExpense(test::ownerIn(f.company), edited), "edit");
         balances = test::await(FundsService::balances(f.company));
         QCOMPARE(balances.cash, Money());
         QCOMPARE(balances.bank, Money::fromPaise(-25050));
@@ -183,15 +184,15 @@ private Q_SLOTS:
     {
         SalesFixture f;
         const Expense saved = test::awaitOrFail(
-            saveExpense(Session(), newExpense(f.company, "Salary", 100000, "Bank")), "save");
-        test::awaitOrFail(deleteExpense(Session(), saved.id), "delete");
+            saveExpense(test::ownerIn(f.company), newExpense(f.company, "Salary", 100000, "Bank")), "save");
+        test::awaitOrFail(deleteExpense(test::ownerIn(f.company), saved.id), "delete");
         QVERIFY(expenseRowsOf(f, "expenses").isEmpty());
         QVERIFY(expenseRowsOf(f, "company_fund_entries").isEmpty());
         QVERIFY(mirroredEntries(f.company).isEmpty());
         QCOMPARE(test::await(FundsService::balances(f.company)).bank, Money());
 
         // Gone already: refused with the list's message, nothing touched.
-        const auto again = test::failureOf(deleteExpense(Session(), saved.id));
+        const auto again = test::failureOf(deleteExpense(test::ownerIn(f.company), saved.id));
         QVERIFY(again);
         QCOMPARE(again->message(), deleteRefusedMessage());
     }
@@ -200,7 +201,8 @@ private Q_SLOTS:
     {
         SalesFixture f;
         for (qint64 paise : { qint64(0), qint64(-500), qint64(100000000001) })
-            QVERIFY(test::failureOf(saveExpense(Session(), newExpense(f.company, "Rent", paise, "Cash"))));
+            QVERIFY(test::failureOf(
+                saveExpense(test::ownerIn(f.company), newExpense(f.company, "Rent", paise, "Cash"))));
         QVERIFY(expenseRowsOf(f, "expenses").isEmpty());
         QVERIFY(expenseRowsOf(f, "company_fund_entries").isEmpty());
     }
@@ -221,8 +223,8 @@ private Q_SLOTS:
             dir.path(), stepsWithExpenseMode(modeColumn));
         backend::setBackend(older);
         const QString company = test::createTestCompany(QStringLiteral("Older Books"));
-        const Expense saved
-            = test::awaitOrFail(saveExpense(Session(), newExpense(company, "Rent", 5000, "Bank")), "save");
+        const Expense saved = test::awaitOrFail(
+            saveExpense(test::ownerIn(company), newExpense(company, "Rent", 5000, "Bank")), "save");
         QCOMPARE(saved.paymentMode, modeColumn.isEmpty() ? kCash : kBank);
         const Records rows = test::await(older->from(kExpensesTable).select().execute());
         QCOMPARE(rows.size(), 1);
@@ -245,8 +247,8 @@ private Q_SLOTS:
             if (spec.table == kExpensesTable && ++expenseWrites == 1)
                 throw backend::BackendError(QStringLiteral("Network unreachable"));
         };
-        const auto error
-            = test::failureOf(saveExpense(Session(), newExpense(f.company, "Rent", 5000, "Bank")));
+        const auto error = test::failureOf(
+            saveExpense(test::ownerIn(f.company), newExpense(f.company, "Rent", 5000, "Bank")));
         f.spy->state().before = nullptr;
         QVERIFY(error);
         QCOMPARE(error->message(), QStringLiteral("Network unreachable"));
@@ -269,7 +271,7 @@ private Q_SLOTS:
         SalesFixture f;
         Expense expense = newExpense(f.company, "Logistics", 12345, "Cash");
         if (operation != QLatin1String("save")) {
-            expense = test::awaitOrFail(saveExpense(Session(), expense), "save");
+            expense = test::awaitOrFail(saveExpense(test::ownerIn(f.company), expense), "save");
             expense.paymentMode = kBank;
             expense.amount = Money::fromPaise(999);
         }
@@ -289,9 +291,9 @@ private Q_SLOTS:
             };
             std::optional<backend::BackendError> error;
             if (operation == QLatin1String("delete"))
-                error = test::failureOf(deleteExpense(Session(), expense.id));
+                error = test::failureOf(deleteExpense(test::ownerIn(f.company), expense.id));
             else
-                error = test::failureOf(saveExpense(Session(), expense));
+                error = test::failureOf(saveExpense(test::ownerIn(f.company), expense));
             f.spy->state().before = nullptr;
             if (!error) {
                 QVERIFY2(
@@ -320,7 +322,8 @@ private Q_SLOTS:
         SalesFixture f;
         auto losing = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losing);
-        test::awaitOrFail(saveExpense(Session(), newExpense(f.company, "Packaging", 4200, "Bank")), "save");
+        test::awaitOrFail(
+            saveExpense(test::ownerIn(f.company), newExpense(f.company, "Packaging", 4200, "Bank")), "save");
         backend::setBackend(f.spy);
         QCOMPARE(losing->begun(), 2);
         QCOMPARE(expenseRowsOf(f, "expenses").size(), 1);

@@ -6,6 +6,7 @@
 #include "support/await.h"
 #include "support/company_fixture.h"
 #include "support/failing_backend.h"
+#include "support/owner_session.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -264,13 +265,14 @@ private slots:
         // A manual entry added here, then removed again.
         const FundEntry manual = entry(
             R"({"type":"out","account":"cash","amount":30,"source":"Tea","note":"","created_at":"2026-12-14T11:00:00.000"})");
-        const FundEntry added = sorvik::test::await(FundsService::addEntry(Session(), m_company, manual));
+        const FundEntry added
+            = sorvik::test::await(FundsService::addEntry(test::ownerIn(m_company), m_company, manual));
         QVERIFY(!added.id.isEmpty());
         QCOMPARE(backendEntries(m_company).size(), 2);
 
         sorvik::test::await(FundsService::upsertPartyPaymentEntry(
             m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Completed", "Payment In"));
-        sorvik::test::await(FundsService::removeEntry(Session(), m_company, added));
+        sorvik::test::await(FundsService::removeEntry(test::ownerIn(m_company), m_company, added));
         sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
 
         const Records rows = backendEntries(m_company);
@@ -290,7 +292,7 @@ private slots:
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(row).execute());
         mirror().writeEntries({ offline });
 
-        sorvik::test::await(FundsService::removeEntry(Session(), m_company, offline));
+        sorvik::test::await(FundsService::removeEntry(test::ownerIn(m_company), m_company, offline));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(sources(rows), QStringList({ "Keep me" }));
@@ -299,10 +301,11 @@ private slots:
 
     void saveOpeningsTakesBankFirst()
     {
-        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, rupees(200), rupees(100)));
+        sorvik::test::await(
+            FundsService::saveOpenings(test::ownerIn(m_company), m_company, rupees(200), rupees(100)));
         // Replaces the company's row.
         sorvik::test::await(FundsService::saveOpenings(
-            Session(), m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
+            test::ownerIn(m_company), m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
         const Records rows = sorvik::test::await(backend::backend()
                                                      .from("company_fund_openings")
                                                      .select("*")
@@ -325,8 +328,9 @@ private slots:
     // never took): the read at start rewrites the copy to equal it.
     void copyIsRebuiltFromTheDatabaseAtStart()
     {
-        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, rupees(200), rupees(100)));
-        const FundEntry kept = sorvik::test::await(FundsService::addEntry(Session(), m_company,
+        sorvik::test::await(
+            FundsService::saveOpenings(test::ownerIn(m_company), m_company, rupees(200), rupees(100)));
+        const FundEntry kept = sorvik::test::await(FundsService::addEntry(test::ownerIn(m_company), m_company,
             entry(
                 R"({"type":"in","account":"cash","amount":12.5,"source":"Kept","created_at":"2026-12-01T10:00:00.000"})")));
         insertForeignEntry("Committed, never journalled");
@@ -368,7 +372,8 @@ private slots:
     // that a save's line overtook leaves that line in place.
     void longHistoryIsCopiedWholeAndASaveMeanwhileIsKept()
     {
-        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, rupees(10), rupees(20)));
+        sorvik::test::await(
+            FundsService::saveOpenings(test::ownerIn(m_company), m_company, rupees(10), rupees(20)));
         Records rows;
         for (int i = 0; i < 4500; ++i) {
             const QDateTime when = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addSecs(60 * (i / 7));
@@ -466,7 +471,8 @@ private slots:
         insertForeignEntry("Written elsewhere"); // the backend holds funds: nothing to send up
         const FundEntry tea = entry(
             R"({"type":"out","account":"cash","amount":30,"source":"Tea","created_at":"2026-12-14T11:00:00.000"})");
-        const FundEntry added = sorvik::test::await(FundsService::addEntry(Session(), m_company, tea));
+        const FundEntry added
+            = sorvik::test::await(FundsService::addEntry(test::ownerIn(m_company), m_company, tea));
         sorvik::test::await(
             FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
         const QByteArray afterWrites = fileBytes(mirror().filePath());
@@ -479,7 +485,7 @@ private slots:
         }
         QCOMPARE(fileBytes(mirror().filePath()), afterWrites);
 
-        sorvik::test::await(FundsService::removeEntry(Session(), m_company, added));
+        sorvik::test::await(FundsService::removeEntry(test::ownerIn(m_company), m_company, added));
         const QByteArray afterRemove = fileBytes(mirror().filePath());
         QVERIFY(afterRemove.startsWith(afterWrites)); // appended, not rewritten
         QVERIFY(afterRemove.size() - afterWrites.size() < 400);
@@ -493,7 +499,8 @@ private slots:
     // A half-written last line (a crash while appending) costs that line only.
     void halfWrittenLineIsSkipped()
     {
-        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, Money(), rupees(100)));
+        sorvik::test::await(
+            FundsService::saveOpenings(test::ownerIn(m_company), m_company, Money(), rupees(100)));
         sorvik::test::await(
             FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", rupees(40)));
         {
@@ -562,7 +569,8 @@ private slots:
     // and logged, never read as 0 or as a number it does not hold.
     void entryWithoutUsableAmountIsSkipped()
     {
-        sorvik::test::await(FundsService::saveOpenings(Session(), m_company, Money(), rupees(100)));
+        sorvik::test::await(
+            FundsService::saveOpenings(test::ownerIn(m_company), m_company, Money(), rupees(100)));
         {
             QFile file(mirror().filePath());
             QVERIFY(file.open(QIODevice::Append));
@@ -620,7 +628,7 @@ private slots:
         }
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
         sorvik::test::await(FundsService::saveOpenings(
-            Session(), m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
+            test::ownerIn(m_company), m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), 200);

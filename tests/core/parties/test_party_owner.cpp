@@ -6,6 +6,7 @@
 #include "support/await.h"
 #include "support/company_fixture.h"
 #include "support/losing_commits.h"
+#include "support/owner_session.h"
 
 #include <QtTest>
 
@@ -54,17 +55,17 @@ private Q_SLOTS:
         test::CompanyFixture f;
         const Record blank { { "company_id", f.companyId() }, { "party_name", " " },
             { "party_type", "Customer" } };
-        const auto refusal = test::failureOf(saveParty(Session(), std::nullopt, blank));
+        const auto refusal = test::failureOf(saveParty(test::ownerIn(f.companyId()), std::nullopt, blank));
         QVERIFY(refusal);
         QCOMPARE(refusal->code(), QStringLiteral("23514"));
         QVERIFY(f.rows(Parties::table).isEmpty());
 
         const QString id = f.insert(Parties::table,
             { { "company_id", f.companyId() }, { "party_name", "Kiran" }, { "party_type", "Customer" } });
-        QVERIFY(test::failureOf(updatePartyDetails(Session(), id, { " ", "1", "", "" })));
+        QVERIFY(test::failureOf(updatePartyDetails(test::ownerIn(f.companyId()), id, { " ", "1", "", "" })));
         QCOMPARE(f.row(Parties::table, id).value(Parties::partyName).toString(), QStringLiteral("Kiran"));
 
-        QVERIFY(test::failureOf(addParty(Session(), blank)));
+        QVERIFY(test::failureOf(addParty(test::ownerIn(f.companyId()), blank)));
         QCOMPARE(f.rows(Parties::table).size(), 1);
     }
 
@@ -73,7 +74,7 @@ private Q_SLOTS:
     {
         test::CompanyFixture f;
         const records::Party added
-            = test::awaitOrFail(addParty(Session(),
+            = test::awaitOrFail(addParty(test::ownerIn(f.companyId()),
                                     { { "company_id", f.companyId() }, { "party_name", "Asha" },
                                         { "party_type", "Supplier" }, { "balance", -500.25 } }),
                 "add");
@@ -90,34 +91,39 @@ private Q_SLOTS:
     {
         test::CompanyFixture f;
         const QString id = test::awaitOrFail(
-            saveParty(Session(), std::nullopt,
+            saveParty(test::ownerIn(f.companyId()), std::nullopt,
                 { { "company_id", f.companyId() }, { "party_name", "Asha" }, { "party_type", "Supplier" },
                     { "dl_number", "DL-1" }, { "balance", -250.5 } }),
             "create");
         QCOMPARE(f.row(Parties::table, id).value(Parties::balance).toDouble(), -250.5);
 
-        QCOMPARE(test::awaitOrFail(saveParty(Session(), id, { { "phone_number", "98450" } }), "edit"), id);
+        QCOMPARE(test::awaitOrFail(
+                     saveParty(test::ownerIn(f.companyId()), id, { { "phone_number", "98450" } }), "edit"),
+            id);
         Record stored = f.row(Parties::table, id);
         QCOMPARE(stored.value(Parties::phoneNumber).toString(), QStringLiteral("98450"));
         QCOMPARE(stored.value(Parties::balance).toDouble(), -250.5); // left out, left alone
 
         const PartyDetails details = test::awaitOrFail(
-            updatePartyDetails(Session(), id, { " Asha Traders ", " ", " MG Road ", "" }), "details");
+            updatePartyDetails(test::ownerIn(f.companyId()), id, { " Asha Traders ", " ", " MG Road ", "" }),
+            "details");
         QCOMPARE(details.partyName, QStringLiteral("Asha Traders"));
         stored = f.row(Parties::table, id);
         QCOMPARE(stored.value(Parties::address).toString(), QStringLiteral("MG Road"));
         QCOMPARE(stored.value(Parties::phoneNumber).toString(), QString());
         QCOMPARE(stored.value(Parties::dlNumber).toString(), QStringLiteral("DL-1"));
 
-        test::awaitOrFail(deleteParty(Session(), id), "delete");
+        test::awaitOrFail(deleteParty(test::ownerIn(f.companyId()), id), "delete");
         QVERIFY(f.row(Parties::table, id).isEmpty());
-        QVERIFY(test::failureOf(
-            saveParty(Session(), id, { { "phone_number", "1" } }))); // gone: an error, not a save
-        QVERIFY(test::failureOf(updatePartyDetails(Session(), id, { "X", "", "", "" })));
+        QVERIFY(test::failureOf(saveParty(
+            test::ownerIn(f.companyId()), id, { { "phone_number", "1" } }))); // gone: an error, not a save
+        QVERIFY(test::failureOf(updatePartyDetails(test::ownerIn(f.companyId()), id, { "X", "", "", "" })));
 
-        test::awaitOrFail(restoreParty(Session(), stored), "restore");
+        test::awaitOrFail(restoreParty(test::ownerIn(f.companyId()), stored), "restore");
         QCOMPARE(f.row(Parties::table, id), stored);
-        QCOMPARE(test::failureOf(restoreParty(Session(), stored)).value_or(backend::BackendError({})).code(),
+        QCOMPARE(test::failureOf(restoreParty(test::ownerIn(f.companyId()), stored))
+                     .value_or(backend::BackendError({}))
+                     .code(),
             QStringLiteral("23505"));
     }
 
@@ -128,7 +134,9 @@ private Q_SLOTS:
             { { "company_id", f.companyId() }, { "party_name", "Billed" }, { "party_type", "Customer" } });
         f.insert("sale_bills",
             { { "company_id", f.companyId() }, { "party_id", id }, { "bill_number", "INV-1" } });
-        QCOMPARE(test::failureOf(deleteParty(Session(), id)).value_or(backend::BackendError({})).code(),
+        QCOMPARE(test::failureOf(deleteParty(test::ownerIn(f.companyId()), id))
+                     .value_or(backend::BackendError({}))
+                     .code(),
             QStringLiteral("23503"));
         QVERIFY(!f.row(Parties::table, id).isEmpty());
     }
@@ -139,7 +147,7 @@ private Q_SLOTS:
         auto losing = std::make_shared<test::LosingCommits>(f.client(), 1);
         backend::setBackend(losing);
         test::awaitOrFail(
-            saveParty(Session(), std::nullopt,
+            saveParty(test::ownerIn(f.companyId()), std::nullopt,
                 { { "company_id", f.companyId() }, { "party_name", "Once" }, { "party_type", "Customer" } }),
             "create");
         backend::setBackend(f.client());

@@ -13,6 +13,7 @@
 #include "sales_fixture.h"
 #include "support/await.h"
 #include "support/losing_commits.h"
+#include "support/owner_session.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -57,8 +58,8 @@ PaymentDraft newDraft(const QString &company, const QString &party, qint64 rupee
 
 SavedPayment saved(PaymentDraft d, std::optional<QString> id = std::nullopt)
 {
-    return test::awaitOrFail(
-        savePayment(Session(), std::move(d), QStringLiteral("Anil"), std::move(id)), "save");
+    const Session owner = test::ownerIn(d.companyId);
+    return test::awaitOrFail(savePayment(owner, std::move(d), QStringLiteral("Anil"), std::move(id)), "save");
 }
 
 Records rowsOf(SalesFixture &f, const QString &table)
@@ -157,8 +158,8 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 1200);
         const RecordedPayment recorded
-            = test::awaitOrFail(recordPartyPayment(Session(), newPayment(f.company, party, 500, in, mode),
-                                    QStringLiteral("Anil")),
+            = test::awaitOrFail(recordPartyPayment(test::ownerIn(f.company),
+                                    newPayment(f.company, party, 500, in, mode), QStringLiteral("Anil")),
                 "record");
 
         QCOMPARE(f.number("parties", party, "balance"), balanceAfter);
@@ -185,8 +186,8 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 100);
         for (double amount : { 0.0, -5.0, 1000000000.01 }) {
-            QVERIFY(test::failureOf(
-                recordPartyPayment(Session(), newPayment(f.company, party, amount, true, "Cash"), {})));
+            QVERIFY(test::failureOf(recordPartyPayment(
+                test::ownerIn(f.company), newPayment(f.company, party, amount, true, "Cash"), {})));
             QVERIFY(rowsOf(f, "party_payments").isEmpty());
         }
         QCOMPARE(f.number("parties", party, "balance"), 100.0);
@@ -214,14 +215,14 @@ private Q_SLOTS:
         PartyPayment p = newPayment(f.company, party, 200, type == kPaymentIn, "Cash");
         p.paymentType = type;
         p.balanceEffect = effect.isNull() ? std::nullopt : std::optional(effect.toString());
-        const QString id
-            = test::awaitOrFail(recordPartyPayment(Session(), p, QStringLiteral("Bina")), "record")
-                  .payment.id;
+        const QString id = test::awaitOrFail(
+            recordPartyPayment(test::ownerIn(f.company), p, QStringLiteral("Bina")), "record")
+                               .payment.id;
         QCOMPARE(rowsOf(f, "company_fund_entries").size(), 1);
         QCOMPARE(f.number("parties", party, "balance"), recorded);
 
         const std::optional<PartyPayment> deleted
-            = test::awaitOrFail(deletePartyPayment(Session(), id), "delete");
+            = test::awaitOrFail(deletePartyPayment(test::ownerIn(f.company), id), "delete");
         QVERIFY(deleted);
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
         QVERIFY(rowsOf(f, "party_payments").isEmpty());
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(mirrored(f).isEmpty());
 
         // Gone already: nothing moves again.
-        QVERIFY(!test::awaitOrFail(deletePartyPayment(Session(), id), "second delete"));
+        QVERIFY(!test::awaitOrFail(deletePartyPayment(test::ownerIn(f.company), id), "second delete"));
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
     }
 
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(isPendingPayment(f.rows("party_payments", "id", bank.payment.id).first()));
 
         const PartyPayment completed
-            = test::awaitOrFail(markPaymentCompleted(Session(), bank.payment.id), "complete");
+            = test::awaitOrFail(markPaymentCompleted(test::ownerIn(f.company), bank.payment.id), "complete");
         QCOMPARE(completed.paymentStatus, QStringLiteral("Completed"));
         QVERIFY(!isPendingPayment(f.rows("party_payments", "id", bank.payment.id).first()));
         entries = f.rows("company_fund_entries", "source_id", bank.payment.id);
@@ -286,9 +287,9 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 0);
         const SavedPayment bank = saved(newDraft(f.company, party, 300, true, "Cheque", "Pending"));
-        test::awaitOrFail(deletePartyPayment(Session(), bank.payment.id), "delete");
+        test::awaitOrFail(deletePartyPayment(test::ownerIn(f.company), bank.payment.id), "delete");
         const std::optional<backend::BackendError> error
-            = test::failureOf(markPaymentCompleted(Session(), bank.payment.id));
+            = test::failureOf(markPaymentCompleted(test::ownerIn(f.company), bank.payment.id));
         QVERIFY(error);
         QCOMPARE(error->message(), kUpdateFailedMessage);
         QVERIFY(rowsOf(f, "company_fund_entries").isEmpty());
@@ -359,7 +360,8 @@ private Q_SLOTS:
 
         PaymentDraft typed = newDraft(f.company, party, 30, true);
         typed.receiptNumber = QStringLiteral("RCP-2");
-        const std::optional<backend::BackendError> error = test::failureOf(savePayment(Session(), typed, {}));
+        const std::optional<backend::BackendError> error
+            = test::failureOf(savePayment(test::ownerIn(f.company), typed, {}));
         QVERIFY(error);
         QCOMPARE(error->message(),
             QStringLiteral("This receipt number already exists. Please use a unique receipt number."));
@@ -432,7 +434,8 @@ private Q_SLOTS:
         const QString party = f.addCustomer("Anil", 1200);
         const SavedPayment first = saved(newDraft(f.company, party, 500, true));
         const QString ledger = test::awaitOrFail(
-            recordPartyPayment(Session(), newPayment(f.company, party, 200, true, "UPI"), {}), "record")
+            recordPartyPayment(test::ownerIn(f.company), newPayment(f.company, party, 200, true, "UPI"), {}),
+            "record")
                                    .payment.id;
         const SavedPayment out = saved(newDraft(f.company, party, 50, false));
         const auto keptOf
@@ -457,7 +460,9 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 0);
         PartyPayment ledger = newPayment(f.company, party, 100, true, "UPI");
-        const QString id = test::awaitOrFail(recordPartyPayment(Session(), ledger, {}), "ledger").payment.id;
+        const QString id
+            = test::awaitOrFail(recordPartyPayment(test::ownerIn(f.company), ledger, {}), "ledger")
+                  .payment.id;
         const Record row = f.rows("party_payments", "id", id).first();
         PaymentDraft edit = newDraft(f.company, party, 100, true, paymentModeOf(row), paymentStatusOf(row));
         saved(edit, id);
@@ -487,7 +492,8 @@ private Q_SLOTS:
         };
         PaymentDraft d = newDraft(f.company, party, 5, true);
         d.receiptNumber = QStringLiteral("RCP-7");
-        const std::optional<backend::BackendError> error = test::failureOf(savePayment(Session(), d, {}));
+        const std::optional<backend::BackendError> error
+            = test::failureOf(savePayment(test::ownerIn(f.company), d, {}));
         f.spy->state().before = nullptr;
         QVERIFY(error);
         QCOMPARE(error->message(), kRecordFailedMessage);
@@ -526,7 +532,7 @@ private Q_SLOTS:
                                   .toString();
         PaymentDraft d = newDraft(company, party, 500, true, "Bank", "Pending");
         d.receiptNumber = QStringLiteral("RCP-1");
-        const SavedPayment result = test::awaitOrFail(savePayment(Session(), d, {}), "save");
+        const SavedPayment result = test::awaitOrFail(savePayment(test::ownerIn(company), d, {}), "save");
         backend::setBackend(nullptr);
         QCOMPARE(spy->writes("party_payments", backend::Operation::Insert), 3);
         QCOMPARE(result.payment.paymentStatus, QStringLiteral("Pending"));
@@ -547,24 +553,26 @@ private Q_SLOTS:
         const QString other = f.addCustomer("Dev", 300);
         QString id;
         if (action == "delete")
-            id = test::awaitOrFail(
-                recordPartyPayment(Session(), newPayment(f.company, party, 200, false, "Cash"), {}), "record")
+            id = test::awaitOrFail(recordPartyPayment(test::ownerIn(f.company),
+                                       newPayment(f.company, party, 200, false, "Cash"), {}),
+                "record")
                      .payment.id;
         else if (action != "record" && action != "save")
             id = saved(newDraft(f.company, party, 200, false, "Bank", "Pending")).payment.id;
         auto run = [&]() -> std::optional<backend::BackendError> {
             if (action == "record")
-                return test::failureOf(
-                    recordPartyPayment(Session(), newPayment(f.company, party, 500, true, "Cash"), {}));
+                return test::failureOf(recordPartyPayment(
+                    test::ownerIn(f.company), newPayment(f.company, party, 500, true, "Cash"), {}));
             if (action == "delete")
-                return test::failureOf(deletePartyPayment(Session(), id));
+                return test::failureOf(deletePartyPayment(test::ownerIn(f.company), id));
             if (action == "save")
-                return test::failureOf(savePayment(Session(), newDraft(f.company, party, 500, true), {}));
+                return test::failureOf(
+                    savePayment(test::ownerIn(f.company), newDraft(f.company, party, 500, true), {}));
             if (action == "complete")
-                return test::failureOf(markPaymentCompleted(Session(), id));
+                return test::failureOf(markPaymentCompleted(test::ownerIn(f.company), id));
             PaymentDraft edit = newDraft(f.company, action == "move" ? other : party, 450, true, "Cash");
             edit.receiptNumber = QStringLiteral("RCP-1");
-            return test::failureOf(savePayment(Session(), edit, {}, id));
+            return test::failureOf(savePayment(test::ownerIn(f.company), edit, {}, id));
         };
         auto state = [&f] {
             return QList<Records> { rowsOf(f, "parties"), rowsOf(f, "party_payments"),
@@ -615,7 +623,8 @@ private Q_SLOTS:
         auto losing = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losing);
         const RecordedPayment recorded = test::awaitOrFail(
-            recordPartyPayment(Session(), newPayment(f.company, party, 250, true, "UPI"), {}), "record");
+            recordPartyPayment(test::ownerIn(f.company), newPayment(f.company, party, 250, true, "UPI"), {}),
+            "record");
         backend::setBackend(f.spy);
         QCOMPARE(losing->begun(), 2);
         QCOMPARE(f.number("parties", party, "balance"), 750.0);
@@ -626,8 +635,8 @@ private Q_SLOTS:
 
         auto losingAgain = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losingAgain);
-        const SavedPayment formSave
-            = test::awaitOrFail(savePayment(Session(), newDraft(f.company, party, 100, false), {}), "save");
+        const SavedPayment formSave = test::awaitOrFail(
+            savePayment(test::ownerIn(f.company), newDraft(f.company, party, 100, false), {}), "save");
         backend::setBackend(f.spy);
         QCOMPARE(losingAgain->begun(), 2);
         QCOMPARE(formSave.receiptNumber, QStringLiteral("RCP-1"));

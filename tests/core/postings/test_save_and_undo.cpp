@@ -19,6 +19,7 @@
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
+#include "support/owner_session.h"
 
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
@@ -306,7 +307,7 @@ QCoro::Task<void> run(Prepared p)
     switch (p.operation) {
     case Operation::InvoiceSave:
     case Operation::InvoiceEdit:
-        co_await SaleBillSaver::save(Session(), p.invoice);
+        co_await SaleBillSaver::save(test::ownerIn(p.company), p.invoice);
         break;
     case Operation::InvoiceDelete:
         co_await SaleDeleter::deleteSale(p.stored);
@@ -323,17 +324,17 @@ QCoro::Task<void> run(Prepared p)
         break;
     case Operation::PurchaseSave:
     case Operation::PurchaseEdit:
-        co_await purchases::PurchaseBillSaver::save(Session(), p.purchase);
+        co_await purchases::PurchaseBillSaver::save(test::ownerIn(p.company), p.purchase);
         break;
     case Operation::PurchaseDelete:
-        co_await documents::deleteDocument(Session(), documents::purchaseBillKind(), p.stored);
+        co_await documents::deleteDocument(test::ownerIn(p.company), documents::purchaseBillKind(), p.stored);
         break;
     case Operation::PurchaseDeleteFromDetail:
         co_await purchases::deletePurchaseBill(p.stored, purchases::PurchaseDeleteFrom::Detail);
         break;
     case Operation::DebitNoteSave:
     case Operation::DebitNoteEdit:
-        co_await purchases::DebitNoteSaver::save(Session(), p.debitNote);
+        co_await purchases::DebitNoteSaver::save(test::ownerIn(p.company), p.debitNote);
         break;
     case Operation::DebitNoteDelete:
         co_await purchases::DebitNoteSaver::deleteNote(p.stored);
@@ -342,16 +343,16 @@ QCoro::Task<void> run(Prepared p)
         co_await parties::saveLedgerPayment(p.payment, p.company, p.party);
         break;
     case Operation::PaymentDelete:
-        co_await payments::deletePartyPayment(Session(), p.paymentId);
+        co_await payments::deletePartyPayment(test::ownerIn(p.company), p.paymentId);
         break;
     case Operation::PaymentFormSave:
-        co_await payments::savePayment(Session(), p.form, QStringLiteral("Anil"));
+        co_await payments::savePayment(test::ownerIn(p.company), p.form, QStringLiteral("Anil"));
         break;
     case Operation::PaymentMove:
-        co_await payments::savePayment(Session(), p.form, QStringLiteral("Bina"), p.paymentId);
+        co_await payments::savePayment(test::ownerIn(p.company), p.form, QStringLiteral("Bina"), p.paymentId);
         break;
     case Operation::PaymentComplete:
-        co_await payments::markPaymentCompleted(Session(), p.paymentId);
+        co_await payments::markPaymentCompleted(test::ownerIn(p.company), p.paymentId);
         break;
     }
 }
@@ -410,23 +411,26 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
             const int pick = random.below(5);
             if (pick == 0 || (pick < 3 && expenseIds.isEmpty())) {
                 expenseIds << awaitOrFail(
-                    expenses::saveExpense(Session(), random.expense(f->company)), "expense save")
+                    expenses::saveExpense(test::ownerIn(f->company), random.expense(f->company)),
+                    "expense save")
                                   .id;
             } else if (pick == 1) {
                 const QString id = expenseIds[random.below(expenseIds.size())];
-                awaitOrFail(expenses::saveExpense(Session(), random.expense(f->company, id)), "expense edit");
+                awaitOrFail(expenses::saveExpense(test::ownerIn(f->company), random.expense(f->company, id)),
+                    "expense edit");
             } else if (pick == 2) {
-                awaitOrFail(
-                    expenses::deleteExpense(Session(), expenseIds.takeAt(random.below(expenseIds.size()))),
+                awaitOrFail(expenses::deleteExpense(test::ownerIn(f->company),
+                                expenseIds.takeAt(random.below(expenseIds.size()))),
                     "expense delete");
             } else if (pick == 3 || manualEntries.isEmpty()) {
                 const finance::ManualEntryReading entry
                     = finance::readManualEntry(random.manualEntry(), QDateTime::currentDateTime());
                 QVERIFY2(entry.entry, qPrintable(entry.error));
                 manualEntries << awaitOrFail(
-                    FundsService::addEntry(Session(), f->company, *entry.entry), "manual entry");
+                    FundsService::addEntry(test::ownerIn(f->company), f->company, *entry.entry),
+                    "manual entry");
             } else {
-                awaitOrFail(deleteFundEntry(Session(), f->company,
+                awaitOrFail(deleteFundEntry(test::ownerIn(f->company), f->company,
                                 manualEntries.takeAt(random.below(manualEntries.size()))),
                     "manual entry delete");
             }
@@ -442,30 +446,34 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
                     parties::saveLedgerPayment(random.payment(), f->company, party), "payment record")
                                   .payment.id;
             } else if (kind < 4) {
-                paymentIds << awaitOrFail(
-                    payments::savePayment(Session(), random.formPayment(f->company), QStringLiteral("Party")),
+                paymentIds << awaitOrFail(payments::savePayment(test::ownerIn(f->company),
+                                              random.formPayment(f->company), QStringLiteral("Party")),
                     "payment form save")
                                   .payment.id;
             } else if (kind < 6) {
                 const QString id = paymentIds[random.below(paymentIds.size())];
                 awaitOrFail(
-                    payments::savePayment(Session(), random.formPayment(f->company), {}, id), "payment edit");
+                    payments::savePayment(test::ownerIn(f->company), random.formPayment(f->company), {}, id),
+                    "payment edit");
             } else if (kind < 7) {
                 const QString id = paymentIds[random.below(paymentIds.size())];
-                awaitOrFail(payments::markPaymentCompleted(Session(), id), "payment completed");
+                awaitOrFail(
+                    payments::markPaymentCompleted(test::ownerIn(f->company), id), "payment completed");
             } else {
                 const QString id = paymentIds.takeAt(random.below(paymentIds.size()));
-                QVERIFY(awaitOrFail(payments::deletePartyPayment(Session(), id), "payment delete"));
+                QVERIFY(awaitOrFail(
+                    payments::deletePartyPayment(test::ownerIn(f->company), id), "payment delete"));
             }
             continue;
         }
         const int pick = random.below(100);
         if (pick < 35 || (pick < 62 && invoices.isEmpty())) {
-            invoices
-                << awaitOrFail(SaleBillSaver::save(Session(), random.invoice(*f)), "invoice save").saleId;
+            invoices << awaitOrFail(
+                SaleBillSaver::save(test::ownerIn(f->company), random.invoice(*f)), "invoice save")
+                            .saleId;
         } else if (pick < 50) {
             const QString id = invoices[random.below(invoices.size())];
-            awaitOrFail(SaleBillSaver::save(Session(), random.invoice(*f, id)),
+            awaitOrFail(SaleBillSaver::save(test::ownerIn(f->company), random.invoice(*f, id)),
                 "invoice edit"); // customer may change
         } else if (pick < 62) {
             const QString id = invoices.takeAt(random.below(invoices.size()));
@@ -489,11 +497,11 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     for (const QString &id : notes)
         awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
     for (const QString &id : paymentIds)
-        QVERIFY(awaitOrFail(payments::deletePartyPayment(Session(), id), "payment delete"));
+        QVERIFY(awaitOrFail(payments::deletePartyPayment(test::ownerIn(f->company), id), "payment delete"));
     for (const QString &id : expenseIds)
-        awaitOrFail(expenses::deleteExpense(Session(), id), "expense delete");
+        awaitOrFail(expenses::deleteExpense(test::ownerIn(f->company), id), "expense delete");
     for (const FundEntry &entry : manualEntries)
-        awaitOrFail(deleteFundEntry(Session(), f->company, entry), "manual entry delete");
+        awaitOrFail(deleteFundEntry(test::ownerIn(f->company), f->company, entry), "manual entry delete");
     const FundsBalances fundsAtEnd = sorvik::test::await(FundsService::balances(f->company));
     QCOMPARE(fundsAtEnd.cash, fundsAtStart.cash);
     QCOMPARE(fundsAtEnd.bank, fundsAtStart.bank);
@@ -559,35 +567,39 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
         if (pick < 35 || bills.isEmpty()) {
             const purchases::PurchaseBillDraft d = randomBill({});
             bills.insert(
-                awaitOrFail(purchases::PurchaseBillSaver::save(Session(), d), "purchase save").purchaseId, d);
+                awaitOrFail(purchases::PurchaseBillSaver::save(test::ownerIn(f->company), d), "purchase save")
+                    .purchaseId,
+                d);
         } else if (pick < 55) {
             // An edit, then sometimes the edit back to the bill as first saved.
             const QString id = bills.keys()[random.below(bills.size())];
-            awaitOrFail(purchases::PurchaseBillSaver::save(Session(), randomBill(id)), "purchase edit");
+            awaitOrFail(purchases::PurchaseBillSaver::save(test::ownerIn(f->company), randomBill(id)),
+                "purchase edit");
             if (random.below(2)) {
                 purchases::PurchaseBillDraft back = bills.value(id);
                 back.purchaseId = id;
-                awaitOrFail(purchases::PurchaseBillSaver::save(Session(), back), "purchase edit back");
+                awaitOrFail(purchases::PurchaseBillSaver::save(test::ownerIn(f->company), back),
+                    "purchase edit back");
             }
         } else if (pick < 70) {
             const QString id = bills.keys()[random.below(bills.size())];
             bills.remove(id);
-            awaitOrFail(documents::deleteDocument(
-                            Session(), documents::purchaseBillKind(), f->row("purchase_bills", id)),
+            awaitOrFail(documents::deleteDocument(test::ownerIn(f->company), documents::purchaseBillKind(),
+                            f->row("purchase_bills", id)),
                 "purchase delete");
         } else if (pick < 78) {
             // Debit notes: a new one, an edit (the supplier may change), a delete.
             const QString supplier = suppliers[random.below(suppliers.size())];
             const int which = random.below(3);
             if (which == 0 || debitNotes.isEmpty()) {
-                debitNotes << awaitOrFail(
-                    purchases::DebitNoteSaver::save(Session(), random.debitNote(f->company, supplier)),
+                debitNotes << awaitOrFail(purchases::DebitNoteSaver::save(test::ownerIn(f->company),
+                                              random.debitNote(f->company, supplier)),
                     "debit note save")
                                   .id;
             } else if (which == 1) {
                 const QString id = debitNotes[random.below(debitNotes.size())];
-                awaitOrFail(
-                    purchases::DebitNoteSaver::save(Session(), random.debitNote(f->company, supplier, id)),
+                awaitOrFail(purchases::DebitNoteSaver::save(
+                                test::ownerIn(f->company), random.debitNote(f->company, supplier, id)),
                     "debit note edit");
             } else {
                 const QString id = debitNotes.takeAt(random.below(debitNotes.size()));
@@ -595,8 +607,9 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
                     "debit note delete");
             }
         } else if (pick < 90 || invoices.isEmpty()) {
-            invoices
-                << awaitOrFail(SaleBillSaver::save(Session(), random.invoice(*f)), "invoice save").saleId;
+            invoices << awaitOrFail(
+                SaleBillSaver::save(test::ownerIn(f->company), random.invoice(*f)), "invoice save")
+                            .saleId;
         } else {
             const QString id = invoices.takeAt(random.below(invoices.size()));
             awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
@@ -605,8 +618,8 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
     QVERIFY(start != figures(*f));
 
     for (const QString &id : bills.keys())
-        awaitOrFail(
-            documents::deleteDocument(Session(), documents::purchaseBillKind(), f->row("purchase_bills", id)),
+        awaitOrFail(documents::deleteDocument(test::ownerIn(f->company), documents::purchaseBillKind(),
+                        f->row("purchase_bills", id)),
             "purchase delete");
     for (const QString &id : invoices)
         awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
@@ -687,7 +700,8 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.invoice.billTaxPercent = Decimal::fromInt(5);
     p.note = creditNoteDraft(anil, returned);
     if (p.operation == Operation::InvoiceEdit || p.operation == Operation::InvoiceDelete) {
-        const QString id = awaitOrFail(SaleBillSaver::save(Session(), p.invoice), "invoice save").saleId;
+        const QString id
+            = awaitOrFail(SaleBillSaver::save(test::ownerIn(f->company), p.invoice), "invoice save").saleId;
         p.invoice = invoiceDraft(
             *f, bina, { invoiceLine(syrup, b2, 1, 0, 30), invoiceLine(soap, {}, 7, 1, 2) }, id);
         p.stored = f->row("sale_bills", id);
@@ -707,9 +721,9 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.purchase.discount = Money::fromRupees(3);
     if (p.operation == Operation::PurchaseEdit || p.operation == Operation::PurchaseDelete
         || p.operation == Operation::PurchaseDeleteFromDetail) {
-        const QString id
-            = awaitOrFail(purchases::PurchaseBillSaver::save(Session(), p.purchase), "purchase save")
-                  .purchaseId;
+        const QString id = awaitOrFail(
+            purchases::PurchaseBillSaver::save(test::ownerIn(f->company), p.purchase), "purchase save")
+                               .purchaseId;
         p.purchase = purchaseDraft(f->company, bina,
             { purchaseRow(syrup, "Syrup", 1, 1, 30), purchaseRow({}, "Lint", 2, 0, 5) }, id);
         p.stored = f->row("purchase_bills", id);
@@ -725,8 +739,9 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
         purchases::DebitNoteLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(3),
             Decimal::fromStored(9.99), Decimal::fromStored(0)) };
     if (p.operation == Operation::DebitNoteEdit || p.operation == Operation::DebitNoteDelete) {
-        const QString id
-            = awaitOrFail(purchases::DebitNoteSaver::save(Session(), p.debitNote), "debit note save").id;
+        const QString id = awaitOrFail(
+            purchases::DebitNoteSaver::save(test::ownerIn(f->company), p.debitNote), "debit note save")
+                               .id;
         p.debitNote.returnId = id;
         p.debitNote.supplier = purchases::DebitNoteSupplier { bina, "Bina" };
         p.debitNote.lines = { purchases::DebitNoteLine::make(syrup, "Syrup", b2, "B2", Decimal::fromStored(4),
@@ -748,9 +763,9 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.form.mode = "Cheque";
     p.form.status = payments::kStatusPending;
     if (p.operation == Operation::PaymentMove || p.operation == Operation::PaymentComplete) {
-        p.paymentId
-            = awaitOrFail(payments::savePayment(Session(), p.form, QStringLiteral("Anil")), "form payment")
-                  .payment.id;
+        p.paymentId = awaitOrFail(
+            payments::savePayment(test::ownerIn(f->company), p.form, QStringLiteral("Anil")), "form payment")
+                          .payment.id;
         p.form.partyId = bina;
         p.form.moneyIn = false;
         p.form.mode = "Bank";

@@ -14,6 +14,7 @@
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
+#include "support/owner_session.h"
 
 #include <QtTest>
 
@@ -77,7 +78,7 @@ void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
     SaleBillDraft draft = invoiceDraft(*f, customer, { invoiceLine(soap, {}, 1, 0, 123.457, 18) });
     draft.billTaxPercent = Decimal::fromInt(5);
     draft.discount = Money::fromPaise(333);
-    const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(Session(), draft), "save");
+    const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(test::ownerIn(f->company), draft), "save");
     QCOMPARE(stockOf(soap), 495.0);
     QVERIFY(balanceOf(customer).toDouble() > 500);
 
@@ -108,9 +109,10 @@ void TestStockMovements::saleFromAnEmptyBatchAndItsDelete()
     const QString syrup = f->addItem("Syrup", 10);
     const QString full = f->addBatch(syrup, "B1", 10);
     const QString empty = f->addBatch(syrup, "B2", 0);
-    const SaleSaveOutcome saved = awaitOrFail(
-        SaleBillSaver::save(Session(), invoiceDraft(*f, customer, { invoiceLine(syrup, empty, 5, 0, 20) })),
-        "save");
+    const SaleSaveOutcome saved
+        = awaitOrFail(SaleBillSaver::save(test::ownerIn(f->company),
+                          invoiceDraft(*f, customer, { invoiceLine(syrup, empty, 5, 0, 20) })),
+            "save");
     QCOMPARE(batchOf(empty), -5.0); // the selector warned; the sale is kept whole
     QCOMPARE(batchOf(full), 10.0);
     QCOMPARE(stockOf(syrup), 5.0);
@@ -125,9 +127,10 @@ void TestStockMovements::saleBeforeTheFirstBatchDeletedAfterIt()
 {
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 10);
-    const SaleSaveOutcome saved = awaitOrFail(
-        SaleBillSaver::save(Session(), invoiceDraft(*f, customer, { invoiceLine(soap, {}, 3, 0, 20) })),
-        "save");
+    const SaleSaveOutcome saved
+        = awaitOrFail(SaleBillSaver::save(test::ownerIn(f->company),
+                          invoiceDraft(*f, customer, { invoiceLine(soap, {}, 3, 0, 20) })),
+            "save");
     QCOMPARE(stockOf(soap), 7.0);
 
     // The first batch arrives: the 7 held outside batches become "OPENING".
@@ -315,8 +318,8 @@ void TestStockMovements::postingsAreExactPaise()
     const QString party = f->addCustomer("Rahul", 500);
     auto post = [&](const char *amount) {
         const Money money = Money::fromStored(QString(amount).toDouble());
-        awaitOrFail(inTransaction([party, money](backend::Transaction &tx) {
-            return postings::postToParty(tx, party, money);
+        awaitOrFail(inTransaction([company = f->company, party, money](backend::Transaction &tx) {
+            return postings::postToParty(tx, company, party, money);
         }),
             "post");
     };
@@ -327,8 +330,8 @@ void TestStockMovements::postingsAreExactPaise()
 
 void TestStockMovements::postingToAMissingPartyFails()
 {
-    const auto error = failureOf(inTransaction([](backend::Transaction &tx) {
-        return postings::postToParty(tx, QStringLiteral("gone"), Money::fromRupees(5));
+    const auto error = failureOf(inTransaction([company = f->company](backend::Transaction &tx) {
+        return postings::postToParty(tx, company, QStringLiteral("gone"), Money::fromRupees(5));
     }));
     QVERIFY(error);
 }

@@ -21,7 +21,7 @@ namespace {
 QString saveOutcome(const QString &company, const Record &profile, const QList<SettingsRowWrite> &rows)
 {
     try {
-        test::await(saveCompanySettings(Session(), company, profile, rows));
+        test::await(saveCompanySettings(Session { company, {}, {} }, company, profile, rows));
         return {};
     } catch (const backend::BackendError &e) {
         return QStringLiteral("refused ") + e.code();
@@ -67,11 +67,10 @@ private Q_SLOTS:
         BillSettingsService::cachedSettings = QJsonObject { { "bill_prefix", "KEPT" } };
 
         Record second = badRow;
-        second.insert("company_id", f.companyId());
-        const QList<SettingsRowWrite> rows {
-            { "purchase_settings", { { "company_id", f.companyId() }, { "purchase_prefix", "PB" } } },
-            { "bill_settings", second }
-        };
+        second.insert("company_id", id);
+        const QList<SettingsRowWrite> rows { { "purchase_settings",
+                                                 { { "company_id", id }, { "purchase_prefix", "PB" } } },
+            { "bill_settings", second } };
         const QString got
             = saveOutcome(id, { { Companies::companyName, "Renamed" }, { Companies::city, "Pune" } }, rows);
         if (!outcome.startsWith("refused"))
@@ -89,12 +88,14 @@ private Q_SLOTS:
     void logoAddressWritesThatColumnAlone()
     {
         test::CompanyFixture f;
-        test::awaitOrFail(saveLogoAddress(Session(), f.companyId(), "file:///logo.png?t=1"), "logo");
+        test::awaitOrFail(
+            saveLogoAddress(Session { f.companyId(), {}, {} }, f.companyId(), "file:///logo.png?t=1"),
+            "logo");
         const Record stored = f.row(Companies::table, f.companyId());
         QCOMPARE(stored.value(Companies::logo).toString(), QStringLiteral("file:///logo.png?t=1"));
         bool refused = false;
         try {
-            test::await(saveLogoAddress(Session(), "gone", "x"));
+            test::await(saveLogoAddress(Session { "gone", {}, {} }, "gone", "x"));
         } catch (const SettingsFailure &) {
             refused = true;
         }
@@ -115,12 +116,15 @@ private Q_SLOTS:
         const QString id = created.first().value(Companies::id).toString();
         QCOMPARE(created.first().value(Companies::userId).toString(), QStringLiteral("owner-1"));
 
-        test::awaitOrFail(renameCompany(id, "Hari & Sons"), "rename");
+        Session owner;
+        owner.account = SessionAccount { QStringLiteral("owner-1"), QStringLiteral("hari@shop.example") };
+        test::awaitOrFail(renameCompany(owner, id, "Hari & Sons"), "rename");
         QCOMPARE(f.row(Companies::table, id).value(Companies::companyName).toString(),
             QStringLiteral("Hari & Sons"));
-        test::awaitOrFail(deleteCompany(id), "delete");
+        test::awaitOrFail(deleteCompany(owner, id), "delete");
         QVERIFY(f.row(Companies::table, id).isEmpty());
-        QCOMPARE(test::failureOf(renameCompany(id, "Again")).value_or(backend::BackendError({})).message(),
+        QCOMPARE(
+            test::failureOf(renameCompany(owner, id, "Again")).value_or(backend::BackendError({})).message(),
             QStringLiteral("The workspace no longer exists."));
     }
 };

@@ -6,6 +6,7 @@
 #include "core/staff/staff_writes.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
+#include "support/owner_session.h"
 
 #include <QtTest>
 
@@ -25,7 +26,7 @@ QString saveOutcome(
     std::optional<QString> staffId, const QString &company, const Record &details, const QString &pin)
 {
     try {
-        test::await(saveStaffMember(Session(), staffId, company, details, pin));
+        test::await(saveStaffMember(test::ownerIn(company), staffId, company, details, pin));
         return {};
     } catch (const backend::BackendError &e) {
         return e.message();
@@ -74,7 +75,8 @@ private Q_SLOTS:
     {
         test::CompanyFixture f;
         const QString id = test::awaitOrFail(
-            saveStaffMember(Session(), std::nullopt, f.companyId(), kCashier, "0420"), "save");
+            saveStaffMember(test::ownerIn(f.companyId()), std::nullopt, f.companyId(), kCashier, "0420"),
+            "save");
         Record row = f.row(Users::table, id);
         QCOMPARE(row.value(Users::companyId).toString(), f.companyId());
         QVERIFY(row.value(Users::userId).isNull());
@@ -84,12 +86,14 @@ private Q_SLOTS:
         QVERIFY(pin::verifyPin("0420", hash).matches);
 
         test::awaitOrFail(
-            saveStaffMember(Session(), id, f.companyId(), { { "role", "Manager" } }, ""), "edit");
+            saveStaffMember(test::ownerIn(f.companyId()), id, f.companyId(), { { "role", "Manager" } }, ""),
+            "edit");
         row = f.row(Users::table, id);
         QCOMPARE(row.value(Users::role).toString(), QStringLiteral("Manager"));
         QCOMPARE(row.value(Users::pin).toString(), hash);
 
-        test::awaitOrFail(saveStaffMember(Session(), id, f.companyId(), {}, "9999"), "new pin");
+        test::awaitOrFail(
+            saveStaffMember(test::ownerIn(f.companyId()), id, f.companyId(), {}, "9999"), "new pin");
         QVERIFY(pin::verifyPin("9999", f.row(Users::table, id).value(Users::pin).toString()).matches);
     }
 
@@ -102,14 +106,15 @@ private Q_SLOTS:
         QVERIFY(f.rows(Users::table).isEmpty());
 
         const QString id = test::awaitOrFail(
-            saveStaffMember(Session(), std::nullopt, f.companyId(), kCashier, "0420"), "save");
+            saveStaffMember(test::ownerIn(f.companyId()), std::nullopt, f.companyId(), kCashier, "0420"),
+            "save");
         // Another company's member is not reached by id alone.
         QCOMPARE(saveOutcome(id, other, { { "role", "Manager" } }, ""),
             QStringLiteral("The staff member no longer exists."));
-        test::awaitOrFail(deleteStaffMember(Session(), id, other), "delete elsewhere");
+        test::awaitOrFail(deleteStaffMember(test::ownerIn(other), id, other), "delete elsewhere");
         QCOMPARE(f.row(Users::table, id).value(Users::role).toString(), QStringLiteral("Cashier"));
 
-        test::awaitOrFail(deleteStaffMember(Session(), id, f.companyId()), "delete");
+        test::awaitOrFail(deleteStaffMember(test::ownerIn(f.companyId()), id, f.companyId()), "delete");
         QVERIFY(f.row(Users::table, id).isEmpty());
         QCOMPARE(saveOutcome(id, f.companyId(), { { "role", "Manager" } }, ""),
             QStringLiteral("The staff member no longer exists."));
@@ -121,11 +126,11 @@ private Q_SLOTS:
         test::CompanyFixture f;
         const QString id = f.insert(
             Users::table, { { "company_id", f.companyId() }, { "name", "Old" }, { "pin", "4321" } });
-        test::awaitOrFail(storeStaffPin(Session(), id, f.companyId(), "4321"), "rehash");
+        test::awaitOrFail(storeStaffPin(test::ownerIn(f.companyId()), id, f.companyId(), "4321"), "rehash");
         const QString stored = f.row(Users::table, id).value(Users::pin).toString();
         QVERIFY(stored != QLatin1String("4321"));
         QVERIFY(pin::verifyPin("4321", stored).matches);
-        QVERIFY(test::failureOf(storeStaffPin(Session(), id, f.companyId(), "43")));
+        QVERIFY(test::failureOf(storeStaffPin(test::ownerIn(f.companyId()), id, f.companyId(), "43")));
     }
 
     // The sign-in's rewrite needs no right, the PIN being the proof: it
