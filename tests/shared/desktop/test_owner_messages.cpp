@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("receipt number held by another payment")
             << std::function<QString()>(duplicateReceiptRefusal)
-            << "Error: This bill number already exists. Please use a unique bill number.";
+            << "Error: This receipt number already exists. Please use a unique receipt number.";
         QTest::newRow("save on a full disk") << std::function<QString()>(fullDiskRefusal)
                                              << "Error: The disk is full. Free some space and try again.";
         QTest::newRow("product price beyond range") << std::function<QString()>([] {
