@@ -3,9 +3,9 @@
 // load, beside its goal and beside bare SQLite's time for the very
 // statements the load ran, and the process's peak memory.
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/dashboard/dashboard_data_loader.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/history_data.h"
 #include "support/peak_memory.h"
 #include "support/sqlite_replay.h"

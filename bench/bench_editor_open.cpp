@@ -12,10 +12,10 @@
 // longest time the event loop went without turning (`gap_ms`), and the
 // window thread's own processor time in it and in the whole opening.
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "features/purchases/add_purchase_screen.h"
 #include "features/sales/invoice/add_sale_screen.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/event_loop_gaps.h"
 #include "support/history_copy.h"
 #include "support/screen_bench_main.h"

@@ -9,7 +9,7 @@
 #include "backend/backend_client.h"
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/event_loop_gaps.h"
 #include "support/history_copy.h"
 #include "support/page_cache.h"

@@ -5,7 +5,6 @@
 // with the peak memory of that switch; and that count and total alone, from
 // the kept month totals and summed over the invoices.
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/documents/document_list_reads.h"
 #include "core/preferences.h"
 #include "features/sales/invoice/customer_picker.h"
@@ -14,6 +13,7 @@
 #include "features/sales/list/sales_list_screen.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/history_data.h"
 #include "support/peak_memory.h"
 #include "support/screen_bench_main.h"

@@ -4,10 +4,10 @@
 // on the embedded backend.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/inventory/item_import_rows.h"
 #include "features/inventory/item_import_save.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/xlsx_workbooks.h"
 
 #include <QCoreApplication>

@@ -20,10 +20,10 @@
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/row_ids.h"
-#include "core/app_globals.h"
 #include "core/documents/document_totals.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

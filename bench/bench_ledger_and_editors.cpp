@@ -4,7 +4,6 @@
 // its suppliers, catalogue and proposed number have arrived, and the lists
 // and forms of purchases, debit notes, payments, funds and expenses to their
 // first rows (or their figures) painted.
-#include "core/app_globals.h"
 #include "features/expenses/expenses_list_screen.h"
 #include "features/expenses/expenses_rows_model.h"
 #include "features/finance/cash_in_hand_screen.h"
@@ -19,6 +18,7 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/purchases/list/purchase_list_screen.h"
 #include "features/purchases/returns/purchase_returns_list_screen.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/event_loop_gaps.h"
 #include "support/open_history.h"
 #include "support/sales_data.h"

@@ -4,12 +4,12 @@
 // for the statements the screen ran (for the keystroke, which runs none, the
 // same filter as one statement).
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/history_data.h"
 #include "support/screen_bench_main.h"
 #include "support/sqlite_replay.h"

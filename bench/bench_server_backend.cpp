@@ -6,9 +6,9 @@
 // (a 25 ms round trip, as to a server across town).
 #include "backend/backend_client.h"
 #include "backend/postgres/postgres_backend.h"
-#include "core/app_globals.h"
 #include "core/documents/document_totals.h"
 #include "features/sales/invoice/sale_bill_saver.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/bench_schema.h"
 #include "support/postgres_cluster.h"
 

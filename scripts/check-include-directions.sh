@@ -14,9 +14,9 @@
 #                                               the bill editor it opens)
 #   purchases/list, purchases/detail, purchases/returns -> purchases/common
 # A feature's top folder (its route registration) may include all of it.
-# Core reads no session globals: only the session's own files include
-# core/app_globals.h, core/active_staff.h and core/staff_permissions.h; a
-# core owner is handed a Session (core/session.h) by its caller.
+# Core reads no session globals: they live with the screens that set them
+# (shared/desktop/session), a layer above, and a core owner is handed a
+# Session (core/session.h) by its caller.
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -75,14 +75,8 @@ def resolve(including_rel_dir, target):
         return os.path.normpath(target)
     return None
 
-# The window's session globals and the files that keep them.
-SESSION_GLOBALS = {"core/app_globals.h", "core/active_staff.h", "core/staff_permissions.h"}
-SESSION_HOME = SESSION_GLOBALS | {"core/app_globals.cpp", "core/staff_permissions.cpp"}
-
 def allowed(source, target):
     (s_layer, s_feature), (t_layer, t_feature) = layer(source), layer(target)
-    if s_layer == "core" and target in SESSION_GLOBALS and source not in SESSION_HOME:
-        return False
     if s_layer not in rank or t_layer not in rank:
         return True  # outside the layers (generated or third-party files)
     if s_layer == "features" and t_layer == "features":
@@ -110,8 +104,7 @@ for source, path in sorted(sources.items()):
 for fault in sorted(faults):
     print(fault)
 if faults:
-    print(f"{len(faults)} include(s) run up a layer, across features or across a feature's folders,"
-          " or read the session globals in core",
+    print(f"{len(faults)} include(s) run up a layer, across features or across a feature's folders",
           file=sys.stderr)
     sys.exit(1)
 PY

@@ -2,8 +2,8 @@
 
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/preferences.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/page_cache.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "support/open_history.h"
 
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/preferences.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <memory>
 

@@ -2,7 +2,6 @@
 // what the editor refuses and saves, the list's period bounds, its search
 // kept over reloads, and a delete of a row already gone.
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/expenses/expense_writes.h"
 #include "core/period_presets.h"
 #include "core/preferences.h"
@@ -11,6 +10,7 @@
 #include "features/expenses/expenses_rows_model.h"
 #include "sales_fixture.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/deadlines.h"

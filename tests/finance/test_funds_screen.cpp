@@ -3,7 +3,6 @@
 // delete of an automatic entry with its payment or expense, each a whole or
 // nothing.
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/fund_entry_removal.h"
 #include "core/funds/funds_mirror.h"
@@ -15,6 +14,7 @@
 #include "features/finance/fund_entry_form.h"
 #include "sales_fixture.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/deadlines.h"

@@ -2,10 +2,10 @@
 #include "support/deadlines.h"
 #include "test_window.h"
 
-#include "core/app_globals.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/products_list_screen.h"
 #include "shared/desktop/expiry_month_picker.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/await.h"
 
 #include <QCheckBox>

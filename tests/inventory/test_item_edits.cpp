@@ -6,7 +6,6 @@
 #include "support/deadlines.h"
 #include "test_window.h"
 
-#include "core/app_globals.h"
 #include "core/items/batch_writes.h"
 #include "core/items/item_removal.h"
 #include "core/items/item_writes.h"
@@ -19,6 +18,7 @@
 #include "features/inventory/product_bulk_edit.h"
 #include "features/inventory/product_export.h"
 #include "features/inventory/products_list_screen.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/platform/recording_share_service.h"
 
 #include <QCheckBox>

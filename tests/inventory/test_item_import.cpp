@@ -1,7 +1,6 @@
 #include "inventory_test_backend.h"
 #include "support/deadlines.h"
 
-#include "core/app_globals.h"
 #include "features/inventory/add_item_form.h"
 #include "features/inventory/bulk_import_edit_sheet.h"
 #include "features/inventory/bulk_import_screen.h"
@@ -10,6 +9,7 @@
 #include "features/inventory/item_import_rows.h"
 #include "features/inventory/item_import_save.h"
 #include "shared/desktop/confirm_dialog.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/platform/file_open_dialog_recording.h"
 #include "shared/xlsx/import_cells.h"
 #include "support/await.h"

@@ -3,7 +3,6 @@
 #include "support/deadlines.h"
 #include "test_window.h"
 
-#include "core/app_globals.h"
 #include "core/items/item_removal.h"
 #include "core/number_format.h"
 #include "core/stock_value.h"
@@ -15,6 +14,7 @@
 #include "features/inventory/product_rows_model.h"
 #include "features/inventory/products_list_screen.h"
 #include "shared/desktop/list_tap_filter.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/await.h"
 #include "support/backend_drain.h"
 #include "support/losing_commits.h"

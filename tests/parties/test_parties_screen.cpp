@@ -1,6 +1,5 @@
 // The parties screen on the embedded backend: its tabs, search, realtime
 // reloads, and the delete with its undo.
-#include "core/app_globals.h"
 #include "features/parties/parties_screen.h"
 #include "features/parties/party_form_sheet.h"
 #include "features/parties/party_ledger_screen.h"
@@ -10,6 +9,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/deadlines.h"

@@ -1,7 +1,6 @@
 // The party ledger's data, its payment dialog's save, the to-pay list's
 // reads and the edit sheet's update, against the embedded backend.
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/party_balance_words.h"
 #include "core/preferences.h"
 #include "features/parties/ledger_party_edit_sheet.h"
@@ -16,6 +15,7 @@
 #include "features/parties/to_pay_rows_model.h"
 #include "parties_fixture.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/backend_drain.h"
 #include "support/deadlines.h"

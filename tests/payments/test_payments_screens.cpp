@@ -1,7 +1,6 @@
 // The payment form and the payments list on the real backend: what the form
 // refuses, what it proposes and saves, the list's period, pending rule and
 // search, and its delete and "Mark Completed".
-#include "core/app_globals.h"
 #include "core/payments/payment_save.h"
 #include "core/payments/payments_window.h"
 #include "core/preferences.h"
@@ -14,6 +13,7 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/deadlines.h"

@@ -5,7 +5,6 @@
 // reading, a commit lost to another machine, and the editor and its
 // item-entry sheet as a user meets them.
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/column_fallback.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
@@ -19,6 +18,7 @@
 #include "sales_fixture.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/party_option_delegate.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/losing_commits.h"
 
 #include <QAbstractItemView>

@@ -4,7 +4,6 @@
 // detail (unused items), a delete the backend refuses, a lost commit, the
 // list's window and summary, and the bill's printed figures.
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/line_checks.h"
@@ -30,6 +29,7 @@
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/backend_drain.h"

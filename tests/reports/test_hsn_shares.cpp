@@ -10,10 +10,10 @@
 #include "backend/schema.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
-#include "core/app_globals.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 #include "features/reports/report_library.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/backend_drain.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,6 @@
 #include "support/deadlines.h"
 
 #include "app/app_routes.h"
-#include "core/app_globals.h"
 #include "features/reports/balance_sheet_screen.h"
 #include "features/reports/generic_report_viewer.h"
 #include "features/reports/party_statement_model.h"
@@ -18,6 +17,7 @@
 #include "pdf_reader.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/failing_backend.h"

@@ -25,7 +25,6 @@
 #include "reports_fixture.h"
 
 #include "backend/schema/payment_columns.h"
-#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/document_totals.h"
@@ -48,6 +47,7 @@
 #include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
 #include "features/reports/statement_figures.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include "core/number_format.h"
 #include "core/records/record_fields.h"

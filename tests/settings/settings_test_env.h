@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
 

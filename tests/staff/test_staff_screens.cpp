@@ -1,5 +1,4 @@
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/pin/pin_hasher.h"
 #include "core/preferences.h"
 #include "features/sales/invoice/add_sale_screen.h"
@@ -9,6 +8,7 @@
 #include "features/staff/staff_permission_map.h"
 #include "features/staff/staff_rows_model.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/company_fixture.h"

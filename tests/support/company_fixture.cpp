@@ -1,6 +1,6 @@
 #include "support/company_fixture.h"
 
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/await.h"
 #include "support/test_accounts.h"
 

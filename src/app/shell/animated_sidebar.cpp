@@ -2,10 +2,10 @@
 
 #include "app/shell/sidebar_animation.h"
 #include "backend/storage_address.h"
-#include "core/active_staff.h"
-#include "core/app_globals.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/elided_label.h"
+#include "shared/desktop/session/active_staff.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/shown_as_written.h"
 #include "shared/pdf/logo_fetcher.h"
 

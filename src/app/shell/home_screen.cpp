@@ -4,9 +4,7 @@
 #include "app/shell/home_dialogs.h"
 #include "app/shell/home_session_actions.h"
 #include "app/shell/update_prompt.h"
-#include "core/app_globals.h"
 #include "core/funds/funds_service.h"
-#include "core/staff_permissions.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/dashboard/dashboard_view.h"
@@ -17,6 +15,8 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -3,11 +3,11 @@
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/preferences.h"
 #include "features/auth/company_selection_logic.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik {
 

@@ -1,8 +1,8 @@
 #include "app/shell/sidebar_entries.h"
 
-#include "core/app_globals.h"
-#include "core/staff_permissions.h"
 #include "shared/desktop/screen_routes.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 
 namespace sorvik {
 

@@ -1,9 +1,9 @@
 #include "features/auth/company_management_service.h"
 
 #include "backend/signed_in_user.h"
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/settings/settings_writes.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik {
 

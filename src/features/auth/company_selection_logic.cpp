@@ -4,10 +4,10 @@
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
 #include "backend/signed_in_user.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/preferences.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,6 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "features/auth/company_card_list.h"
@@ -16,6 +15,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

@@ -9,7 +9,6 @@
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/settings_columns.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
@@ -17,6 +16,7 @@
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QMap>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "features/dashboard/dashboard_lists.h"
 
-#include "core/app_globals.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

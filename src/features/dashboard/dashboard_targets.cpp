@@ -1,9 +1,9 @@
 #include "features/dashboard/dashboard_targets.h"
 
-#include "core/app_globals.h"
 #include "core/payments/payment_save.h"
 #include "core/permission_names.h"
-#include "core/staff_permissions.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 
 #include <array>
 

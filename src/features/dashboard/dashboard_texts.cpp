@@ -1,8 +1,8 @@
 #include "features/dashboard/dashboard_texts.h"
 
-#include "core/app_globals.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <algorithm>
 #include <cmath>

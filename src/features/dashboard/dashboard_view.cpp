@@ -1,10 +1,8 @@
 #include "features/dashboard/dashboard_view.h"
 
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/permission_names.h"
-#include "core/staff_permissions.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_goal.h"
 #include "features/dashboard/dashboard_header.h"
@@ -14,6 +12,8 @@
 #include "features/dashboard/dashboard_texts.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGridLayout>

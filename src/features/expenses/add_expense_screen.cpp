@@ -2,11 +2,9 @@
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/date_bounds.h"
 #include "core/expenses/expense_writes.h"
 #include "core/permission_names.h"
-#include "core/staff_permissions.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/confirm_dialog.h"
@@ -17,6 +15,8 @@
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

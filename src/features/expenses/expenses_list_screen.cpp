@@ -2,11 +2,9 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/expense_columns.h"
-#include "core/app_globals.h"
 #include "core/expenses/expense_writes.h"
 #include "core/period_presets.h"
 #include "core/permission_names.h"
-#include "core/staff_permissions.h"
 #include "features/expenses/add_expense_screen.h"
 #include "features/expenses/expenses_rows_model.h"
 #include "shared/desktop/app_theme.h"
@@ -18,6 +16,8 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

@@ -1,10 +1,8 @@
 #include "features/finance/cash_in_hand_screen.h"
 
-#include "core/app_globals.h"
 #include "core/funds/fund_entry_removal.h"
 #include "core/funds/funds_service.h"
 #include "core/number_format.h"
-#include "core/staff_permissions.h"
 #include "features/finance/fund_dialogs.h"
 #include "features/finance/fund_entries_model.h"
 #include "shared/desktop/app_theme.h"
@@ -12,6 +10,8 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

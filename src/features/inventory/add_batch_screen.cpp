@@ -2,10 +2,8 @@
 
 #include "backend/backend_error.h"
 #include "backend/schema/text_lengths.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/items/batch_writes.h"
-#include "core/staff_permissions.h"
 #include "features/inventory/inventory_screen_parts.h"
 #include "features/inventory/item_edit_forms.h"
 #include "shared/desktop/access_denied_page.h"
@@ -15,6 +13,8 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 
 #include <QHBoxLayout>

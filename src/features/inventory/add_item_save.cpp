@@ -3,8 +3,8 @@
 #include "backend/backend_error.h"
 #include "backend/schema/item_columns.h"
 #include "backend/text_length_check.h"
-#include "core/app_globals.h"
 #include "core/items/item_writes.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::inventory {
 

@@ -3,11 +3,9 @@
 #include "backend/backend_error.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
 #include "core/items/batch_writes.h"
-#include "core/staff_permissions.h"
 #include "features/inventory/inventory_screen_parts.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/items_contract.h"
@@ -16,6 +14,8 @@
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 
 #include <QDateTime>

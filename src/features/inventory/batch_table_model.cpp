@@ -1,8 +1,8 @@
 #include "features/inventory/batch_table_model.h"
 
-#include "core/app_globals.h"
 #include "core/number_format.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QBrush>
 

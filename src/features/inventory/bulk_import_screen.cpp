@@ -1,7 +1,5 @@
 #include "features/inventory/bulk_import_screen.h"
 
-#include "core/app_globals.h"
-#include "core/staff_permissions.h"
 #include "features/inventory/bulk_import_card_delegate.h"
 #include "features/inventory/bulk_import_edit_sheet.h"
 #include "features/inventory/bulk_import_texts.h"
@@ -11,6 +9,8 @@
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/platform/file_open_dialog.h"
 #include "shared/xlsx/xlsx_reader.h"

@@ -3,12 +3,10 @@
 #include "backend/backend_error.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
 #include "core/items/batch_writes.h"
 #include "core/records/item.h"
-#include "core/staff_permissions.h"
 #include "core/stock_levels.h"
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/batch_edit_sheet.h"
@@ -24,6 +22,8 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 
 #include <QCheckBox>

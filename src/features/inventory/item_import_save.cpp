@@ -1,9 +1,9 @@
 #include "features/inventory/item_import_save.h"
 
 #include "backend/schema/item_columns.h"
-#include "core/app_globals.h"
 #include "core/items/item_writes.h"
 #include "features/inventory/add_item_form.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QJsonValue>
 #include <QSet>

@@ -1,12 +1,12 @@
 #include "features/inventory/product_export.h"
 
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 #include "core/stock_levels.h"
 #include "features/inventory/items_contract.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QDateTime>
 

@@ -2,10 +2,8 @@
 #include "features/inventory/products_list_screen.h"
 
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/items/item_writes.h"
-#include "core/staff_permissions.h"
 #include "features/inventory/bulk_edit_dialogs.h"
 #include "features/inventory/edit_item_screen.h"
 #include "features/inventory/items_contract.h"
@@ -15,6 +13,8 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/pdf/pdf_generator.h"
 

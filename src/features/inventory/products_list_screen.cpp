@@ -2,10 +2,8 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/staff_permissions.h"
 #include "core/stock_value.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/bulk_import_screen.h"
@@ -18,6 +16,8 @@
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "backend/schema/party_columns.h"
 
-#include "core/app_globals.h"
 #include "core/records/record_fields.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/shown_step.h"
 
 #include <QFormLayout>

@@ -2,9 +2,9 @@
 
 #include "backend/schema/party_columns.h"
 
-#include "core/app_globals.h"
 #include "core/payments/payment_amount.h"
 #include "core/records/record_fields.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::parties {
 

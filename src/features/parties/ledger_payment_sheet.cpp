@@ -2,7 +2,6 @@
 
 #include "backend/schema/party_columns.h"
 
-#include "core/app_globals.h"
 #include "core/date_bounds.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
@@ -13,6 +12,7 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

@@ -3,11 +3,9 @@
 #include "backend/schema/party_columns.h"
 
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/permission_names.h"
-#include "core/staff_permissions.h"
 #include "features/parties/party_card_delegate.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_form_sheet.h"
@@ -25,6 +23,8 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,6 @@
 #include "backend/backend_client.h"
 #include "backend/schema/text_lengths.h"
 #include "backend/signed_in_user.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_writes.h"
@@ -12,6 +11,7 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/select_on_focus.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QButtonGroup>

@@ -4,7 +4,6 @@
 
 #include "backend/backend_client.h"
 #include "backend/select_list.h"
-#include "core/app_globals.h"
 #include "core/date_bounds.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
@@ -14,7 +13,6 @@
 #include "core/payments/payment_writes.h"
 #include "core/permission_names.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 #include "features/parties/ledger_labels.h"
 #include "features/parties/ledger_party_edit_sheet.h"
 #include "features/parties/ledger_payment_save.h"
@@ -29,6 +27,8 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/screen_routes.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

@@ -1,6 +1,6 @@
 #include "features/parties/party_writes.h"
 
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::parties {
 

@@ -1,6 +1,5 @@
 #include "features/parties/to_pay_parties_screen.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
@@ -13,6 +12,7 @@
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

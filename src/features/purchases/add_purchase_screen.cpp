@@ -1,7 +1,6 @@
 #include "features/purchases/add_purchase_screen.h"
 
 #include "backend/schema/settings_columns.h"
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/typed_line.h"
@@ -17,6 +16,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/party_option_delegate.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

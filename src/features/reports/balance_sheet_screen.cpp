@@ -1,6 +1,5 @@
 #include "features/reports/balance_sheet_screen.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
@@ -8,6 +7,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/busy_page.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "features/reports/generic_report_viewer.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "features/reports/report_library.h"
@@ -12,6 +11,7 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 

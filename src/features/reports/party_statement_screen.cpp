@@ -1,6 +1,5 @@
 #include "features/reports/party_statement_screen.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "features/reports/party_statement_model.h"
@@ -9,6 +8,7 @@
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_routes.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "features/reports/report_registry.h"
 
-#include "core/app_globals.h"
 #include "features/reports/bill_reports.h"
 #include "features/reports/cash_reports.h"
 #include "features/reports/gst_reports.h"
@@ -8,6 +7,7 @@
 #include "features/reports/profit_reports.h"
 #include "features/reports/stock_reports.h"
 #include "shared/desktop/screen_routes.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::reports {
 

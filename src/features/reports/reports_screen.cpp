@@ -1,11 +1,11 @@
 #include "features/reports/reports_screen.h"
 
-#include "core/staff_permissions.h"
 #include "features/reports/report_catalogue.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_as_written.h"
 
 #include <QFrame>

@@ -3,11 +3,11 @@
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
 #include "backend/select_list.h"
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
 #include "features/reports/report_reads.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::reports {
 

@@ -3,13 +3,13 @@
 #include "backend/backend_client.h"
 #include "backend/schema/company_columns.h"
 #include "backend/schema/settings_columns.h"
-#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "core/column_fallback.h"
 #include "core/debug_log.h"
 #include "core/settings/settings_failure.h"
 #include "core/settings/settings_writes.h"
 #include "features/settings/settings_columns.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::settings {
 

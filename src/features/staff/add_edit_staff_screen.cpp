@@ -1,8 +1,6 @@
 #include "features/staff/add_edit_staff_screen.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/staff_permissions.h"
 #include "features/staff/remove_staff_dialog.h"
 #include "features/staff/staff_form.h"
 #include "features/staff/staff_permission_map.h"
@@ -13,6 +11,8 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 

@@ -3,12 +3,12 @@
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/schema/company_columns.h"
-#include "core/active_staff.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/preferences.h"
 #include "core/staff/staff_pin_sign_in.h"
+#include "shared/desktop/session/active_staff.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonDocument>

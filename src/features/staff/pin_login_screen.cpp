@@ -1,6 +1,5 @@
 #include "features/staff/pin_login_screen.h"
 
-#include "core/app_globals.h"
 #include "features/staff/owner_password_dialog.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_staff_delegate.h"
@@ -10,6 +9,7 @@
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QApplication>

@@ -1,10 +1,8 @@
 #include "features/staff/staff_list_screen.h"
 
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/staff_permissions.h"
 #include "features/staff/add_edit_staff_screen.h"
 #include "features/staff/staff_card_delegate.h"
 #include "features/staff/staff_rows_model.h"
@@ -15,6 +13,8 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_step.h"
 
 #include <QHBoxLayout>

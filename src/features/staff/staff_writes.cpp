@@ -4,10 +4,10 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
 #include "features/staff/pin_login_controller.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::staff {
 

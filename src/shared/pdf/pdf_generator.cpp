@@ -1,10 +1,10 @@
 #include "shared/pdf/pdf_generator.h"
 
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/records/record_fields.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/pdf/pdf_feedback.h"

@@ -1,6 +1,6 @@
 #include "app/shell/sidebar_animation.h"
 #include "app/shell/sidebar_entries.h"
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "core/app_globals.h"
 #include "features/auth/company_management_service.h"
 #include "features/auth/company_selection_logic.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,6 @@
 // Every core saver refuses what its form refuses, whoever calls it: a staff
 // member without the action's permission, and figures out of range or a
 // line total that is not quantity x price. Each refusal writes nothing.
-#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
@@ -12,6 +11,7 @@
 #include "core/payments/payment_writes.h"
 #include "core/preferences.h"
 #include "postings_env.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Bill settings copy and invoice numbering against the embedded backend.
-#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "sales_fixture.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The "Add Product" sheet and the line editor sheet with real batches.
-#include "core/app_globals.h"
 #include "core/items/catalogue_reads.h"
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/product_options_model.h"
 #include "sales_fixture.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 #include "support/deadlines.h"

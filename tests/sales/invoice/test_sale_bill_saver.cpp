@@ -1,10 +1,10 @@
 // The invoice save against the embedded backend: header, lines, stock,
 // balances, the edit path and the rollback of a failed save.
-#include "core/app_globals.h"
 #include "core/documents/document_totals.h"
 #include "core/number_format.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "sales_fixture.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QtTest>
 

@@ -1,5 +1,4 @@
 // Arithmetic and rules of the invoice editor that need no backend.
-#include "core/app_globals.h"
 #include "core/document_number.h"
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
@@ -12,6 +11,7 @@
 #include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -2,7 +2,6 @@
 #include "support/deadlines.h"
 
 #include "core/number_format.h"
-#include "core/staff_permissions.h"
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/sale_bill_saver.h"
@@ -14,6 +13,7 @@
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/screen_routes.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "support/await.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
 

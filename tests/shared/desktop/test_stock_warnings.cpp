@@ -4,7 +4,6 @@
 // bill edited down after a sale or with its line removed, a debit note
 // beyond its batch, a credit note edited down after its goods were sold
 // again. Driven offscreen over the embedded backend.
-#include "core/app_globals.h"
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
@@ -13,6 +12,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "screen_test_env.h"
+#include "shared/desktop/session/app_globals.h"
 #include "sold_line.h"
 #include "support/backend_drain.h"
 #include "support/deadlines.h"

@@ -1,12 +1,12 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/common/purchase_texts.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_routes.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/pdf/pdf_generator.h"
 
 namespace sorvik::purchases {

@@ -1,6 +1,5 @@
 #include "features/purchases/returns/add_purchase_return_screen.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/stock_shortfalls.h"
 #include "core/documents/typed_line.h"
@@ -15,6 +14,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 

@@ -1,8 +1,8 @@
 #include "features/purchases/returns/debit_note_saver.h"
 
-#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::purchases {
 

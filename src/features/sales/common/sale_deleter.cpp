@@ -1,8 +1,8 @@
 #include "features/sales/common/sale_deleter.h"
 
-#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/sales_kinds.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::sales {
 

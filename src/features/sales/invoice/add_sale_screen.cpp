@@ -1,7 +1,6 @@
 #include "features/sales/invoice/add_sale_screen.h"
 
 #include "backend/schema/settings_columns.h"
-#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
@@ -23,6 +22,7 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 

@@ -1,10 +1,10 @@
 #include "features/sales/invoice/item_selector_logic.h"
 
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
 #include "core/number_format.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::sales {
 

@@ -1,7 +1,6 @@
 #include "features/sales/invoice/item_selector_sheet.h"
 
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
@@ -12,6 +11,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "features/sales/invoice/party_quick_add.h"
 
 #include "backend/schema/party_columns.h"
-#include "core/app_globals.h"
 #include "core/parties/party_writes.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::sales {
 

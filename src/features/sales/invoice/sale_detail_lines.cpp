@@ -6,12 +6,12 @@
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
 #include "backend/select_list.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
 #include "core/error_text.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QDateTime>
 

@@ -2,12 +2,12 @@
 
 #include "backend/schema/party_columns.h"
 
-#include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_item_row.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::sales {
 

@@ -1,7 +1,7 @@
 #include "features/sales/returns/sales_return_deleter.h"
 
-#include "core/app_globals.h"
 #include "core/documents/document_delete.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::sales {
 

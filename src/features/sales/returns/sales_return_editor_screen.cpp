@@ -3,7 +3,6 @@
 #include "backend/schema/party_columns.h"
 
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/typed_line.h"
 #include "core/error_text.h"
@@ -17,6 +16,7 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "features/sales/returns/sales_return_saver.h"
 
-#include "core/app_globals.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
+#include "shared/desktop/session/app_globals.h"
 
 namespace sorvik::sales {
 

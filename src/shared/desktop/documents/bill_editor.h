@@ -1,12 +1,12 @@
 #pragma once
 
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "core/records/party.h"
 #include "shared/desktop/documents/invoice_editor_frame.h"
+#include "shared/desktop/session/app_globals.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "shared/desktop/documents/document_detail_frame.h"
 
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,11 @@
 #include "shared/desktop/documents/document_list_screen.h"
 
 #include "backend/backend_client.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/return_notes.h"
 #include "core/error_text.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/document_row_delegate.h"
@@ -17,6 +15,8 @@
 #include "shared/desktop/loader_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 

@@ -1,7 +1,7 @@
 #include "shared/desktop/documents/document_options_sheet.h"
 
-#include "core/staff_permissions.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/sheet_choice.h"
 #include "shared/desktop/shown_as_written.h"
 #include "shared/desktop/summary_card.h"

@@ -7,7 +7,6 @@
 #include "core/error_text.h"
 #include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
-#include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
@@ -15,6 +14,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/session/staff_permissions.h"
 #include "shared/desktop/shown_as_written.h"
 #include "shared/desktop/snack_bar.h"
 

@@ -1,6 +1,6 @@
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 
-#include "core/active_staff.h"
+#include "shared/desktop/session/active_staff.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "core/staff_permissions.h"
+#include "shared/desktop/session/staff_permissions.h"
 
-#include "core/app_globals.h"
+#include "shared/desktop/session/app_globals.h"
 
 bool StaffPermissions::hasAccess(const QString &area, const QString &action)
 {

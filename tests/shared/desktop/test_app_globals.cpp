@@ -1,5 +1,5 @@
-#include "core/app_globals.h"
-#include "core/staff_permissions.h"
+#include "shared/desktop/session/app_globals.h"
+#include "shared/desktop/session/staff_permissions.h"
 
 #include <QJsonDocument>
 #include <QTest>
