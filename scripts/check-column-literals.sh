@@ -7,9 +7,10 @@
 # select list that holds one ("id, party_name", "parties(party_name)",
 # "total:amount.sum()"): those are built from the constants with
 # backend/select_list.h.
-# Checked: every file under src/features and src/core.
-# Files still being moved over are listed in ALLOWED below; the list only
-# shrinks.
+# Checked: every file above the backend (src/core, src/shared, src/app and
+# src/features). A Qt property's name (`setProperty("role", ...)`) is no
+# column; files whose texts are another format's names are listed in
+# ALLOWED below, each with the format it spells.
 # Usage: check-column-literals.sh [repo root]   (default: this repo)
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
@@ -19,10 +20,14 @@ import os, re, sys
 root = os.path.abspath(sys.argv[1])
 schema = os.path.join(root, "src", "backend", "schema")
 
-# Folders and files whose literals are still being replaced.
+# Files whose literals are the names of another format, not columns.
 ALLOWED = (
     # The AI service's reply: its keys are the reply's format, not columns.
     "src/features/purchases/import/ai_reply_rows.cpp",
+    # The AI service's request ("role": "user"): the request's format.
+    "src/shared/platform/ai_service_client_desktop.cpp",
+    # The command line's options and value names ("--server <address>").
+    "src/app/command_line_answer.cpp",
     # Rights named like the tables they guard ("parties", "expenses").
     "src/core/permission_names.h",
     # The update feed's keys are the feed's format.
@@ -30,6 +35,9 @@ ALLOWED = (
 )
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')
+# The code before a literal that names a Qt property: property("role"),
+# setProperty("role", ...), maybe inside QStringLiteral( or QByteArrayLiteral(.
+property_name = re.compile(r'\b(?:setP|p)roperty\(\s*(?:Q(?:String|ByteArray)Literal\(\s*)?$')
 comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 
 # The names the schema declares: every quoted name in its folder's headers
@@ -111,7 +119,7 @@ def names_in(text):
 
 
 def checked_files():
-    for top in ("features", "core"):
+    for top in ("core", "shared", "app", "features"):
         for folder, _, files in os.walk(os.path.join(root, "src", top)):
             for file in sorted(files):
                 if file.endswith((".cpp", ".h")):
@@ -130,6 +138,8 @@ for path in checked_files():
         if line.lstrip().startswith("#"):
             continue
         for match in literal.finditer(line):
+            if property_name.search(line[:match.start()]):
+                continue
             found = names_in(match.group(1))
             if found:
                 listed = ", ".join(dict.fromkeys(found))

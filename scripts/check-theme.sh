@@ -10,7 +10,7 @@ cd "$root"
 allowed=(
   # Stored data, not a look: the default brand colour printed on documents.
   src/backend/schema/settings_tables.cpp
-  src/shared/pdf/pdf_document_model.h
+  src/core/records/print_settings.h
 )
 
 is_allowed() {

@@ -1,5 +1,6 @@
 #include "app/shell/sidebar_entries.h"
 
+#include "core/permission_names.h"
 #include "shared/desktop/screen_routes.h"
 #include "shared/desktop/session/app_globals.h"
 #include "shared/desktop/session/staff_permissions.h"
@@ -12,30 +13,32 @@ struct SlotDef
 {
     const char *label;
     SidebarTarget target;
-    const char *area; // asked with "view"; null: always shown
+    QString area; // asked with "view"; empty: always shown
     QString route;
 };
 
 // Slot order is the drawing order and drives the entrance animation.
 const QList<SlotDef> &slotDefs()
 {
+    namespace area = permission::area;
     static const QList<SlotDef> defs = {
-        { "MAIN", SidebarTarget::None, nullptr, {} },
-        { "Dashboard", SidebarTarget::Dashboard, nullptr, routes::kHome },
-        { "Sale Invoices", SidebarTarget::SalesList, "sales", routes::kSalesList },
-        { "Purchase Bills", SidebarTarget::PurchaseList, "purchases", routes::kPurchaseList },
-        { "Stock Inventory", SidebarTarget::ProductsList, "inventory", routes::kProductsList },
-        { "Parties & Clients", SidebarTarget::Parties, "parties", routes::kParties },
-        { "Payment Logs", SidebarTarget::PaymentLogs, "payment_logs", routes::kPaymentsList },
-        { "Business Expenses", SidebarTarget::Expenses, "expenses", routes::kExpensesList },
-        { "Cash In Hand", SidebarTarget::CashInHand, "cash_in_hand", routes::kCashInHand },
-        { "RETURNS", SidebarTarget::None, nullptr, {} },
-        { "Sales Returns (CN)", SidebarTarget::SalesReturns, "sales", routes::kSalesReturns },
-        { "Purchase Returns (DN)", SidebarTarget::PurchaseReturns, "purchases", routes::kPurchaseReturns },
-        { "TOOLS", SidebarTarget::None, nullptr, {} },
-        { "Reports Center", SidebarTarget::Reports, "reports", routes::kReports },
-        { "Staff Accounts", SidebarTarget::StaffAccounts, "staff_management", routes::kStaffAccounts },
-        { "App Settings", SidebarTarget::AppSettings, "settings", routes::kAppSettings },
+        { "MAIN", SidebarTarget::None, {}, {} },
+        { "Dashboard", SidebarTarget::Dashboard, {}, routes::kHome },
+        { "Sale Invoices", SidebarTarget::SalesList, area::sales, routes::kSalesList },
+        { "Purchase Bills", SidebarTarget::PurchaseList, area::purchases, routes::kPurchaseList },
+        { "Stock Inventory", SidebarTarget::ProductsList, area::inventory, routes::kProductsList },
+        { "Parties & Clients", SidebarTarget::Parties, area::parties, routes::kParties },
+        { "Payment Logs", SidebarTarget::PaymentLogs, area::paymentLogs, routes::kPaymentsList },
+        { "Business Expenses", SidebarTarget::Expenses, area::expenses, routes::kExpensesList },
+        { "Cash In Hand", SidebarTarget::CashInHand, area::cashInHand, routes::kCashInHand },
+        { "RETURNS", SidebarTarget::None, {}, {} },
+        { "Sales Returns (CN)", SidebarTarget::SalesReturns, area::sales, routes::kSalesReturns },
+        { "Purchase Returns (DN)", SidebarTarget::PurchaseReturns, area::purchases,
+            routes::kPurchaseReturns },
+        { "TOOLS", SidebarTarget::None, {}, {} },
+        { "Reports Center", SidebarTarget::Reports, area::reports, routes::kReports },
+        { "Staff Accounts", SidebarTarget::StaffAccounts, area::staffManagement, routes::kStaffAccounts },
+        { "App Settings", SidebarTarget::AppSettings, area::settings, routes::kAppSettings },
     };
     Q_ASSERT(defs.size() == SidebarEntries::kSlotCount);
     return defs;
@@ -49,9 +52,9 @@ bool slotShown(const SlotDef &def)
         if (role == QLatin1String("Owner") || role == QLatin1String("Admin"))
             return true;
     }
-    if (!def.area)
+    if (def.area.isEmpty())
         return true;
-    return StaffPermissions::hasAccess(QString::fromLatin1(def.area), QStringLiteral("view"));
+    return StaffPermissions::hasAccess(def.area, permission::action::view);
 }
 
 } // namespace

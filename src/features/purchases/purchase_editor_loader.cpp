@@ -110,7 +110,7 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         row.batchNo = line.batchNo; // none stays none: the tile shows "-" for it
         row.expiryDate = line.expiryDate;
         row.mrp = records::decimalField(batch, backend::columns::Batches::mrp);
-        row.salePrice = records::decimalField(batch, backend::columns::Items::salePrice);
+        row.salePrice = records::decimalField(batch, backend::columns::Batches::salePrice);
         row.purchasePrice = line.purchasePrice;
         row.quantity = line.quantity;
         row.freeQuantity = line.freeQuantity;

@@ -85,7 +85,7 @@ private:
             text(QStringLiteral("Office Address"), style(10, true)) };
         if (const QString address = c.addressText(); !address.isEmpty())
             items << text(address, style(9));
-        if (const QString line = c.cityStateLine(); !line.isEmpty())
+        if (const QString line = cityStateLine(c); !line.isEmpty())
             items << text(line, style(9));
         items << space(8);
         if (c.phone && !c.phone->isEmpty())

@@ -114,7 +114,7 @@ private:
         QList<BlockPtr> middle { text(d.headerName, style(14, true, Qt::black, centre)) };
         if (const QString address = c.addressText(); !address.isEmpty())
             middle << text(address, style(8, false, Qt::black, centre));
-        if (const QString line = c.cityStateLine(); !line.isEmpty())
+        if (const QString line = cityStateLine(c); !line.isEmpty())
             middle << text(line, style(8, false, Qt::black, centre));
         if (const QString gstin = c.gstin.value_or(QString()); !gstin.isEmpty())
             middle << text(QStringLiteral("GSTIN : ") + gstin, style(9, true, Qt::black, centre));

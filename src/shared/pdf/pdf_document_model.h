@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/money.h"
+#include "core/records/company_details.h"
+#include "core/records/party_contact.h"
+#include "core/records/print_settings.h"
 
 #include <QColor>
 #include <QDate>
@@ -27,40 +30,20 @@ public:
     }
 };
 
-// The company columns the documents print. A column is unset when the row
-// lacks it or holds null; `present` is false when there is no row at all.
-struct CompanyDetails
-{
-    bool present = false;
-    std::optional<QString> name, billingAddress, address, city, state, pincode, phone, email, gstin,
-        drugLicenseNo, dlNo, logo, upi, bankName, accountNumber, ifsc, branch;
+// The company as the documents print it.
+using CompanyDetails = records::CompanyDetails;
 
-    static CompanyDetails fromRecord(const std::optional<QJsonObject> &row);
-
-    // billing_address, else address ("" when neither has text).
-    QString addressText() const;
-    // "<city>, <state> <pincode>" when city or state has text, else "".
-    QString cityStateLine() const;
-    // drug_license_no, else dl_no, trimmed.
-    QString drugLicenceNo() const;
-};
+// "<city>, <state> <pincode>" when city or state has text, else "".
+QString cityStateLine(const CompanyDetails &company);
 
 // The header name: the company's name, else the session's company name, else
 // "Business Name.".
 QString resolveHeaderName(const CompanyDetails &company, const std::optional<QString> &sessionCompanyName);
 
-// The print settings with their defaults. A value of the wrong kind throws
-// PdfBuildError; a missing or null column keeps the default.
-struct PrintSettings
+// The print settings with their defaults (records::PrintSettings). A value
+// of the wrong kind ends the build: fromRecord throws PdfBuildError.
+struct PrintSettings : records::PrintSettings
 {
-    QString invoiceTheme = QStringLiteral("Theme 1");
-    QString brandColor = QStringLiteral("#5A5399");
-    QString paperSize = QStringLiteral("A4");
-    bool printHeader = true;
-    bool printFooter = true;
-    bool printLogo = true;
-    bool printQrCode = false;
-
     static PrintSettings fromRecord(const std::optional<QJsonObject> &row);
     bool secondTheme() const { return invoiceTheme == QLatin1String("Theme 2"); }
 };
@@ -69,15 +52,8 @@ struct PrintSettings
 // else throws PdfBuildError.
 QColor parseBrandColor(const QString &text);
 
-struct PartyDetails
-{
-    QString address;
-    QString gstin;
-    QString phone;
-    QString dlNo;
-
-    static PartyDetails fromRecord(const std::optional<QJsonObject> &row);
-};
+// The party as the documents print it.
+using PartyDetails = records::PartyContact;
 
 // One cell of a document's table: a text printed as given, or a figure that
 // this layer formats when it prints (callers hand over values, not texts).

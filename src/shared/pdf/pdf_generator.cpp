@@ -1,9 +1,8 @@
 #include "shared/pdf/pdf_generator.h"
 
-#include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/records/record_fields.h"
+#include "core/printing/document_sources.h"
 #include "shared/desktop/session/app_globals.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/logo_fetcher.h"
@@ -30,10 +29,8 @@ qint64 nowMs()
 QCoro::Task<DocumentSources> readCommonSources()
 {
     DocumentSources sources;
-    const std::optional<backend::Record> company = co_await PdfGenerator::getCompanyInfo();
-    const std::optional<backend::Record> settings = co_await PdfGenerator::getPrintSettings();
-    sources.company = CompanyDetails::fromRecord(company);
-    sources.print = PrintSettings::fromRecord(settings); // a value of the wrong kind ends the build
+    sources.company = co_await PdfGenerator::getCompanyInfo();
+    sources.print = co_await PdfGenerator::getPrintSettings();
     sources.headerName = resolveHeaderName(sources.company, AppGlobals::currentCompanyName);
     co_return sources;
 }
@@ -56,49 +53,38 @@ void shareInvoice(const InvoiceDocument &document, const QString &fileName, PdfW
 
 } // namespace
 
-QCoro::Task<std::optional<backend::Record>> PdfGenerator::getCompanyInfo()
+QCoro::Task<CompanyDetails> PdfGenerator::getCompanyInfo()
 {
     if (!AppGlobals::currentCompanyId)
-        co_return std::nullopt;
+        co_return CompanyDetails {};
     try {
-        co_return co_await backend::backend()
-            .from(QStringLiteral("companies"))
-            .select()
-            .eq(QStringLiteral("id"), *AppGlobals::currentCompanyId)
-            .maybeSingle();
+        co_return co_await printing::readCompanyDetails(*AppGlobals::currentCompanyId);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching company info: "), errorText(e));
     }
-    co_return std::nullopt;
+    co_return CompanyDetails {};
 }
 
-QCoro::Task<std::optional<backend::Record>> PdfGenerator::getPrintSettings()
+QCoro::Task<PrintSettings> PdfGenerator::getPrintSettings()
 {
     if (!AppGlobals::currentCompanyId)
-        co_return std::nullopt;
+        co_return PrintSettings {};
     try {
-        co_return co_await backend::backend()
-            .from(QStringLiteral("print_settings"))
-            .select()
-            .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
-            .maybeSingle();
+        const records::PrintSettings stored
+            = co_await printing::readPrintSettings(*AppGlobals::currentCompanyId);
+        co_return PrintSettings { stored };
+    } catch (const records::PrintSettingError &) {
+        throw; // a value of the wrong kind ends the build
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching print settings: "), errorText(e));
     }
-    co_return std::nullopt;
+    co_return PrintSettings {};
 }
 
 QCoro::Task<Money> PdfGenerator::getPartyBalance(QString partyId)
 {
     try {
-        const std::optional<backend::Record> row = co_await backend::backend()
-                                                       .from(QStringLiteral("parties"))
-                                                       .select(QStringLiteral("balance"))
-                                                       .eq(QStringLiteral("id"), partyId)
-                                                       .maybeSingle();
-        if (!row)
-            co_return Money();
-        co_return records::moneyField(*row, QStringLiteral("balance"));
+        co_return co_await printing::readPartyBalance(partyId);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching party balance: "), errorText(e));
     }
@@ -108,13 +94,7 @@ QCoro::Task<Money> PdfGenerator::getPartyBalance(QString partyId)
 QCoro::Task<PartyDetails> PdfGenerator::getPartyAddressAndPhone(QString partyId)
 {
     try {
-        const std::optional<backend::Record> row
-            = co_await backend::backend()
-                  .from(QStringLiteral("parties"))
-                  .select(QStringLiteral("address, phone_number, gstin, dl_number"))
-                  .eq(QStringLiteral("id"), partyId)
-                  .maybeSingle();
-        co_return PartyDetails::fromRecord(row);
+        co_return co_await printing::readPartyContact(partyId);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching party address: "), errorText(e));
     }
@@ -196,9 +176,8 @@ QCoro::Task<void> PdfGenerator::generateAndSharePdf(
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
     try {
-        const std::optional<backend::Record> settings = co_await getPrintSettings();
-        const std::optional<backend::Record> companyRow = co_await getCompanyInfo();
-        const CompanyDetails company = CompanyDetails::fromRecord(companyRow);
+        const PrintSettings settings = co_await getPrintSettings();
+        const CompanyDetails company = co_await getCompanyInfo();
         TableDocument document;
         document.title = title;
         document.headers = headers;
@@ -207,7 +186,7 @@ QCoro::Task<void> PdfGenerator::generateAndSharePdf(
         document.companyName = company.name.value_or(QString());
         document.drugLicenceNo = company.drugLicenceNo();
         document.generatedOn = QDate::currentDate();
-        document.print = PrintSettings::fromRecord(settings);
+        document.print = settings;
         const FlowDocument flow = layoutTableDocument(document);
         const QByteArray bytes = renderPdf(flow);
         waiting.close();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backend/query.h"
 #include "shared/pdf/pdf_document_model.h"
 #include "shared/pdf/pdf_requests.h"
 
@@ -37,10 +36,13 @@ public:
     static QCoro::Task<void> generateAndSharePdf(QWidget *context, QList<QStringList> rows,
         QStringList headers, QString title, TableSummary summary = {});
 
-    // Reading steps. Each falls back instead of failing: a backend error is
-    // logged and gives none, 0 or empty details.
-    static QCoro::Task<std::optional<backend::Record>> getCompanyInfo();
-    static QCoro::Task<std::optional<backend::Record>> getPrintSettings();
+    // Reading steps, through core/printing. Each falls back instead of
+    // failing: a backend error is logged and gives unset columns, the
+    // default settings, 0 or empty details (so does no chosen company). A
+    // setting stored as a value of the wrong kind is no backend error: it
+    // throws records::PrintSettingError and ends the build.
+    static QCoro::Task<CompanyDetails> getCompanyInfo();
+    static QCoro::Task<PrintSettings> getPrintSettings();
     static QCoro::Task<Money> getPartyBalance(QString partyId);
     static QCoro::Task<PartyDetails> getPartyAddressAndPhone(QString partyId);
     static QCoro::Task<QImage> fetchLogoProvider(CompanyDetails company);
