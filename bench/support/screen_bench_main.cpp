@@ -18,13 +18,11 @@
 
 namespace sorvik::bench {
 
-namespace {
-
-// The program has painted its first window before any of these screens
-// opens: the fonts are loaded and the style sheet's rules applied once.
-// Without this the first figure of a run holds that cost as well.
-void paintFirstWindow()
+void paintAsTheProgram(QApplication &app)
 {
+    installApplicationFont();
+    applyAppTheme(app);
+    // The program has painted its first window before any screen opens.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("Bill #1 ₹0.00")));
@@ -42,17 +40,13 @@ void paintFirstWindow()
     (void)window.grab();
 }
 
-} // namespace
-
 int runScreenBenchmarks(int argc, char **argv)
 {
     // The figures need no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    installApplicationFont();
-    applyAppTheme(app);
-    paintFirstWindow();
+    paintAsTheProgram(app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
