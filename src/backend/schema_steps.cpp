@@ -5,6 +5,7 @@
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
+#include "backend/schema/totals_columns.h"
 
 namespace sorvik::backend {
 
@@ -611,6 +612,29 @@ SchemaStep stockValueAndLineTotalsStep()
     return step;
 }
 
+// Step 27: a party's ledger opens from what is kept: each document kind is
+// kept per party and month already, so the invoices' and credit notes'
+// totals are indexed by party too (the month after it, for a range), and
+// the payments are kept per party and month as well, by the balance effect
+// and direction that decide their move. The opening balance then reads a
+// few totals rows, never the party's history.
+SchemaStep partyLedgerTotalsStep()
+{
+    using columns::PartyMonthTotals;
+    SchemaStep step { 27, {} };
+    for (const QString &table :
+        { columns::SalePartyMonthTotals::table, columns::CreditNotePartyMonthTotals::table })
+        step.changes.append(AddIndex {
+            table, { PartyMonthTotals::companyId, PartyMonthTotals::partyId, PartyMonthTotals::month } });
+    const RunningTotals payments = schema::partyPaymentTotals();
+    step.changes.append(totalsTable(payments));
+    // Its keys' index serves a look-up by company too (as step 21 found).
+    step.changes.append(DropIndex { payments.table, { PartyMonthTotals::companyId } });
+    step.changes.append(payments);
+    step.changes.append(TimeOrderedTotalsIds { payments });
+    return step;
+}
+
 QList<SchemaStep> everyStep()
 {
     QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
@@ -622,6 +646,7 @@ QList<SchemaStep> everyStep()
         numbersInTheUniqueIndexStep(), purchaseLinesByDateStep() };
     steps << countersLedgerAndTotalsIdsStep(steps);
     steps << stockValueAndLineTotalsStep();
+    steps << partyLedgerTotalsStep();
     return steps;
 }
 

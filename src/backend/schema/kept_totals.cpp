@@ -217,6 +217,15 @@ RunningTotals invoiceLineShareTotals()
     return totals;
 }
 
+RunningTotals partyPaymentTotals()
+{
+    using namespace columns;
+    using Totals = PaymentPartyMonthTotals;
+    return { Totals::table, PartyPayments::table,
+        { Totals::companyId, Totals::partyId, Totals::month, Totals::balanceEffect, Totals::paymentType },
+        PartyPayments::amount, {}, {}, PartyPayments::paymentDate };
+}
+
 QList<RunningTotals> cashReportTotals()
 {
     using namespace columns;

@@ -59,6 +59,10 @@ QList<RunningTotals> lineShareTotals();
 // The invoice lines of all time per item and rate charged, as
 // lineShareTotals keeps them, with their free quantity too.
 RunningTotals invoiceLineShareTotals();
+// Each party's payments per month, balance effect and direction, so its
+// ledger adds them up from a few totals rows, as it does its documents
+// from the totals kept per party and month.
+RunningTotals partyPaymentTotals();
 // What the cash reports add up per month: the payments by direction and
 // status, the expenses by category, the cash and bank entries by account,
 // direction and source.

@@ -116,6 +116,16 @@ struct CreditNoteMonthTotals : KeptTotals
     static inline const QString discountPaise = QStringLiteral("discount_paise");
 };
 
+// `party_payment_party_month_totals`: each party's payments by month (of the
+// payment date), balance effect and direction: what its ledger adds up.
+struct PaymentPartyMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("party_payment_party_month_totals");
+    static inline const QString partyId = QStringLiteral("party_id");
+    static inline const QString balanceEffect = QStringLiteral("balance_effect");
+    static inline const QString paymentType = QStringLiteral("payment_type");
+};
+
 // `party_payment_month_totals`: the payments by month (of the payment
 // date), direction and the three status columns.
 struct PaymentMonthTotals : KeptTotals
