@@ -635,6 +635,28 @@ SchemaStep partyLedgerTotalsStep()
     return step;
 }
 
+// Step 28: a period's profit from a row a month. The sale bills' and the
+// credit notes' month totals are kept again with their cost of goods too
+// (filled from the documents already there), so the profit and loss and
+// Bill Wise Profit read those instead of the totals per party and month,
+// which hold a row per party as well. A save writes no more totals rows
+// than before.
+SchemaStep profitMonthTotalsStep()
+{
+    SchemaStep step { 28, {} };
+    const QList<RunningTotals> before { schema::saleReportTotals().at(2), schema::lineShareTotals().at(4) };
+    for (const RunningTotals &totals : before)
+        step.changes.append(DropRunningTotals { totals });
+    for (const RunningTotals &totals : schema::profitMonthTotals()) {
+        step.changes.append(totalsTable(totals));
+        // Its keys' index serves a look-up by company too (as step 21 found).
+        step.changes.append(DropIndex { totals.table, { columns::KeptTotals::companyId } });
+        step.changes.append(totals);
+        step.changes.append(TimeOrderedTotalsIds { totals });
+    }
+    return step;
+}
+
 QList<SchemaStep> everyStep()
 {
     QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
@@ -647,6 +669,7 @@ QList<SchemaStep> everyStep()
     steps << countersLedgerAndTotalsIdsStep(steps);
     steps << stockValueAndLineTotalsStep();
     steps << partyLedgerTotalsStep();
+    steps << profitMonthTotalsStep();
     return steps;
 }
 
