@@ -123,7 +123,9 @@ backend::Query monthTotalsQuery(
 
 QCoro::Task<bool> fewerRowsFromAllTime(QString monthTotals, QString companyId, MonthSplit split)
 {
-    if (split.firstMonth.isEmpty() && split.lastMonth.isEmpty())
+    // A single month is never fewer rows than all time but its own: no read
+    // is needed to say so.
+    if ((split.firstMonth.isEmpty() && split.lastMonth.isEmpty()) || split.firstMonth == split.lastMonth)
         co_return false;
     auto firstTask = keptMonth(monthTotals, companyId, QStringLiteral("min"));
     const int kept = monthIndex(co_await firstTask);
