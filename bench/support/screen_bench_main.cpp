@@ -22,9 +22,16 @@ void paintAsTheProgram(QApplication &app)
 {
     installApplicationFont();
     applyAppTheme(app);
-    // The program has painted its first window before any screen opens.
+    // Its first window: titles and figures in bold (the sign-in, the
+    // company chooser and the home screen have them), so the bold face is
+    // loaded too, before any screen opens.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
+    for (const char *role : { "sectionTitle", "strong" }) {
+        auto *title = new QLabel(QStringLiteral("Busy Shop ₹1,000"));
+        theme::setRole(title, role);
+        layout->addWidget(title);
+    }
     layout->addWidget(new QLabel(QStringLiteral("Bill #1 ₹0.00")));
     layout->addWidget(new QLineEdit);
     layout->addWidget(new QPushButton(QStringLiteral("Save")));
