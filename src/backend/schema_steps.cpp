@@ -21,6 +21,18 @@ void appendKeptTotals(SchemaStep &step, const QList<RunningTotals> &kept)
         step.changes.append(totals);
 }
 
+// Kept totals added after steps 21 and 25: their table without the index on
+// the company alone (their keys' index serves a look-up by company too, as
+// step 21 found), then the totals, their new rows taking ids that sort by
+// time (as step 25 made them).
+void appendLaterKeptTotals(SchemaStep &step, const RunningTotals &totals)
+{
+    step.changes.append(totalsTable(totals));
+    step.changes.append(DropIndex { totals.table, { columns::KeptTotals::companyId } });
+    step.changes.append(totals);
+    step.changes.append(TimeOrderedTotalsIds { totals });
+}
+
 // An index a step drops: its table and columns.
 struct CoveredIndex
 {
@@ -626,12 +638,7 @@ SchemaStep partyLedgerTotalsStep()
         { columns::SalePartyMonthTotals::table, columns::CreditNotePartyMonthTotals::table })
         step.changes.append(AddIndex {
             table, { PartyMonthTotals::companyId, PartyMonthTotals::partyId, PartyMonthTotals::month } });
-    const RunningTotals payments = schema::partyPaymentTotals();
-    step.changes.append(totalsTable(payments));
-    // Its keys' index serves a look-up by company too (as step 21 found).
-    step.changes.append(DropIndex { payments.table, { PartyMonthTotals::companyId } });
-    step.changes.append(payments);
-    step.changes.append(TimeOrderedTotalsIds { payments });
+    appendLaterKeptTotals(step, schema::partyPaymentTotals());
     return step;
 }
 
@@ -647,13 +654,8 @@ SchemaStep profitMonthTotalsStep()
     const QList<RunningTotals> before { schema::saleReportTotals().at(2), schema::lineShareTotals().at(4) };
     for (const RunningTotals &totals : before)
         step.changes.append(DropRunningTotals { totals });
-    for (const RunningTotals &totals : schema::profitMonthTotals()) {
-        step.changes.append(totalsTable(totals));
-        // Its keys' index serves a look-up by company too (as step 21 found).
-        step.changes.append(DropIndex { totals.table, { columns::KeptTotals::companyId } });
-        step.changes.append(totals);
-        step.changes.append(TimeOrderedTotalsIds { totals });
-    }
+    for (const RunningTotals &totals : schema::profitMonthTotals())
+        appendLaterKeptTotals(step, totals);
     return step;
 }
 
