@@ -348,10 +348,11 @@ private Q_SLOTS:
     }
 
     // The opening, and the balance at the top of a range, come from the
-    // totals kept per party and month: without a range nothing reads the
-    // party's documents or payments, a range ending inside a month reads
-    // only that month's rows after its last day, and every read of the
-    // totals seeks the party in an index.
+    // totals kept per party and month: without a range nothing adds up the
+    // party's documents or payments (the first window's rows are all that
+    // is read of them), a range ending inside a month adds up only that
+    // month's rows after its last day, and every read of the totals seeks
+    // the party in an index.
     void openingReadsTheKeptTotals()
     {
         Fixture f;
@@ -382,15 +383,15 @@ private Q_SLOTS:
             const LedgerEntries first = test::awaitOrFail(pager.next(), "next");
             return std::pair { head, first };
         };
-        const auto readsOf = [&reads](const QString &table) {
-            return reads.filter(QStringLiteral("FROM \"%1\"").arg(table));
+        const auto sumsOf = [&reads](const QString &table) {
+            return reads.filter(QStringLiteral("FROM \"%1\"").arg(table)).filter(QStringLiteral("SUM("));
         };
 
         const auto [head, entries] = startTraced(std::nullopt);
         QCOMPARE(head.opening, Money::fromRupees(2000) - movesFromRows(f, party, std::nullopt));
         QCOMPARE(entries.constLast().running, head.opening);
         for (const MovedBy &kind : movedBy())
-            QVERIFY2(readsOf(kind.table).isEmpty(), qPrintable(readsOf(kind.table).join('\n')));
+            QVERIFY2(sumsOf(kind.table).isEmpty(), qPrintable(sumsOf(kind.table).join('\n')));
         const QStringList totalsReads = reads.filter(QStringLiteral("_totals\""));
         QVERIFY2(totalsReads.size() >= movedBy().size(), qPrintable(reads.join('\n')));
         for (const QString &sql : totalsReads) {
@@ -404,8 +405,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2 * 5);
         QCOMPARE(
             rows.constFirst().running, Money::fromRupees(2000) - movesFromRows(f, party, QDate(2026, 4, 15)));
+        QVERIFY2(!sumsOf(QStringLiteral("sale_bills")).isEmpty(), qPrintable(reads.join('\n')));
         for (const MovedBy &kind : movedBy()) {
-            for (const QString &sql : readsOf(kind.table)) {
+            for (const QString &sql : sumsOf(kind.table)) {
                 const QString bound = kind.dateOnly ? "'2026-04-16'" : "'2026-04-16T00:00:00.000'";
                 QVERIFY2(
                     sql.contains(QStringLiteral(">= ") + bound) && sql.contains(QLatin1String("'2026-05-01")),

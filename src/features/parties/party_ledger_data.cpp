@@ -17,6 +17,7 @@
 #include "core/records/record_fields.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace sorvik::parties {
@@ -173,10 +174,21 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
     if (head.createdAt.isEmpty())
         head.createdAt = fmt::localIsoMs(QDateTime::currentDateTime());
 
+    // The first window's rows are read beside the sums below, neither
+    // waiting for the other (a row without a date takes the party's).
+    m_head = head;
+    m_streams.clear();
+    for (const Source &source : ledgerSources())
+        m_streams.append(Stream { &source, {}, {}, {}, false });
+    std::vector<QCoro::Task<void>> fills;
+    for (Stream &stream : m_streams)
+        fills.push_back(fill(stream));
+
     // The moves from the totals kept per party and month. A party gone has
     // none: documents and payments keep their party.
     head.opening = head.balance;
     m_running = head.balance;
+    std::exception_ptr failure;
     if (party) {
         const QString companyId = textField(*party, LedgerParties::companyId);
         // Tasks built before their co_await: g++ 12 mishandles temporaries inside one.
@@ -185,15 +197,27 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
         std::optional<QCoro::Task<Money>> laterTask;
         if (m_range)
             laterTask.emplace(kept::partyMoves(companyId, m_partyId, m_range->last));
-        head.opening = head.balance - co_await movesTask;
-        if (laterTask)
-            m_running = head.balance - co_await *laterTask;
+        try {
+            head.opening = head.balance - co_await movesTask;
+            if (laterTask)
+                m_running = head.balance - co_await *laterTask;
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
+    // Every fill is awaited, a failed one too: they read into this pager.
+    for (QCoro::Task<void> &filling : fills) {
+        try {
+            co_await filling;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 
     m_head = head;
-    m_streams.clear();
-    for (const Source &source : ledgerSources())
-        m_streams.append(Stream { &source, {}, {}, {}, false });
     m_started = true;
     m_openingGiven = false;
     co_return head;
