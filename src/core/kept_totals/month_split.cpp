@@ -114,6 +114,10 @@ backend::Query monthTotalsQuery(
     backend::Query query = backend::backend().from(totals);
     // A key whose rows all went keeps its totals row at 0: never listed.
     query.select(columns).eq(KeptTotals::companyId, companyId).gt(KeptTotals::rowCount, 0);
+    // One month is asked for as such: its rows then come in the order of
+    // the keys after it, which a grouping by them reads without sorting.
+    if (!split.firstMonth.isEmpty() && split.firstMonth == split.lastMonth)
+        return query.eq(KeptTotals::month, split.firstMonth);
     if (!split.firstMonth.isEmpty())
         query.gte(KeptTotals::month, split.firstMonth);
     if (!split.lastMonth.isEmpty())

@@ -346,6 +346,11 @@ QCoro::Task<void> addUpMonths(
     auto sumsTask = kept::monthTotalsQuery(allTime || lessOutside ? source.allTimeTotals : source.lineTotals,
         companyId, lessOutside ? everything : split, shareSums)
                         .execute();
+    // Most files hold no line without shares: one row says so, read beside
+    // the sums (a read left behind by a failure ends by itself).
+    auto countTask = kept::monthTotalsQuery(source.allTimeTotals, companyId, everything,
+        QStringLiteral("u:%1.sum()").arg(LineShareMonthTotals::unsharedLines))
+                         .single();
     addShareSums(co_await sumsTask, true, source.sign, groups);
     if (lessOutside) {
         for (backend::Query &query :
@@ -354,10 +359,6 @@ QCoro::Task<void> addUpMonths(
             addShareSums(co_await outsideTask, true, -source.sign, groups);
         }
     }
-    // Most files hold no line without shares: one row says so.
-    auto countTask = kept::monthTotalsQuery(source.allTimeTotals, companyId, everything,
-        QStringLiteral("u:%1.sum()").arg(LineShareMonthTotals::unsharedLines))
-                         .single();
     if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
         co_return;
     auto monthsTask = kept::monthTotalsQuery(
