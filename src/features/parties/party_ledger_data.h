@@ -62,7 +62,7 @@ struct LedgerHead
 {
     Money balance; // stored; 0 when the row is gone
     QString createdAt;
-    std::optional<backend::Record> party; // party_name, phone_number, address, gstin, balance
+    std::optional<backend::Record> party; // company_id, party_name, phone_number, address, gstin, balance
     Money opening; // balance − every bill and payment move
 };
 
