@@ -18,15 +18,20 @@
 
 namespace sorvik::bench {
 
-namespace {
-
-// The program has painted its first window before any of these screens
-// opens: the fonts are loaded and the style sheet's rules applied once.
-// Without this the first figure of a run holds that cost as well.
-void paintFirstWindow()
+void paintAsTheProgram(QApplication &app)
 {
+    installApplicationFont();
+    applyAppTheme(app);
+    // Its first window: titles and figures in bold (the sign-in, the
+    // company chooser and the home screen have them), so the bold face is
+    // loaded too, before any screen opens.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
+    for (const char *role : { "sectionTitle", "strong" }) {
+        auto *title = new QLabel(QStringLiteral("Busy Shop ₹1,000"));
+        theme::setRole(title, role);
+        layout->addWidget(title);
+    }
     layout->addWidget(new QLabel(QStringLiteral("Bill #1 ₹0.00")));
     layout->addWidget(new QLineEdit);
     layout->addWidget(new QPushButton(QStringLiteral("Save")));
@@ -42,17 +47,13 @@ void paintFirstWindow()
     (void)window.grab();
 }
 
-} // namespace
-
 int runScreenBenchmarks(int argc, char **argv)
 {
     // The figures need no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    installApplicationFont();
-    applyAppTheme(app);
-    paintFirstWindow();
+    paintAsTheProgram(app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

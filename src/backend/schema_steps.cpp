@@ -7,6 +7,7 @@
 #include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
+#include "backend/schema/totals_columns.h"
 
 namespace sorvik::backend {
 
@@ -20,6 +21,18 @@ void appendKeptTotals(SchemaStep &step, const QList<RunningTotals> &kept)
         step.changes.append(totalsTable(totals));
     for (const RunningTotals &totals : kept)
         step.changes.append(totals);
+}
+
+// Kept totals added after steps 21 and 25: their table without the index on
+// the company alone (their keys' index serves a look-up by company too, as
+// step 21 found), then the totals, their new rows taking ids that sort by
+// time (as step 25 made them).
+void appendLaterKeptTotals(SchemaStep &step, const RunningTotals &totals)
+{
+    step.changes.append(totalsTable(totals));
+    step.changes.append(DropIndex { totals.table, { columns::KeptTotals::companyId } });
+    step.changes.append(totals);
+    step.changes.append(TimeOrderedTotalsIds { totals });
 }
 
 // An index a step drops: its table and columns.
@@ -613,13 +626,48 @@ SchemaStep stockValueAndLineTotalsStep()
     return step;
 }
 
-// Step 27: every counted series raised to the highest number it holds, read
+// Step 27: a party's ledger opens from what is kept: each document kind is
+// kept per party and month already, so the invoices' and credit notes'
+// totals are indexed by party too (the month after it, for a range), and
+// the payments are kept per party and month as well, by the balance effect
+// and direction that decide their move. The opening balance then reads a
+// few totals rows, never the party's history.
+SchemaStep partyLedgerTotalsStep()
+{
+    using columns::PartyMonthTotals;
+    SchemaStep step { 27, {} };
+    for (const QString &table :
+        { columns::SalePartyMonthTotals::table, columns::CreditNotePartyMonthTotals::table })
+        step.changes.append(AddIndex {
+            table, { PartyMonthTotals::companyId, PartyMonthTotals::partyId, PartyMonthTotals::month } });
+    appendLaterKeptTotals(step, schema::partyPaymentTotals());
+    return step;
+}
+
+// Step 28: a period's profit from a row a month. The sale bills' and the
+// credit notes' month totals are kept again with their cost of goods too
+// (filled from the documents already there), so the profit and loss and
+// Bill Wise Profit read those instead of the totals per party and month,
+// which hold a row per party as well. A save writes no more totals rows
+// than before.
+SchemaStep profitMonthTotalsStep()
+{
+    SchemaStep step { 28, {} };
+    const QList<RunningTotals> before { schema::saleReportTotals().at(2), schema::lineShareTotals().at(4) };
+    for (const RunningTotals &totals : before)
+        step.changes.append(DropRunningTotals { totals });
+    for (const RunningTotals &totals : schema::profitMonthTotals())
+        appendLaterKeptTotals(step, totals);
+    return step;
+}
+
+// Step 29: every counted series raised to the highest number it holds, read
 // as a proposal reads it (the digits right after "<prefix>-"): the fill of
 // step 25 counted only numbers of digits alone, so a series that held
 // "SV-242A" or "SV-0243" could propose numbers below those the shop used.
 SchemaStep countersPastEveryNumberStep()
 {
-    SchemaStep step { 27, {} };
+    SchemaStep step { 29, {} };
     step.changes.append(NumberCounterRaise { columns::SaleBills::table, columns::SaleBills::billNumber });
     step.changes.append(
         NumberCounterRaise { columns::PurchaseBills::table, columns::PurchaseBills::billNumber });
@@ -641,6 +689,8 @@ QList<SchemaStep> everyStep()
         numbersInTheUniqueIndexStep(), purchaseLinesByDateStep() };
     steps << countersLedgerAndTotalsIdsStep(steps);
     steps << stockValueAndLineTotalsStep();
+    steps << partyLedgerTotalsStep();
+    steps << profitMonthTotalsStep();
     steps << countersPastEveryNumberStep();
     return steps;
 }

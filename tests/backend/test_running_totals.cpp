@@ -285,6 +285,9 @@ public:
         }
     }
 
+    // Bills written from now on keep a cost of goods too.
+    void writeCosts() { m_costs = true; }
+
     QPair<QStringList, QStringList> ids() const { return { m_bills, m_lines }; }
     void restore(const QPair<QStringList, QStringList> &ids)
     {
@@ -308,11 +311,16 @@ private:
         static const QList<QJsonValue> dates { QStringLiteral("2026-01-31T23:59:59.999"),
             QStringLiteral("2026-02-01T00:00:00.000"), QStringLiteral("2026-02-14T10:00:00.000Z"),
             QStringLiteral("2025-12-31T18:30:00.000Z"), QJsonValue() };
-        return { { QStringLiteral("company_id"), someCompany() }, { m_documents.date, pick(m_random, dates) },
+        Record bill { { QStringLiteral("company_id"), someCompany() },
+            { m_documents.date, pick(m_random, dates) },
             { QStringLiteral("total_amount"), randomAmount(m_random) },
             { QStringLiteral("tax_amount"), randomAmount(m_random) },
             { QStringLiteral("discount_amount"), pick(m_random, { 0.0, 12.5, QJsonValue() }) },
             { QStringLiteral("tax_percentage"), pick(m_random, { 18.0, 0.0, 12.0, QJsonValue() }) } };
+        if (m_costs)
+            bill.insert(QStringLiteral("cost_amount"),
+                m_random.bounded(6) == 0 ? QJsonValue() : randomAmount(m_random));
+        return bill;
     }
 
     Record lineValues()
@@ -342,6 +350,7 @@ private:
     QList<QJsonValue> m_batches;
     SaleDocuments m_documents;
     bool m_shares;
+    bool m_costs = false;
     QStringList m_bills;
     QStringList m_lines;
 };
@@ -1305,6 +1314,65 @@ private Q_SLOTS:
         for (int i = 0; i < 80; ++i)
             await(sales.write([&](const QString &table) { return current->from(table); }));
         VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("writes after the step"));
+        if (!sorvik::test::onServer()) {
+            if (auto *embedded = dynamic_cast<sorvik::backend::embedded::EmbeddedBackend *>(current.get()))
+                QCOMPARE(idsOutOfOrder(QFileInfo(embedded->databasePath()).path()), QStringList());
+        }
+    }
+
+    // The invoices' totals by month and bill tax and the credit notes' by
+    // month are kept again with their cost of goods: every figure they kept
+    // stays, the cost of the documents already there is counted when the
+    // step runs, and later writes move them from there, on both backends.
+    void monthTotalsKeepTheCostOfGoodsToo()
+    {
+        const QStringList tables { QStringLiteral("sale_bill_month_totals"),
+            QStringLiteral("credit_note_month_totals") };
+        const QList<SchemaStep> before = stepsBeforeFirst([&tables](const SchemaChange &change) {
+            const auto *dropped = std::get_if<DropRunningTotals>(&change);
+            return dropped && tables.contains(dropped->totals.table);
+        });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        QRandomGenerator random(28);
+        const QStringList companies = twoCompanies(*older);
+        RandomSaleWriter sales = saleWriter(*older, random, companies, invoices());
+        RandomSaleWriter notes = saleWriter(*older, random, companies, creditNotes());
+        sales.writeCosts();
+        notes.writeCosts();
+        for (int i = 0; i < 150; ++i) {
+            await(sales.write([&](const QString &table) { return older->from(table); }));
+            await(notes.write([&](const QString &table) { return older->from(table); }));
+        }
+        const auto figuresOf = [&tables](BackendClient &client) {
+            QStringList figures;
+            for (const QString &table : tables) {
+                Query read = client.from(table);
+                read.select(QStringLiteral("*")).gt(QStringLiteral("row_count"), 0);
+                for (Record row : await(read.execute())) {
+                    for (const char *apart : { "id", "cost_paise" })
+                        row.remove(QLatin1String(apart));
+                    figures << table + QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+                }
+            }
+            figures.sort();
+            return figures;
+        };
+        const QStringList figures = figuresOf(*older);
+        QVERIFY(figures.size() >= 6);
+        older.reset();
+
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        QCOMPARE(figuresOf(*current), figures);
+        VERIFY_IN_STEP(*current, "sale_bills", QStringLiteral("the step"));
+        VERIFY_IN_STEP(*current, "sales_returns", QStringLiteral("the step"));
+        for (int i = 0; i < 60; ++i) {
+            await(sales.write([&](const QString &table) { return current->from(table); }));
+            await(notes.write([&](const QString &table) { return current->from(table); }));
+        }
+        VERIFY_IN_STEP(*current, "sale_bills", QStringLiteral("writes after the step"));
+        VERIFY_IN_STEP(*current, "sales_returns", QStringLiteral("writes after the step"));
         if (!sorvik::test::onServer()) {
             if (auto *embedded = dynamic_cast<sorvik::backend::embedded::EmbeddedBackend *>(current.get()))
                 QCOMPARE(idsOutOfOrder(QFileInfo(embedded->databasePath()).path()), QStringList());

@@ -99,6 +99,7 @@ const QStringList kAllTables = {
     "party_payment_month_totals",
     "expense_month_totals",
     "fund_entry_month_totals",
+    "party_payment_party_month_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
@@ -277,9 +278,13 @@ private Q_SLOTS:
         row("sale_bill_month_totals", { "company_id", "month", "tax_percentage" });
         row("purchase_bill_month_totals", { "company_id", "month" });
         row("purchase_return_month_totals", { "company_id", "month" });
-        // A window of parties reads its own rows.
+        // A window of parties reads its own rows, and so does a party's
+        // ledger.
         row("purchase_party_month_totals", { "company_id", "party_id", "month" });
         row("purchase_return_party_month_totals", { "company_id", "party_id", "month" });
+        row("sale_party_month_totals", { "company_id", "party_id", "month" });
+        row("credit_note_party_month_totals", { "company_id", "party_id", "month" });
+        row("party_payment_party_month_totals", { "company_id", "party_id", "month" });
         // The summary by HSN and the credit notes' sums read theirs.
         row("sale_line_share_month_totals", { "company_id", "month", "item_id", "charged_rate" });
         row("credit_note_line_month_totals", { "company_id", "month", "item_id", "charged_rate" });

@@ -1,7 +1,10 @@
 // The party ledger's data, its payment dialog's save, the to-pay list's
 // reads and the edit sheet's update, against the embedded backend.
 #include "backend/backend_client.h"
+#include "core/kept_totals/party_moves.h"
 #include "core/party_balance_words.h"
+#include "core/payments/party_payment.h"
+#include "core/period_presets.h"
 #include "core/preferences.h"
 #include "features/parties/ledger_party_edit_sheet.h"
 #include "features/parties/ledger_payment_save.h"
@@ -102,6 +105,47 @@ struct Window
     }
     QStringList snacks() const { return shownSnackBarTexts(&window); }
 };
+
+// Where each kind of row that moves a party's balance lives, its date, and
+// which way its total moves the balance (payments: by their own columns).
+struct MovedBy
+{
+    QString table;
+    QString date;
+    int sign; // +1 raises the balance, -1 lowers it, 0 a payment
+    bool dateOnly;
+};
+const QList<MovedBy> &movedBy()
+{
+    static const QList<MovedBy> kinds { { "sale_bills", "bill_date", 1, false },
+        { "sales_returns", "return_date", -1, false }, { "purchase_bills", "bill_date", -1, true },
+        { "purchase_returns", "return_date", 1, false }, { "party_payments", "payment_date", 0, false } };
+    return kinds;
+}
+
+// The party's moves added up from its rows themselves (those dated after
+// the day's end, with a day), row by row.
+Money movesFromRows(const test::PartiesFixture &f, const QString &party, std::optional<QDate> after)
+{
+    Money moved;
+    for (const MovedBy &kind : movedBy()) {
+        backend::Query rows = backend::backend().from(kind.table).select("*").eq("party_id", party);
+        if (after)
+            rows.gt(kind.date, kind.dateOnly ? after->toString(Qt::ISODate) : rangeEndIso(*after));
+        for (const Record &row : f.rows(rows)) {
+            const Money amount = Money::fromPaise(
+                qRound64(row.value(kind.sign ? "total_amount" : "amount").toDouble() * 100));
+            moved += kind.sign > 0 ? amount
+                : kind.sign < 0    ? -amount
+                                   : payments::balanceMove(amount,
+                                    row.value("balance_effect").isString()
+                                           ? std::optional(row.value("balance_effect").toString())
+                                           : std::nullopt,
+                                       row.value("payment_type").toString());
+        }
+    }
+    return moved;
+}
 
 QStringList texts(const LedgerEntries &entries)
 {
@@ -300,6 +344,144 @@ private Q_SLOTS:
             // of the index search, not a filter over the rows before it.
             if (sql.contains(QLatin1String(" <= ")) || sql.contains(QLatin1String(" < ")))
                 QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("<?")), qPrintable(shown));
+        }
+    }
+
+    // The opening, and the balance at the top of a range, come from the
+    // totals kept per party and month: without a range nothing adds up the
+    // party's documents or payments (the first window's rows are all that
+    // is read of them), a range ending inside a month adds up only that
+    // month's rows after its last day, and every read of the totals seeks
+    // the party in an index.
+    void openingReadsTheKeptTotals()
+    {
+        Fixture f;
+        const QString party = f.party("Hema", "Customer", 2000);
+        for (int n = 0; n < 6; ++n) {
+            const QString day = QDate(2026, 1 + n, 10).toString(Qt::ISODate);
+            const QString at = day + QStringLiteral("T10:00:00.000");
+            const QString number = QString::number(n);
+            f.bill("sale_bills", party, 100 + n, at, "INV-" + number);
+            f.bill("purchase_bills", party, 40 + n, day, "P-" + number);
+            f.note("sales_returns", party, 10 + n, at, "CR-" + number);
+            f.note("purchase_returns", party, 5 + n, at, "DR-" + number);
+            f.payment(
+                party, 20 + n, n % 2 ? "Payment In" : "Payment Out", n % 3 ? QJsonValue() : "credit", at);
+        }
+        QMutex lock;
+        QStringList reads;
+        const auto startTraced = [&](std::optional<LedgerRange> range) {
+            reads.clear();
+            f.client()->traceStatements([&](const QString &sql) {
+                QMutexLocker locked(&lock);
+                reads << sql;
+            });
+            PartyLedgerPager pager(party, range);
+            const LedgerHead head = test::awaitOrFail(pager.start(), "start");
+            test::finishBackendWork(*f.client());
+            f.client()->traceStatements({});
+            const LedgerEntries first = test::awaitOrFail(pager.next(), "next");
+            return std::pair { head, first };
+        };
+        const auto sumsOf = [&reads](const QString &table) {
+            return reads.filter(QStringLiteral("FROM \"%1\"").arg(table)).filter(QStringLiteral("SUM("));
+        };
+
+        const auto [head, entries] = startTraced(std::nullopt);
+        QCOMPARE(head.opening, Money::fromRupees(2000) - movesFromRows(f, party, std::nullopt));
+        QCOMPARE(entries.constLast().running, head.opening);
+        for (const MovedBy &kind : movedBy())
+            QVERIFY2(sumsOf(kind.table).isEmpty(), qPrintable(sumsOf(kind.table).join('\n')));
+        const QStringList totalsReads = reads.filter(QStringLiteral("_totals\""));
+        QVERIFY2(totalsReads.size() >= movedBy().size(), qPrintable(reads.join('\n')));
+        for (const QString &sql : totalsReads) {
+            const QString plan = test::queryPlan(f.path(), sql).join('\n');
+            QVERIFY2(plan.contains(QLatin1String("party_id=?")), qPrintable(sql + '\n' + plan));
+        }
+
+        // 10 March to 15 April: what came after is April's rows after the
+        // 15th, and the kept totals of May and June.
+        const auto [ranged, rows] = startTraced(LedgerRange { QDate(2026, 3, 10), QDate(2026, 4, 15) });
+        QCOMPARE(rows.size(), 2 * 5);
+        QCOMPARE(
+            rows.constFirst().running, Money::fromRupees(2000) - movesFromRows(f, party, QDate(2026, 4, 15)));
+        QVERIFY2(!sumsOf(QStringLiteral("sale_bills")).isEmpty(), qPrintable(reads.join('\n')));
+        for (const MovedBy &kind : movedBy()) {
+            for (const QString &sql : sumsOf(kind.table)) {
+                const QString bound = kind.dateOnly ? "'2026-04-16'" : "'2026-04-16T00:00:00.000'";
+                QVERIFY2(
+                    sql.contains(QStringLiteral(">= ") + bound) && sql.contains(QLatin1String("'2026-05-01")),
+                    qPrintable(sql));
+            }
+        }
+    }
+
+    // Seeded random documents and payments of two parties (dated at the
+    // edges of months, in UTC or local time, or not at all), edited to
+    // another amount, date or party and deleted: the moves read from the
+    // kept totals equal the rows' own, over all time and after any day.
+    void keptMovesFollowRandomWrites()
+    {
+        Fixture f;
+        const QStringList parties { f.party("Isha", "Customer", 300), f.party("Jai", "Supplier", -700) };
+        const QList<QJsonValue> moments { "2026-02-28T23:59:59.999", "2026-03-01T00:00:00.000",
+            "2026-03-15T10:00:00.000", "2026-03-31T23:59:59.999", "2026-03-31T20:00:00.000Z",
+            "2026-04-01T00:00:00.000", "2025-12-31T12:00:00.000", QJsonValue() };
+        const QList<std::optional<QDate>> afterDays { std::nullopt, QDate(2025, 11, 30), QDate(2026, 2, 28),
+            QDate(2026, 3, 15), QDate(2026, 3, 31), QDate(2026, 4, 30) };
+        QRandomGenerator random(20261218);
+        const auto pick
+            = [&random](const auto &list) { return list.at(int(random.bounded(int(list.size())))); };
+        const auto momentFor = [&](const MovedBy &kind) {
+            const QJsonValue moment = pick(moments);
+            return kind.dateOnly && moment.isString() ? QJsonValue(moment.toString().left(10)) : moment;
+        };
+        QList<QPair<MovedBy, QString>> written;
+        for (int round = 0; round < 8; ++round) {
+            for (int step = 0; step < 25; ++step) {
+                const int action = written.isEmpty() ? 0 : int(random.bounded(20));
+                if (action < 12) {
+                    const MovedBy kind = pick(movedBy());
+                    Record row { { "company_id", f.companyId() }, { "party_id", pick(parties) },
+                        { kind.date, momentFor(kind) } };
+                    const double amount = double(1 + random.bounded(500000)) / 100.0;
+                    const QString number = QStringLiteral("N-%1-%2").arg(round).arg(step);
+                    if (kind.sign == 0) {
+                        row.insert("amount", amount);
+                        row.insert("payment_type", random.bounded(2) ? "Payment In" : "Payment Out");
+                        row.insert(
+                            "balance_effect", pick(QList<QJsonValue> { "credit", "debit", QJsonValue() }));
+                        row.insert("payment_mode", "Cash");
+                    } else {
+                        row.insert("total_amount", amount);
+                        row.insert(kind.table.endsWith("bills") ? "bill_number" : "return_number", number);
+                    }
+                    written.append({ kind, f.insert(kind.table, row) });
+                } else if (action < 17) {
+                    const auto &[kind, id] = pick(written);
+                    const int change = int(random.bounded(3));
+                    const QString amountColumn = kind.sign == 0 ? "amount" : "total_amount";
+                    f.update(kind.table, id,
+                        change == 0       ? Record { { amountColumn, double(random.bounded(90000)) / 100.0 } }
+                            : change == 1 ? Record { { kind.date, momentFor(kind) } }
+                                          : Record { { "party_id", pick(parties) } });
+                } else {
+                    const auto [kind, id] = written.takeAt(int(random.bounded(int(written.size()))));
+                    test::awaitOrFail(
+                        backend::backend().from(kind.table).remove().eq("id", id).execute(), "remove");
+                }
+            }
+            for (const QString &party : parties) {
+                for (const std::optional<QDate> &after : afterDays) {
+                    const Money keptMoves
+                        = test::awaitOrFail(kept::partyMoves(f.companyId(), party, after), "kept moves");
+                    QCOMPARE(keptMoves, movesFromRows(f, party, after));
+                }
+            }
+        }
+        for (const QString &party : parties) {
+            const Money balance = Money::fromPaise(qRound64(f.number("parties", party, "balance") * 100));
+            QCOMPARE(loadLedger(party).head.opening, balance - movesFromRows(f, party, std::nullopt));
         }
     }
 

@@ -217,6 +217,25 @@ RunningTotals invoiceLineShareTotals()
     return totals;
 }
 
+QList<RunningTotals> profitMonthTotals()
+{
+    using namespace columns;
+    RunningTotals bills = saleReportTotals().at(2);
+    bills.sums.append({ SaleBillMonthTotals::costPaise, SaleBills::costAmount, kPaisePlaces });
+    RunningTotals notes = lineShareTotals().at(4);
+    notes.sums.append({ CreditNoteMonthTotals::costPaise, SalesReturns::costAmount, kPaisePlaces });
+    return { bills, notes };
+}
+
+RunningTotals partyPaymentTotals()
+{
+    using namespace columns;
+    using Totals = PaymentPartyMonthTotals;
+    return { Totals::table, PartyPayments::table,
+        { Totals::companyId, Totals::partyId, Totals::month, Totals::balanceEffect, Totals::paymentType },
+        PartyPayments::amount, {}, {}, PartyPayments::paymentDate };
+}
+
 QList<RunningTotals> cashReportTotals()
 {
     using namespace columns;

@@ -59,6 +59,14 @@ QList<RunningTotals> lineShareTotals();
 // The invoice lines of all time per item and rate charged, as
 // lineShareTotals keeps them, with their free quantity too.
 RunningTotals invoiceLineShareTotals();
+// The sale bills per month and bill tax percentage (as saleReportTotals
+// keeps them) and the credit notes per month (as lineShareTotals does),
+// with their cost of goods too, so a period's profit reads a row a month.
+QList<RunningTotals> profitMonthTotals();
+// Each party's payments per month, balance effect and direction, so its
+// ledger adds them up from a few totals rows, as it does its documents
+// from the totals kept per party and month.
+RunningTotals partyPaymentTotals();
 // What the cash reports add up per month: the payments by direction and
 // status, the expenses by category, the cash and bank entries by account,
 // direction and source.

@@ -37,13 +37,15 @@ struct SaleLineMonthTotals : SaleLineTotals
     static inline const QString taxRate = QStringLiteral("tax_rate");
 };
 
-// `sale_bill_month_totals`: the sale bills by month and bill tax percentage.
+// `sale_bill_month_totals`: the sale bills by month and bill tax percentage
+// (their cost of goods too since step 28).
 struct SaleBillMonthTotals : KeptTotals
 {
     static inline const QString table = QStringLiteral("sale_bill_month_totals");
     static inline const QString taxPercentage = QStringLiteral("tax_percentage");
     static inline const QString taxPaise = QStringLiteral("tax_paise");
     static inline const QString discountPaise = QStringLiteral("discount_paise");
+    static inline const QString costPaise = QStringLiteral("cost_paise");
 };
 
 // `sale_party_month_totals` (invoices) and `credit_note_party_month_totals`
@@ -108,12 +110,23 @@ struct LineShareMonthTotals : KeptTotals
 };
 
 // `credit_note_month_totals`: the credit notes by month, as the purchase
-// side's documents are kept.
+// side's documents are kept (their cost of goods too since step 28).
 struct CreditNoteMonthTotals : KeptTotals
 {
     static inline const QString table = QStringLiteral("credit_note_month_totals");
     static inline const QString taxPaise = QStringLiteral("tax_paise");
     static inline const QString discountPaise = QStringLiteral("discount_paise");
+    static inline const QString costPaise = QStringLiteral("cost_paise");
+};
+
+// `party_payment_party_month_totals`: each party's payments by month (of the
+// payment date), balance effect and direction: what its ledger adds up.
+struct PaymentPartyMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("party_payment_party_month_totals");
+    static inline const QString partyId = QStringLiteral("party_id");
+    static inline const QString balanceEffect = QStringLiteral("balance_effect");
+    static inline const QString paymentType = QStringLiteral("payment_type");
 };
 
 // `party_payment_month_totals`: the payments by month (of the payment

@@ -114,6 +114,10 @@ backend::Query monthTotalsQuery(
     backend::Query query = backend::backend().from(totals);
     // A key whose rows all went keeps its totals row at 0: never listed.
     query.select(columns).eq(KeptTotals::companyId, companyId).gt(KeptTotals::rowCount, 0);
+    // One month is asked for as such: its rows then come in the order of
+    // the keys after it, which a grouping by them reads without sorting.
+    if (!split.firstMonth.isEmpty() && split.firstMonth == split.lastMonth)
+        return query.eq(KeptTotals::month, split.firstMonth);
     if (!split.firstMonth.isEmpty())
         query.gte(KeptTotals::month, split.firstMonth);
     if (!split.lastMonth.isEmpty())
@@ -123,7 +127,9 @@ backend::Query monthTotalsQuery(
 
 QCoro::Task<bool> fewerRowsFromAllTime(QString monthTotals, QString companyId, MonthSplit split)
 {
-    if (split.firstMonth.isEmpty() && split.lastMonth.isEmpty())
+    // A single month is never fewer rows than all time but its own: no read
+    // is needed to say so.
+    if ((split.firstMonth.isEmpty() && split.lastMonth.isEmpty()) || split.firstMonth == split.lastMonth)
         co_return false;
     auto firstTask = keptMonth(monthTotals, companyId, QStringLiteral("min"));
     const int kept = monthIndex(co_await firstTask);

@@ -54,7 +54,8 @@ backend::Query monthTotalsQuery(
 // Whether the split's whole months are most of the months `monthTotals`
 // keeps for the company, so that the all-time totals less the months
 // outside (outsideMonthsQueries) read fewer rows: the viewer's "All Time"
-// runs from 2020 to today. Always false for the whole history.
+// runs from 2020 to today. Always false for the whole history and for a
+// single month, without a read.
 QCoro::Task<bool> fewerRowsFromAllTime(QString monthTotals, QString companyId, MonthSplit split);
 // The company's kept totals rows of the months outside the split: before
 // it, after it, and rows without a date.

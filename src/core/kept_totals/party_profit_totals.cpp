@@ -20,7 +20,8 @@ namespace {
 
 const QString kProfitParty = PartyMonthTotals::partyId;
 
-// An invoice's figures; credit notes name their columns alike.
+// An invoice's figures; credit notes, and the totals per month, name their
+// columns alike.
 const QList<KeptFigure> &profitSums()
 {
     static const QList<KeptFigure> figures { { QStringLiteral("a"), PartyMonthTotals::amountPaise,
@@ -46,8 +47,8 @@ QCoro::Task<QHash<QString, ProfitFigures>> profitFigures(
         return byParty ? records::textField(row, kProfitParty) : QString();
     };
     if (split.months) {
-        backend::Query totals = monthTotalsQuery(
-            side.totals, period.companyId, split, keptSums(profitGroups(byParty), profitSums()));
+        backend::Query totals = monthTotalsQuery(byParty ? side.totals : side.monthTotals, period.companyId,
+            split, keptSums(profitGroups(byParty), profitSums()));
         if (byParty)
             totals.in(kProfitParty, QJsonArray::fromStringList(partyIds));
         auto readTask = totals.execute();
@@ -74,14 +75,15 @@ QCoro::Task<QHash<QString, ProfitFigures>> profitFigures(
 
 const ProfitSide &invoiceProfits()
 {
-    static const ProfitSide side { SalePartyMonthTotals::table, SaleBills::table, SaleBills::billDate };
+    static const ProfitSide side { backend::columns::SaleBillMonthTotals::table, SalePartyMonthTotals::table,
+        SaleBills::table, SaleBills::billDate };
     return side;
 }
 
 const ProfitSide &creditNoteProfits()
 {
-    static const ProfitSide side { CreditNotePartyMonthTotals::table, SalesReturns::table,
-        SalesReturns::returnDate };
+    static const ProfitSide side { backend::columns::CreditNoteMonthTotals::table,
+        CreditNotePartyMonthTotals::table, SalesReturns::table, SalesReturns::returnDate };
     return side;
 }
 

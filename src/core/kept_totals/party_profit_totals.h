@@ -8,12 +8,13 @@
 
 // What a period's invoices or credit notes add up to, each document's
 // figures as stored (its cost of goods rounded per document): the whole
-// months from the totals kept per month and party, the days outside them
-// from the documents.
+// months from the totals kept per month (per month and party, by party),
+// the days outside them from the documents.
 namespace sorvik::kept {
 
 struct ProfitSide
 {
+    QString monthTotals; // the kept totals per month
     QString totals; // the kept totals per month and party
     QString documents;
     QString dateColumn;

@@ -9,6 +9,7 @@
 #include "backend/select_list.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/kept_totals/party_moves.h"
 #include "core/newest_first_pages.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
@@ -16,6 +17,7 @@
 #include "core/records/record_fields.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace sorvik::parties {
@@ -38,7 +40,6 @@ const QString kPaymentDate = LedgerPayments::paymentDate;
 const QString kPartyId = LedgerPayments::partyId;
 const QString kTotal = backend::columns::SaleBills::totalAmount;
 const QString kId = QStringLiteral("id");
-const QString kSumAlias = QStringLiteral("total");
 
 } // namespace
 
@@ -122,49 +123,6 @@ LedgerEntry paymentEntry(const Record &row)
     return e;
 }
 
-// The sum of one source's moves on the party, over the rows dated after
-// `after` (all of them without): one small grouped read.
-QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optional<QString> after)
-{
-    backend::Query sums = backend::backend().from(source->table());
-    if (source->kind)
-        sums.select(backend::summed(kTotal, kSumAlias));
-    else
-        sums.select(backend::selectList({ LedgerPayments::balanceEffect, LedgerPayments::paymentType,
-            backend::summed(LedgerPayments::amount, kSumAlias) }));
-    sums.eq(kPartyId, partyId);
-    if (after)
-        sums.gt(source->dateColumn, *after);
-    auto sumsTask = sums.execute();
-    const Records groups = co_await sumsTask;
-    Money moved;
-    for (const Record &group : groups) {
-        const Money total = moneyField(group, kSumAlias);
-        moved += source->kind
-            ? documents::applied(source->kind->balance, total)
-            : payments::balanceMove(total, optionalTextField(group, LedgerPayments::balanceEffect),
-                textField(group, LedgerPayments::paymentType));
-    }
-    co_return moved;
-}
-
-// Every source's moves after the last day (all of them without one). The
-// reads are all sent before the first answer is awaited: they run together.
-QCoro::Task<Money> allMoves(QString partyId, std::optional<QDate> lastDay)
-{
-    std::vector<QCoro::Task<Money>> reads;
-    for (const Source &source : ledgerSources()) {
-        std::optional<QString> after;
-        if (lastDay)
-            after = boundLast(source, *lastDay);
-        reads.push_back(sourceMoves(&source, partyId, after));
-    }
-    Money moved;
-    for (QCoro::Task<Money> &read : reads)
-        moved += co_await read;
-    co_return moved;
-}
-
 } // namespace
 
 bool LedgerRange::contains(const QDateTime &when) const
@@ -201,9 +159,9 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
 {
     backend::Query partyRead = backend::backend().from(LedgerParties::table);
     partyRead
-        .select(
-            backend::selectList({ LedgerParties::balance, LedgerParties::createdAt, LedgerParties::partyName,
-                LedgerParties::phoneNumber, LedgerParties::address, LedgerParties::gstin }))
+        .select(backend::selectList({ LedgerParties::companyId, LedgerParties::balance,
+            LedgerParties::createdAt, LedgerParties::partyName, LedgerParties::phoneNumber,
+            LedgerParties::address, LedgerParties::gstin }))
         .eq(kId, m_partyId);
     auto partyTask = partyRead.maybeSingle();
     const std::optional<Record> party = co_await partyTask;
@@ -216,22 +174,50 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
     if (head.createdAt.isEmpty())
         head.createdAt = fmt::localIsoMs(QDateTime::currentDateTime());
 
-    // Tasks built before their co_await: g++ 12 mishandles temporaries inside one.
-    auto movesTask = allMoves(m_partyId, std::nullopt);
-    // The balance after the range's last entry: what came later taken off.
-    std::optional<QCoro::Task<Money>> laterTask;
-    if (m_range)
-        laterTask.emplace(allMoves(m_partyId, m_range->last));
-    const Money moves = co_await movesTask;
-    head.opening = head.balance - moves;
-    m_running = head.balance;
-    if (laterTask)
-        m_running = head.balance - co_await *laterTask;
-
+    // The first window's rows are read beside the sums below, neither
+    // waiting for the other (a row without a date takes the party's).
     m_head = head;
     m_streams.clear();
     for (const Source &source : ledgerSources())
         m_streams.append(Stream { &source, {}, {}, {}, false });
+    std::vector<QCoro::Task<void>> fills;
+    for (Stream &stream : m_streams)
+        fills.push_back(fill(stream));
+
+    // The moves from the totals kept per party and month. A party gone has
+    // none: documents and payments keep their party.
+    head.opening = head.balance;
+    m_running = head.balance;
+    std::exception_ptr failure;
+    if (party) {
+        const QString companyId = textField(*party, LedgerParties::companyId);
+        // Tasks built before their co_await: g++ 12 mishandles temporaries inside one.
+        auto movesTask = kept::partyMoves(companyId, m_partyId);
+        // The balance after the range's last entry: what came later taken off.
+        std::optional<QCoro::Task<Money>> laterTask;
+        if (m_range)
+            laterTask.emplace(kept::partyMoves(companyId, m_partyId, m_range->last));
+        try {
+            head.opening = head.balance - co_await movesTask;
+            if (laterTask)
+                m_running = head.balance - co_await *laterTask;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Every fill is awaited, a failed one too: they read into this pager.
+    for (QCoro::Task<void> &filling : fills) {
+        try {
+            co_await filling;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+
+    m_head = head;
     m_started = true;
     m_openingGiven = false;
     co_return head;

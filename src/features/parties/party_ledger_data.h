@@ -16,9 +16,11 @@
 // payments merged newest first, each with the balance after it, and last
 // the opening balance: the stored balance less every one of those moves,
 // which is the balance the party was recorded with. The opening and the
-// running balance at the top of a range come from the backend's sums, and
-// each window reads on from the last row given (by date and id), so a
-// window costs the same however deep into the history it lies.
+// running balance at the top of a range come from the totals the database
+// keeps per party and month (core/kept_totals/party_moves.h), so the first
+// window never reads the party's history; and each window reads on from
+// the last row given (by date and id), so a window costs the same however
+// deep into the history it lies.
 namespace sorvik::parties {
 
 struct LedgerEntry
@@ -60,7 +62,7 @@ struct LedgerHead
 {
     Money balance; // stored; 0 when the row is gone
     QString createdAt;
-    std::optional<backend::Record> party; // party_name, phone_number, address, gstin, balance
+    std::optional<backend::Record> party; // company_id, party_name, phone_number, address, gstin, balance
     Money opening; // balance − every bill and payment move
 };
 

@@ -288,18 +288,29 @@ QCoro::Task<void> shareOutUnshared(HsnSource source, backend::Query lines, ItemG
     co_await documentsTask;
 }
 
-// The lines of one kind inside an edge of the period, added up by item and
-// rate charged from their kept shares, and the documents whose lines keep
-// none shared out.
-QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, kept::DateBounds edge, ItemGroups &groups)
+// What the sums are grouped by: the item and the rate charged, or nothing
+// (one group, for a total: the documents' shares add up to what they
+// charged whichever way they are grouped).
+QStringList shareGroups(bool byItem)
+{
+    return byItem ? QStringList { SaleBillItems::itemId, backend::columns::LineTaxShares::chargedRate }
+                  : QStringList();
+}
+
+// The lines of one kind inside an edge of the period, added up from their
+// kept shares (by item and rate charged, or as one), and the documents
+// whose lines keep none shared out.
+QCoro::Task<void> addUpEdge(
+    QString companyId, HsnSource source, kept::DateBounds edge, bool byItem, ItemGroups &groups)
 {
     using backend::columns::LineTaxShares;
     auto sumsTask = kept::edgeLinesQuery(linesOf(source), companyId, edge,
-        backend::selectList({ SaleBillItems::itemId, LineTaxShares::chargedRate,
-            backend::summed(LineTaxShares::taxableShare, QStringLiteral("t")),
-            backend::summed(LineTaxShares::taxShare, QStringLiteral("x")),
-            backend::rowCount(QStringLiteral("n")),
-            backend::aggregate(QStringLiteral("count"), LineTaxShares::taxableShare, QStringLiteral("k")) }))
+        backend::selectList(shareGroups(byItem)
+            + QStringList { backend::summed(LineTaxShares::taxableShare, QStringLiteral("t")),
+                backend::summed(LineTaxShares::taxShare, QStringLiteral("x")),
+                backend::rowCount(QStringLiteral("n")),
+                backend::aggregate(
+                    QStringLiteral("count"), LineTaxShares::taxableShare, QStringLiteral("k")) }))
                         .execute();
     backend::Records sums = co_await sumsTask;
     bool unshared = false;
@@ -320,13 +331,14 @@ QCoro::Task<void> addUpEdge(QString companyId, HsnSource source, kept::DateBound
 }
 
 // The lines of one kind in the split's whole months, from the totals kept
-// of their shares; the months that still hold lines without shares share
-// out those lines' documents.
-QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, kept::MonthSplit split, ItemGroups &groups)
+// of their shares (by item and rate charged, or as one); the months that
+// still hold lines without shares share out those lines' documents.
+QCoro::Task<void> addUpMonths(
+    QString companyId, HsnSource source, kept::MonthSplit split, bool byItem, ItemGroups &groups)
 {
-    const QString shareSums = QStringLiteral("%1, %2, t:%3.sum(), x:%4.sum()")
-                                  .arg(LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate,
-                                      LineShareMonthTotals::taxablePaise, LineShareMonthTotals::taxPaise);
+    const QString shareSums = backend::selectList(shareGroups(byItem)
+        + QStringList { backend::summed(LineShareMonthTotals::taxablePaise, QStringLiteral("t")),
+            backend::summed(LineShareMonthTotals::taxPaise, QStringLiteral("x")) });
     const kept::MonthSplit everything { true, {}, {}, {} };
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
     auto choiceTask = kept::fewerRowsFromAllTime(source.lineTotals, companyId, split);
@@ -334,6 +346,11 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, kept::MonthSp
     auto sumsTask = kept::monthTotalsQuery(allTime || lessOutside ? source.allTimeTotals : source.lineTotals,
         companyId, lessOutside ? everything : split, shareSums)
                         .execute();
+    // Most files hold no line without shares: one row says so, read beside
+    // the sums (a read left behind by a failure ends by itself).
+    auto countTask = kept::monthTotalsQuery(source.allTimeTotals, companyId, everything,
+        QStringLiteral("u:%1.sum()").arg(LineShareMonthTotals::unsharedLines))
+                         .single();
     addShareSums(co_await sumsTask, true, source.sign, groups);
     if (lessOutside) {
         for (backend::Query &query :
@@ -342,10 +359,6 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, kept::MonthSp
             addShareSums(co_await outsideTask, true, -source.sign, groups);
         }
     }
-    // Most files hold no line without shares: one row says so.
-    auto countTask = kept::monthTotalsQuery(source.allTimeTotals, companyId, everything,
-        QStringLiteral("u:%1.sum()").arg(LineShareMonthTotals::unsharedLines))
-                         .single();
     if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
         co_return;
     auto monthsTask = kept::monthTotalsQuery(
@@ -369,10 +382,11 @@ QCoro::Task<void> addUpMonths(QString companyId, HsnSource source, kept::MonthSp
     }
 }
 
-// The period's invoices less its credit notes, by item and the rate charged.
-QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
+// The period's invoices less its credit notes, by item and the rate charged
+// (or as one group under no item).
+QCoro::Task<ItemGroups> itemGroups(ReportPeriod period, bool byItem = true)
 {
-    ItemGroups byItem;
+    ItemGroups groups;
     const kept::MonthSplit split = kept::splitByMonths(period);
     // Every part is asked at once, so the whole months' totals and the
     // edges' lines are read side by side; each answer of thousands of rows
@@ -381,9 +395,9 @@ QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
     std::vector<QCoro::Task<void>> parts;
     for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
         if (split.months)
-            parts.push_back(addUpMonths(period.companyId, *source, split, byItem));
+            parts.push_back(addUpMonths(period.companyId, *source, split, byItem, groups));
         for (const kept::DateBounds &edge : split.edges)
-            parts.push_back(addUpEdge(period.companyId, *source, edge, byItem));
+            parts.push_back(addUpEdge(period.companyId, *source, edge, byItem, groups));
     }
     std::exception_ptr failure;
     for (QCoro::Task<void> &part : parts) {
@@ -396,7 +410,7 @@ QCoro::Task<ItemGroups> itemGroups(ReportPeriod period)
     }
     if (failure)
         std::rethrow_exception(failure);
-    co_return byItem;
+    co_return groups;
 }
 
 // The same by HSN and the rate charged.
@@ -471,7 +485,7 @@ QCoro::Task<SourceWindow> hsnWindow(std::shared_ptr<HsnReader> reader, int offse
 
 QCoro::Task<Money> chargedSalesTotal(ReportPeriod period)
 {
-    auto groupsTask = itemGroups(period);
+    auto groupsTask = itemGroups(period, false);
     const ItemGroups groups = co_await groupsTask;
     Money total;
     for (const auto &[key, group] : groups)

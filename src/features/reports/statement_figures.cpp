@@ -6,6 +6,7 @@
 #include "backend/select_list.h"
 #include "core/error_text.h"
 #include "core/funds/funds_service.h"
+#include "core/kept_totals/expense_sums.h"
 #include "core/kept_totals/party_profit_totals.h"
 #include "core/kept_totals/sale_totals.h"
 #include "core/records/record_fields.h"
@@ -58,8 +59,7 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     // the gross profit is Bill Wise Profit's for the same period.
     auto costTask = kept::periodProfitFigures(kept::invoiceProfits(), period);
     const Money cost = (co_await costTask).cost;
-    auto expensesTask = sumOf(
-        periodQuery(Expenses::table, period, Expenses::amount, Expenses::expenseDate), Expenses::amount);
+    auto expensesTask = kept::expenseSum(period);
     const Money expenses = co_await expensesTask;
     // Credit notes take back sales, their tax and discount, and the cost of
     // the goods they put back into batches (as kept on each note).
