@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "features/dashboard/dashboard_data_loader.h"
 #include "shared/desktop/session/app_globals.h"
+#include "support/bench_main.h"
 #include "support/history_data.h"
 #include "support/peak_memory.h"
 #include "support/sqlite_replay.h"
@@ -82,11 +83,5 @@ BENCHMARK(dashboardLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks<QApplication>(argc, argv);
 }

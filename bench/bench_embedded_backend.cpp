@@ -1,6 +1,7 @@
 // Speed of the embedded backend on the two paths screens lean on most: the
 // month's sales list and saving an invoice in one transaction.
 #include "backend/embedded/embedded_backend.h"
+#include "support/bench_main.h"
 #include "support/bench_schema.h"
 #include "support/sales_data.h"
 
@@ -146,11 +147,5 @@ BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }

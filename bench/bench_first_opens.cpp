@@ -18,6 +18,7 @@
 #include "core/period_presets.h"
 #include "features/reports/report_range.h"
 #include "features/reports/report_registry.h"
+#include "support/bench_main.h"
 #include "support/history_data.h"
 #include "support/page_cache.h"
 #include "support/sales_data.h"
@@ -180,11 +181,5 @@ BENCHMARK(reportFirstOpen)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }

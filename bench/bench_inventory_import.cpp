@@ -8,6 +8,7 @@
 #include "features/inventory/item_import_rows.h"
 #include "features/inventory/item_import_save.h"
 #include "shared/desktop/session/app_globals.h"
+#include "support/bench_main.h"
 #include "support/xlsx_workbooks.h"
 
 #include <QCoreApplication>
@@ -94,11 +95,5 @@ BENCHMARK(importEveryRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }

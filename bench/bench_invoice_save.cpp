@@ -24,6 +24,7 @@
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "shared/desktop/session/app_globals.h"
+#include "support/bench_main.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -713,9 +714,5 @@ BENCHMARK(tenLinePurchaseSaveBesideFloor)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }

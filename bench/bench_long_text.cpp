@@ -19,6 +19,7 @@
 #include "backend/embedded/embedded_backend.h"
 #include "core/expenses/expense_writes.h"
 #include "core/items/item_writes.h"
+#include "support/bench_main.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -145,8 +146,5 @@ BENCHMARK(refuseThroughTheOwners)
 BENCHMARK(refuseAHugeName)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv); // the backend answers through the event loop
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }

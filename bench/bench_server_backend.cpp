@@ -9,6 +9,7 @@
 #include "core/documents/document_totals.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "shared/desktop/session/app_globals.h"
+#include "support/bench_main.h"
 #include "support/bench_schema.h"
 #include "support/postgres_cluster.h"
 
@@ -328,9 +329,5 @@ BENCHMARK(tenLineInvoiceSaveAt25msRoundTrip)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 //   are (goal under 150 MB). The gate's splash wait and the chooser's pause
 //   are part of it; `after_chooser_ms` is the part after the chooser showed,
 //   `after_home_ms` the part after the home screen showed (goal under 500 ms).
+#include "support/bench_main.h"
 #include "support/history_data.h"
 
 #include <QCoreApplication>
@@ -184,11 +185,5 @@ BENCHMARK(dashboardShown)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runBenchmarks(argc, argv);
 }
