@@ -1,7 +1,8 @@
 // Another program reading the database as a backup script or a database
 // browser does: it opens the file read-only, reads a table and closes it,
 // again and again, a few milliseconds apart, until it is asked to stop
-// (SIGTERM). Then it prints how many times it opened the file and read it.
+// (SIGTERM). It prints a line after each read that answered, so the test
+// sees how far it has come.
 // Usage: outside_reader DATABASE TABLE
 
 #include <sqlite3.h>
@@ -46,12 +47,12 @@ int main(int argc, char **argv)
     }
     std::signal(SIGTERM, askToStop);
     const std::string sql = std::string("SELECT count(*) FROM \"") + argv[2] + "\"";
-    long reads = 0;
     while (!stopAsked) {
-        if (readOnce(argv[1], sql))
-            ++reads;
+        if (readOnce(argv[1], sql)) {
+            std::puts("read");
+            std::fflush(stdout);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::printf("%ld\n", reads);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "support/fresh_database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -25,9 +26,11 @@ using sorvik::test::await;
 
 namespace {
 
-// Enough saves, each a commit of its own, that the other program opens the
-// file hundreds of times while they run.
+// At least so many saves, each a commit of its own, and on until the other
+// program has opened and read the file so many times while they ran (a busy
+// machine slows either side).
 constexpr int kSaves = 1500;
+constexpr int kOutsideReads = 100;
 
 // What SQLite's own integrity check says of the file, on a connection of
 // this test's own once the program has closed it.
@@ -73,20 +76,25 @@ private slots:
 
         QSet<QString> saved;
         const QString description(500, QLatin1Char('x'));
-        for (int save = 0; save < kSaves; ++save) {
+        qsizetype reads = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int save = 0; save < kSaves || reads < kOutsideReads; ++save) {
+            QVERIFY2(clock.elapsed() < test::kWorkDeadlineMs,
+                qPrintable(QStringLiteral("%1 outside reads after %2 saves").arg(reads).arg(save)));
             const backend::Record company { { "company_name", QStringLiteral("Shop %1").arg(save) },
                 { "user_id", "u1" }, { "description", description } };
             const backend::Record row
                 = await(backend->from("companies").insert(company).select("id").single());
             saved.insert(row.value("id").toString());
+            reads += reader.readAllStandardOutput().count('\n');
         }
 
         reader.terminate();
         QVERIFY(reader.waitForFinished(test::kWorkDeadlineMs));
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
-        const int reads = reader.readAllStandardOutput().trimmed().toInt();
         // The other program really read the file while the saves ran.
-        QVERIFY2(reads >= 100, qPrintable(QString::number(reads)));
+        QVERIFY2(reads >= kOutsideReads, qPrintable(QString::number(reads)));
 
         QSet<QString> kept;
         for (const backend::Record &row : await(backend->from("companies").select("id").execute()))
