@@ -17,6 +17,9 @@
 # Core reads no session globals: they live with the screens that set them
 # (shared/desktop/session), a layer above, and a core owner is handed a
 # Session (core/session.h) by its caller.
+# The kept totals' tables and columns (backend/schema/totals_columns.h) are
+# named in core alone: above it, a report or list asks core/kept_totals for
+# typed sums and spells none of them.
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -45,6 +48,9 @@ SUBFOLDERS = {
         "returns": {"common"},
     },
 }
+
+# Headers that only backend and core include.
+CORE_ONLY = {"backend/schema/totals_columns.h"}
 
 def layer(rel):
     """('features', 'sales') for features/sales/..., ('core', None) for core/..."""
@@ -79,6 +85,8 @@ def allowed(source, target):
     (s_layer, s_feature), (t_layer, t_feature) = layer(source), layer(target)
     if s_layer not in rank or t_layer not in rank:
         return True  # outside the layers (generated or third-party files)
+    if target in CORE_ONLY and rank[s_layer] > rank["core"]:
+        return False
     if s_layer == "features" and t_layer == "features":
         if s_feature != t_feature:
             return False
@@ -104,7 +112,8 @@ for source, path in sorted(sources.items()):
 for fault in sorted(faults):
     print(fault)
 if faults:
-    print(f"{len(faults)} include(s) run up a layer, across features or across a feature's folders",
+    print(f"{len(faults)} include(s) run up a layer, across features or a feature's folders, "
+          "or name the kept totals above core",
           file=sys.stderr)
     sys.exit(1)
 PY

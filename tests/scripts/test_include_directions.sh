@@ -2,8 +2,8 @@
 # The include-direction check passes on the real tree and fails, naming the
 # file and line, on each include planted in a copy that runs up a layer,
 # across features or across the folders of a feature (sales/invoice and
-# sales/list), or from a core owner to the session globals; an include that
-# runs down stays accepted.
+# sales/list), from a core owner to the session globals, or from above core
+# to the kept totals' columns; an include that runs down stays accepted.
 source "$(dirname "${BASH_SOURCE[0]}")/planted_faults.sh"
 check="$root/scripts/check-include-directions.sh"
 start_planting src
@@ -21,6 +21,10 @@ cases=(
   "core owner to the staff globals|core/items/item_guards.cpp|shared/desktop/session/staff_permissions.h|1"
   "feature to the session globals|features/parties/party_balance_form.cpp|shared/desktop/session/app_globals.h|0"
   "app down to a feature|app/main_window.cpp|features/staff/staff_form.h|0"
+  "feature to the kept totals' columns|features/reports/gst_reports.cpp|backend/schema/totals_columns.h|1"
+  "shared to the kept totals' columns|shared/desktop/navigator.cpp|backend/schema/totals_columns.h|1"
+  "app to the kept totals' columns|app/main_window.cpp|backend/schema/totals_columns.h|1"
+  "core reads the kept totals' columns|core/kept_totals/expense_sums.cpp|backend/schema/totals_columns.h|0"
   "sales/invoice across to sales/list|features/sales/invoice/add_sale_screen.cpp|features/sales/list/sales_list_screen.h|1"
   "sales/list across to sales/invoice|features/sales/list/sales_list_screen.cpp|features/sales/invoice/sale_detail_screen.h|1"
   "sales/returns across to sales/invoice|features/sales/returns/sales_return_editor_screen.cpp|features/sales/invoice/add_sale_screen.h|1"

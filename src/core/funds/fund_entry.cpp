@@ -55,6 +55,12 @@ QJsonObject FundEntry::toRecord() const
     return row;
 }
 
+bool isMoneyInRow(const QJsonObject &row)
+{
+    const QJsonValue type = row.value(kType);
+    return type.isNull() || type.isUndefined() || type.toString() == QLatin1String("in");
+}
+
 const QStringList &fundEntryColumns()
 {
     static const QStringList columns = { kSourceType, kSourceId, kType, kAccount, kAmount, kSource, kNote,

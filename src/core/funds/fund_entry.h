@@ -64,6 +64,10 @@ struct FundEntry
     friend bool operator==(const FundEntry &, const FundEntry &) = default;
 };
 
+// FundEntry::isMoneyIn read from a row, or from a group of entries' keys,
+// holding `type`.
+bool isMoneyInRow(const QJsonObject &row);
+
 inline const QString kPartyPaymentSource = QStringLiteral("party_payment");
 inline const QString kExpenseSource = QStringLiteral("expense");
 

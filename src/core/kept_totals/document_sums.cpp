@@ -46,6 +46,14 @@ qint64 countOf(const backend::Record &row)
 
 } // namespace
 
+const KeptDocuments &keptSaleBills()
+{
+    using backend::columns::SaleBills;
+    static const KeptDocuments kind { SaleBills::table, SaleBills::billDate,
+        backend::columns::SaleBillMonthTotals::table, backend::columns::SalePartyMonthTotals::table };
+    return kind;
+}
+
 const KeptDocuments &keptPurchaseBills()
 {
     static const KeptDocuments kind { PurchaseBills::table, PurchaseBills::billDate,

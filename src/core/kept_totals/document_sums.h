@@ -21,6 +21,8 @@ struct KeptDocuments
     QString monthTotals; // by month: count, amount, tax and discount
     QString partyMonthTotals; // by party and month: count and amount
 };
+// Sale bills add up per tax percentage too (sale_totals.h).
+const KeptDocuments &keptSaleBills();
 const KeptDocuments &keptPurchaseBills();
 const KeptDocuments &keptDebitNotes();
 const KeptDocuments &keptCreditNotes();

@@ -32,6 +32,16 @@ const QList<KeptFigure> &soldFigures()
     return figures;
 }
 
+// The credit-note lines' quantity and amount of all time alike.
+const QList<KeptFigure> &returnedFigures()
+{
+    static const QList<KeptFigure> figures { { QStringLiteral("q"), LineShareMonthTotals::quantityMicros,
+                                                 backend::columns::SalesReturnItems::quantity },
+        { QStringLiteral("a"), LineShareMonthTotals::amountPaise,
+            backend::columns::SalesReturnItems::totalAmount } };
+    return figures;
+}
+
 // A sale bill's count and figures.
 const QList<KeptFigure> &billFigures()
 {
@@ -53,24 +63,36 @@ qint64 wholeUnits(const backend::Record &row, const QString &column)
     return qRound64(records::numberField(row, column));
 }
 
-} // namespace
-
-QCoro::Task<QList<SoldGroup>> soldByItem(QString companyId)
+// The lines `totals` keeps of all time, added up per item; a figure not
+// asked for ("f", the free quantity) stays 0.
+QCoro::Task<QList<SoldGroup>> linesByItem(QString totals, QString companyId, QList<KeptFigure> figures)
 {
-    auto readTask = monthTotalsQuery(LineShareMonthTotals::allInvoiceLines, companyId,
-        MonthSplit { true, {}, {}, {} }, keptSums({ kItem }, soldFigures()))
-                        .execute();
+    auto readTask
+        = monthTotalsQuery(totals, companyId, MonthSplit { true, {}, {}, {} }, keptSums({ kItem }, figures))
+              .execute();
     const backend::Records rows = co_await readTask;
-    QList<SoldGroup> sold;
+    QList<SoldGroup> groups;
     for (const backend::Record &row : rows) {
         SoldGroup group;
         group.itemId = records::textField(row, kItem);
         group.quantity = Decimal::fromUnits(wholeUnits(row, QStringLiteral("q")));
         group.free = Decimal::fromUnits(wholeUnits(row, QStringLiteral("f")));
         group.amount = paiseOf(row, QStringLiteral("a"));
-        sold.append(std::move(group));
+        groups.append(std::move(group));
     }
-    co_return sold;
+    co_return groups;
+}
+
+} // namespace
+
+QCoro::Task<QList<SoldGroup>> soldByItem(QString companyId)
+{
+    return linesByItem(LineShareMonthTotals::allInvoiceLines, std::move(companyId), soldFigures());
+}
+
+QCoro::Task<QList<SoldGroup>> returnedByItem(QString companyId)
+{
+    return linesByItem(LineShareMonthTotals::allCreditNoteLines, std::move(companyId), returnedFigures());
 }
 
 QCoro::Task<QList<BillGroup>> billGroups(Period period)

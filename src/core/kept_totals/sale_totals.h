@@ -10,7 +10,7 @@
 
 // What a period's sale bills add up to, read from the totals the database
 // keeps per month and from the rows of the days outside whole months; and
-// the sale lines of all time by item, from their kept totals.
+// the sale and credit-note lines of all time by item, from their kept totals.
 namespace sorvik::kept {
 
 struct SoldGroup
@@ -24,6 +24,9 @@ struct SoldGroup
 // Every sale line of the company added up per item, one entry per item
 // ever sold (an item whose lines all went adds up to nothing).
 QCoro::Task<QList<SoldGroup>> soldByItem(QString companyId);
+// Every credit-note line of the company added up per item alike, positive
+// as stored (a note keeps no free quantity).
+QCoro::Task<QList<SoldGroup>> returnedByItem(QString companyId);
 
 struct BillGroup
 {

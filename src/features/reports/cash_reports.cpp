@@ -4,12 +4,13 @@
 #include "backend/schema/expense_columns.h"
 #include "backend/schema/fund_columns.h"
 #include "backend/schema/payment_columns.h"
-#include "backend/schema/purchase_columns.h"
 #include "backend/schema/sales_columns.h"
-#include "backend/schema/totals_columns.h"
 #include "backend/select_list.h"
+#include "core/funds/fund_entry.h"
 #include "core/funds/funds_service.h"
-#include "core/kept_totals/kept_groups.h"
+#include "core/kept_totals/cash_sums.h"
+#include "core/kept_totals/document_sums.h"
+#include "core/kept_totals/expense_sums.h"
 #include "core/payments/party_payment.h"
 #include "core/payments/payments_window.h"
 #include "core/records/record_fields.h"
@@ -22,15 +23,9 @@
 namespace sorvik::reports {
 
 using backend::columns::CompanyFundEntries;
-using backend::columns::ExpenseMonthTotals;
 using backend::columns::Expenses;
-using backend::columns::FundEntryMonthTotals;
 using backend::columns::PartyPayments;
-using backend::columns::PaymentMonthTotals;
-using backend::columns::PurchaseBills;
-using backend::columns::PurchasePartyMonthTotals;
 using backend::columns::SaleBills;
-using backend::columns::SalePartyMonthTotals;
 
 namespace {
 
@@ -42,7 +37,6 @@ const QString kCashBillDate = SaleBills::billDate;
 const QString kCashExpenseDate = Expenses::expenseDate;
 const QString kCashPaymentDate = PartyPayments::paymentDate;
 const QString kCashEntryDate = CompanyFundEntries::createdAt;
-const QString kCashPaymentIn = QStringLiteral("Payment In");
 const QString kCashSum = QStringLiteral("sum");
 
 // The period's rows of `table` newest first; the columns include "id".
@@ -114,17 +108,10 @@ ReportRow dayPaymentRow(const backend::Record &payment)
 {
     const QString type = records::textField(payment, PartyPayments::paymentType);
     const bool uncleared = payments::isUnclearedPayment(payment);
-    const Moved moved = uncleared ? Moved::None : (type == kCashPaymentIn ? Moved::In : Moved::Out);
+    const Moved moved = uncleared ? Moved::None : (type == payments::kPaymentIn ? Moved::In : Moved::Out);
     return cashRow(records::textField(payment, kCashPaymentDate),
         uncleared ? type + QStringLiteral(" (Pending)") : type,
         records::textField(payment, PartyPayments::note), moneyOf(payment, kCashAmount), moved);
-}
-
-// A fund entry without a type is money in, as the funds count it.
-bool entryIsIn(const backend::Record &entry)
-{
-    const QJsonValue type = entry.value(CompanyFundEntries::type);
-    return type.isNull() || type.isUndefined() || type.toString() == QStringLiteral("in");
 }
 
 ReportRow dayManualEntryRow(const backend::Record &entry)
@@ -133,7 +120,7 @@ ReportRow dayManualEntryRow(const backend::Record &entry)
     return cashRow(records::textField(entry, kCashEntryDate),
         bank ? QStringLiteral("Bank Entry") : QStringLiteral("Cash Entry"),
         records::textField(entry, CompanyFundEntries::note), moneyOf(entry, kCashAmount),
-        entryIsIn(entry) ? Moved::In : Moved::Out);
+        isMoneyInRow(entry) ? Moved::In : Moved::Out);
 }
 
 // Entries added by hand: no payment or expense made them.
@@ -144,109 +131,17 @@ backend::Query manualEntries(const ReportPeriod &period, const QString &columns)
     return entries;
 }
 
-// What the cash figures add up, kept per month by the database.
-const kept::KeptRows &keptPayments()
-{
-    static const kept::KeptRows rows { kCashPayments, kCashPaymentDate, kCashAmount,
-        PaymentMonthTotals::table };
-    return rows;
-}
-
-const kept::KeptRows &keptExpenses()
-{
-    static const kept::KeptRows rows { kCashExpenses, kCashExpenseDate, kCashAmount,
-        ExpenseMonthTotals::table };
-    return rows;
-}
-
-const kept::KeptRows &keptEntries()
-{
-    static const kept::KeptRows rows { kCashFundEntries, kCashEntryDate, kCashAmount,
-        FundEntryMonthTotals::table };
-    return rows;
-}
-
-// The bills by party and month: the walk-in ones are those of no party.
-const kept::KeptRows &keptSaleBillRows()
-{
-    static const kept::KeptRows rows { kSaleBills, kCashBillDate, kTotalAmount, SalePartyMonthTotals::table };
-    return rows;
-}
-
-const kept::KeptRows &keptPurchaseBillRows()
-{
-    static const kept::KeptRows rows { kPurchaseBills, PurchaseBills::billDate, kTotalAmount,
-        PurchasePartyMonthTotals::bills };
-    return rows;
-}
-
-// An entry group's money in, or less its money out.
-Money signedAmount(const kept::KeptGroup &group)
-{
-    return entryIsIn(group.keys) ? group.amount : -group.amount;
-}
-
-struct PaymentSums
-{
-    Money in;
-    Money out;
-};
-
-// The period's payments that moved money: an uncleared one moves none.
-QCoro::Task<PaymentSums> movedPaymentSums(ReportPeriod period)
-{
-    auto groupsTask = kept::keptGroups(keptPayments(), period,
-        { PaymentMonthTotals::paymentType, PaymentMonthTotals::paymentStatus,
-            PaymentMonthTotals::transferStatus, PaymentMonthTotals::status });
-    const QList<kept::KeptGroup> groups = co_await groupsTask;
-    PaymentSums sums;
-    for (const kept::KeptGroup &group : groups) {
-        if (payments::isUnclearedPayment(group.keys))
-            continue;
-        if (records::textField(group.keys, PartyPayments::paymentType) == kCashPaymentIn)
-            sums.in += group.amount;
-        else
-            sums.out += group.amount;
-    }
-    co_return sums;
-}
-
-// Bills without a party were paid on the spot; a party's bills count
-// through that party's payments instead, never twice.
-QCoro::Task<Money> walkInTotal(kept::KeptRows bills, ReportPeriod period)
-{
-    return kept::keptSum(std::move(bills), std::move(period),
-        [](backend::Query &query) { query.is(SaleBills::partyId, QJsonValue::Null); });
-}
-
-// Money in less money out of the period's entries added by hand.
-QCoro::Task<Money> manualNet(ReportPeriod period)
-{
-    auto groupsTask = kept::keptGroups(keptEntries(), period, { FundEntryMonthTotals::type },
-        [](backend::Query &query) { query.is(CompanyFundEntries::sourceType, QJsonValue::Null); });
-    const QList<kept::KeptGroup> groups = co_await groupsTask;
-    Money net;
-    for (const kept::KeptGroup &group : groups)
-        net += signedAmount(group);
-    co_return net;
-}
-
-QCoro::Task<Money> expensesTotal(ReportPeriod period)
-{
-    return kept::keptSum(keptExpenses(), std::move(period));
-}
-
 // The reads start together and are awaited in turn.
 QCoro::Task<ReportValue> dayBookNet(ReportPeriod period)
 {
-    auto salesTask = walkInTotal(keptSaleBillRows(), period);
-    auto purchasesTask = walkInTotal(keptPurchaseBillRows(), period);
-    auto paymentsTask = movedPaymentSums(period);
-    auto expensesTask = expensesTotal(period);
-    auto manualTask = manualNet(period);
+    auto salesTask = kept::walkInTotal(kept::keptSaleBills(), period);
+    auto purchasesTask = kept::walkInTotal(kept::keptPurchaseBills(), period);
+    auto paymentsTask = kept::movedPayments(period);
+    auto expensesTask = kept::expenseSum(period);
+    auto manualTask = kept::manualEntriesNet(period);
     const Money sales = co_await salesTask;
     const Money purchases = co_await purchasesTask;
-    const PaymentSums payments = co_await paymentsTask;
+    const kept::PaymentSums payments = co_await paymentsTask;
     const Money expenses = co_await expensesTask;
     const Money manual = co_await manualTask;
     co_return sales - purchases + payments.in - payments.out - expenses + manual;
@@ -254,7 +149,7 @@ QCoro::Task<ReportValue> dayBookNet(ReportPeriod period)
 
 struct CashFigures
 {
-    PaymentSums payments;
+    kept::PaymentSums payments;
     Money expenses;
 };
 
@@ -263,8 +158,8 @@ struct CashFigures
 // completed. Both from the totals the database keeps per month.
 QCoro::Task<CashFigures> cashFigures(ReportPeriod period)
 {
-    auto paymentsTask = movedPaymentSums(period);
-    auto expensesTask = expensesTotal(period);
+    auto paymentsTask = kept::movedPayments(period);
+    auto expensesTask = kept::expenseSum(period);
     CashFigures figures;
     figures.payments = co_await paymentsTask;
     figures.expenses = co_await expensesTask;
@@ -309,14 +204,10 @@ QCoro::Task<Money> closingBalance(QString account, ReportPeriod period)
 {
     auto openingsTask = FundsService::openings(period.companyId);
     const ReportPeriod upToEnd { period.companyId, QString(), period.endIso };
-    auto groupsTask = kept::keptGroups(keptEntries(), upToEnd, { FundEntryMonthTotals::type },
-        [account](backend::Query &query) { query.eq(CompanyFundEntries::account, account); });
+    auto entriesTask = kept::accountEntriesNet(account, upToEnd);
     const FundsSnapshot openings = co_await openingsTask;
-    const QList<kept::KeptGroup> groups = co_await groupsTask;
-    Money balance = account == QLatin1String("bank") ? openings.openingBank : openings.openingCash;
-    for (const kept::KeptGroup &group : groups)
-        balance += signedAmount(group);
-    co_return balance;
+    const Money entries = co_await entriesTask;
+    co_return (account == QLatin1String("bank") ? openings.openingBank : openings.openingCash) + entries;
 }
 
 QCoro::Task<ReportValue> bankClosing(ReportPeriod period)
@@ -373,7 +264,7 @@ QCoro::Task<ReportRows> nextStatementRows(
         const backend::Records entries = co_await readTask;
         state->exhausted = entries.size() < count;
         for (const backend::Record &entry : entries) {
-            const bool in = entryIsIn(entry);
+            const bool in = isMoneyInRow(entry);
             const Money amount = moneyOf(entry, kCashAmount);
             const QString date = records::textField(entry, kCashEntryDate);
             rows.append({ { date, particularOf(entry), in ? ReportValue(amount) : ReportValue(),
@@ -426,7 +317,7 @@ QCoro::Task<SourceWindow> expenseCategoryWindow(ReportPeriod period, int offset)
 
 QCoro::Task<ReportValue> expenseTotalValue(ReportPeriod period)
 {
-    auto sumTask = expensesTotal(period);
+    auto sumTask = kept::expenseSum(period);
     const Money sum = co_await sumTask;
     co_return sum;
 }

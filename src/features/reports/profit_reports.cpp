@@ -3,9 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
-#include "backend/schema/totals_columns.h"
 #include "backend/select_list.h"
-#include "core/kept_totals/month_split.h"
 #include "core/kept_totals/party_profit_totals.h"
 #include "core/kept_totals/sale_totals.h"
 #include "core/records/record_fields.h"
@@ -19,7 +17,6 @@
 namespace sorvik::reports {
 
 using backend::columns::Items;
-using backend::columns::LineShareMonthTotals;
 using backend::columns::SaleBills;
 using backend::columns::SalesReturns;
 
@@ -117,24 +114,15 @@ QCoro::Task<ItemSales> itemSales(QString companyId)
         if (!group.itemId.isEmpty())
             byItem.insert(group.itemId, group);
     }
-    // The credit notes' lines of all time, by item, from their kept totals.
-    kept::MonthSplit allTime;
-    allTime.months = true;
-    auto returnedTask = kept::monthTotalsQuery(LineShareMonthTotals::allCreditNoteLines, companyId, allTime,
-        backend::selectList({ LineShareMonthTotals::itemId,
-            backend::summed(LineShareMonthTotals::quantityMicros, QStringLiteral("q")),
-            backend::summed(LineShareMonthTotals::amountPaise, QStringLiteral("a")) }))
-                            .execute();
-    const backend::Records returned = co_await returnedTask;
-    for (const backend::Record &group : returned) {
-        const QString itemId = records::textField(group, LineShareMonthTotals::itemId);
-        if (itemId.isEmpty())
+    auto returnedTask = kept::returnedByItem(companyId);
+    const QList<kept::SoldGroup> returned = co_await returnedTask;
+    for (const kept::SoldGroup &group : returned) {
+        if (group.itemId.isEmpty())
             continue;
-        kept::SoldGroup &item = byItem[itemId];
-        item.itemId = itemId;
-        item.quantity
-            = item.quantity - Decimal::fromUnits(qRound64(records::numberField(group, QStringLiteral("q"))));
-        item.amount -= paiseOf(group, QStringLiteral("a"));
+        kept::SoldGroup &item = byItem[group.itemId];
+        item.itemId = group.itemId;
+        item.quantity = item.quantity - group.quantity;
+        item.amount -= group.amount;
     }
     for (auto it = byItem.begin(); it != byItem.end();) {
         if (it->quantity.isZero() && it->free.isZero() && it->amount.isZero())

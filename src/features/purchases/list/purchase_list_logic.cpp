@@ -1,8 +1,8 @@
 #include "features/purchases/list/purchase_list_logic.h"
 
 #include "backend/schema/purchase_columns.h"
-#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
+#include "core/kept_totals/document_sums.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::purchases {
@@ -16,7 +16,7 @@ using PurchaseListColumns = backend::columns::PurchaseBills;
 documents::ListSource purchaseListSource()
 {
     return { PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber,
-        paging::Undated::Last, backend::columns::PurchaseMonthTotals::bills };
+        paging::Undated::Last, kept::keptPurchaseBills().monthTotals };
 }
 
 QString billCountText(qint64 count)

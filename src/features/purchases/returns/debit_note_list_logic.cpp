@@ -1,9 +1,9 @@
 #include "features/purchases/returns/debit_note_list_logic.h"
 
 #include "backend/schema/purchase_return_columns.h"
-#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/documents/list_row_texts.h"
+#include "core/kept_totals/document_sums.h"
 
 namespace sorvik::purchases {
 
@@ -16,8 +16,7 @@ using DebitNoteListColumns = backend::columns::PurchaseReturns;
 documents::ListSource debitNotesSource()
 {
     return { DebitNoteListColumns::table, DebitNoteListColumns::returnDate,
-        DebitNoteListColumns::returnNumber, paging::Undated::Last,
-        backend::columns::PurchaseMonthTotals::notes };
+        DebitNoteListColumns::returnNumber, paging::Undated::Last, kept::keptDebitNotes().monthTotals };
 }
 
 QString debitNoteCountText(qint64 count)

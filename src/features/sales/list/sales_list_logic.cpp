@@ -2,8 +2,8 @@
 
 #include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
-#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
+#include "core/kept_totals/document_sums.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
@@ -27,7 +27,7 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today)
 documents::ListSource salesListSource()
 {
     return { SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber,
-        paging::Undated::Last, backend::columns::SaleBillMonthTotals::table };
+        paging::Undated::Last, kept::keptSaleBills().monthTotals };
 }
 
 Money salesTotal(const backend::Records &rows)

@@ -1,8 +1,8 @@
 #include "features/sales/returns/sales_returns_list_logic.h"
 
 #include "backend/schema/sales_columns.h"
-#include "backend/schema/totals_columns.h"
 #include "core/documents/document_list_reads.h"
+#include "core/kept_totals/document_sums.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -17,8 +17,7 @@ documents::ListSource creditNotesSource()
 {
     // Undated notes keep the backend's own place in the order.
     return { CreditNoteListColumns::table, CreditNoteListColumns::returnDate,
-        CreditNoteListColumns::returnNumber, paging::Undated::First,
-        backend::columns::CreditNoteMonthTotals::table };
+        CreditNoteListColumns::returnNumber, paging::Undated::First, kept::keptCreditNotes().monthTotals };
 }
 
 Money salesReturnsTotal(const backend::Records &notes)
